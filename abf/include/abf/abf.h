@@ -1,0 +1,113 @@
+#pragma once
+// The ABF data-file library.
+//
+// Open files are known to callers only by their file number (0..63; -1 for none). Every entry
+// point that can fail returns 1 on success and 0 on failure, and takes an optional
+// `AbfErrorCode*` last: on failure the code is stored there (when not null), on success nothing
+// is stored. `abfErrorText` turns a code into its message.
+
+#include <cstdint>
+
+#include "abf/header.h"
+
+// ---------------------------------------------------------------------------------------------
+// Error codes
+
+using AbfErrorCode = std::int32_t;
+
+// File-level errors: their messages may name the file.
+constexpr AbfErrorCode kAbfUnknownFileType = 1001;
+constexpr AbfErrorCode kAbfBadFileIndex = 1002;
+constexpr AbfErrorCode kAbfTooManyFiles = 1003;
+constexpr AbfErrorCode kAbfCannotOpenFile = 1004;
+constexpr AbfErrorCode kAbfInvalidParameters = 1005;
+constexpr AbfErrorCode kAbfReadError = 1006;
+constexpr AbfErrorCode kAbfOutOfMemory = 1008;
+constexpr AbfErrorCode kAbfSynchReadError = 1009;
+constexpr AbfErrorCode kAbfCorruptSynch = 1010;
+constexpr AbfErrorCode kAbfSweepOutOfRange = 1011;
+constexpr AbfErrorCode kAbfInvalidChannel = 1012;
+constexpr AbfErrorCode kAbfInvalidSweepSize = 1013;
+constexpr AbfErrorCode kAbfReadOnly = 1014;
+constexpr AbfErrorCode kAbfDiskFull = 1015;
+constexpr AbfErrorCode kAbfNoTags = 1016;
+constexpr AbfErrorCode kAbfTagReadError = 1017;
+constexpr AbfErrorCode kAbfNoSynchArray = 1018;
+constexpr AbfErrorCode kAbfStimulusReadError = 1019;
+constexpr AbfErrorCode kAbfNoWaveform = 1020;
+constexpr AbfErrorCode kAbfBadWaveform = 1021;
+constexpr AbfErrorCode kAbfBadMathChannel = 1022;
+constexpr AbfErrorCode kAbfTempFileFailed = 1023;
+constexpr AbfErrorCode kAbfNoFileHandles = 1025;
+constexpr AbfErrorCode kAbfNoScopeConfig = 1026;
+constexpr AbfErrorCode kAbfScopeReadError = 1027;
+constexpr AbfErrorCode kAbfBadCrc = 1028;
+constexpr AbfErrorCode kAbfNoCompression = 1029;
+constexpr AbfErrorCode kAbfDeltaReadError = 1030;
+constexpr AbfErrorCode kAbfNoDeltas = 1031;
+constexpr AbfErrorCode kAbfUnknownDeltaParameter = 1032;
+constexpr AbfErrorCode kAbfWriteOnly = 1033;
+constexpr AbfErrorCode kAbfNoStatisticsConfig = 1034;
+constexpr AbfErrorCode kAbfStatisticsReadError = 1035;
+constexpr AbfErrorCode kAbfRawDataReadOnly = 1036;
+constexpr AbfErrorCode kAbfMathChannelReadOnly = 1037;
+
+// Header errors: their messages never name a file.
+constexpr AbfErrorCode kAbfHeaderReadError = 2001;
+constexpr AbfErrorCode kAbfHeaderWriteError = 2002;
+constexpr AbfErrorCode kAbfNotAbfFile = 2003;
+constexpr AbfErrorCode kAbfUnrecognisedFile = 2004;
+constexpr AbfErrorCode kAbfChannelNotSampled = 2005;
+constexpr AbfErrorCode kAbfEpochNotPresent = 2006;
+constexpr AbfErrorCode kAbfNoWaveformDefined = 2007;
+constexpr AbfErrorCode kAbfWaveformFromFile = 2008;
+constexpr AbfErrorCode kAbfHeaderOutOfMemory = 2009;
+constexpr AbfErrorCode kAbfBadSampleInterval = 2010;
+constexpr AbfErrorCode kAbfBadSecondSampleInterval = 2011;
+constexpr AbfErrorCode kAbfIntervalsNotMultiples = 2012;
+// The user-list family.
+constexpr AbfErrorCode kAbfListTrainsDisabled = 2013;
+constexpr AbfErrorCode kAbfListTrainTooLong = 2014;
+constexpr AbfErrorCode kAbfListTrainPulses = 2015;
+constexpr AbfErrorCode kAbfListTrainBaselineDuration = 2016;
+constexpr AbfErrorCode kAbfListTrainBaselineLevel = 2017;
+constexpr AbfErrorCode kAbfListTrainPostDuration = 2018;
+constexpr AbfErrorCode kAbfListTrainPostLevel = 2019;
+constexpr AbfErrorCode kAbfListStartToStartTooShort = 2020;
+constexpr AbfErrorCode kAbfListInactiveHolding = 2021;
+constexpr AbfErrorCode kAbfListBadCharacters = 2022;
+constexpr AbfErrorCode kAbfListDigitalDisabled = 2023;
+constexpr AbfErrorCode kAbfListDigitalHolding = 2024;
+constexpr AbfErrorCode kAbfListLeakDisabled = 2025;
+constexpr AbfErrorCode kAbfListLeakSubSweeps = 2026;
+constexpr AbfErrorCode kAbfListEpochDisabled = 2027;
+constexpr AbfErrorCode kAbfListWaveformTooLong = 2028;
+constexpr AbfErrorCode kAbfListInitialLevel = 2029;
+constexpr AbfErrorCode kAbfListDigitalPattern = 2030;
+constexpr AbfErrorCode kAbfListTrainStepDuration = 2031;
+constexpr AbfErrorCode kAbfListTrainStepLevel = 2032;
+constexpr AbfErrorCode kAbfListBadBinaryCharacters = 2033;
+
+// Other texts kept in the message table; not errors.
+constexpr AbfErrorCode kAbfTextTagTitleWithSweep = 1;
+constexpr AbfErrorCode kAbfTextTagTitle = 2;
+constexpr AbfErrorCode kAbfTextNone = 3;
+constexpr AbfErrorCode kAbfTextNoMessage = 4;  // the fallback message, "%d" = the code
+constexpr AbfErrorCode kAbfTextMath = 5;
+constexpr AbfErrorCode kAbfTextOutOfDate = 6;
+
+constexpr int kMaxOpenFiles = 64;
+
+// ---------------------------------------------------------------------------------------------
+// File numbers and messages
+
+// Closes an open file and frees its number. Nothing is flushed: a file opened for writing must be
+// committed first. Fails with 1002 for a number that is not open.
+int abfCloseFile(int fileNumber, AbfErrorCode* error = nullptr);
+
+// Writes the message of `code` into `buffer` (at most bufferLength - 1 characters, terminated),
+// with `fileName` in place of "%s" in file-level messages. Returns 1 when the table has a message
+// for the code; otherwise writes the fallback message (code 4 with the code in it) and returns 0.
+// A bufferLength below 2 writes nothing and returns 0.
+int abfErrorText(AbfErrorCode code, const char* fileName, char* buffer,
+                 std::uint32_t bufferLength);

@@ -1,0 +1,79 @@
+#pragma once
+// OsFile: the library's only way to the disk. A thin object over a POSIX descriptor.
+//
+// Every operation returns 1 on success and 0 on failure, recording the failure in `lastOsError`:
+// the errno value, except that a system out of descriptors (EMFILE, ENFILE) is recorded as
+// kOsErrorNoHandles and a short read as kOsErrorEndOfFile. Positions and sizes are 64-bit.
+//
+// An OsFile owns its descriptor (open, openTemporary) or borrows another's (attach); a borrowed
+// descriptor is given back with detach and never closed by the borrower. Borrowers share the
+// owner's file position.
+//
+// Writes and reads can be made to fail for tests through "abf/io_faults.h".
+
+#include <cstddef>
+#include <cstdint>
+
+#include "abf/io_faults.h"
+
+constexpr std::uint32_t kOsErrorNoHandles = 4;   // no file descriptors left
+constexpr std::uint32_t kOsErrorEndOfFile = 38;  // fewer bytes than asked for
+constexpr int kInvalidHandle = -1;
+constexpr std::size_t kMaxPath = 260;  // path buffers, terminator included
+
+enum OsAttributes : std::uint32_t {
+    OsAttrNormal = 0,
+    OsAttrDeleteOnClose = 1,  // removed from the directory at once; gone when closed
+};
+
+enum OsSeekOrigin : int {
+    OsSeekBegin = 0,
+    OsSeekCurrent = 1,
+    OsSeekEnd = 2,
+};
+
+struct OsFile {
+    char osPath[kMaxPath] = {};
+    int handle = kInvalidHandle;
+    std::uint32_t lastOsError = 0;
+    bool owned = false;
+
+    OsFile() = default;
+    ~OsFile();
+    OsFile(const OsFile&) = delete;
+    OsFile& operator=(const OsFile&) = delete;
+    OsFile(OsFile&& other) noexcept;
+    OsFile& operator=(OsFile&& other) noexcept;
+
+    bool isOpen() const { return handle != kInvalidHandle; }
+
+    // forReading: read-only, the file must exist and be a regular file. Otherwise read/write,
+    // created or emptied. OsAttrDeleteOnClose unlinks the name right after opening.
+    int open(const char* path, bool forReading, std::uint32_t attributes = OsAttrNormal);
+    // A fresh private (0600) file in the temporary directory ($TMPDIR, else /tmp) whose name
+    // begins with `prefix`, opened read/write and already unlinked: nothing is left behind, even
+    // after a crash. osPath keeps the name it had.
+    int openTemporary(const char* prefix);
+    int close();
+    void attach(int borrowedHandle);
+    void attach(const OsFile& owner);  // also copies the owner's path
+    void detach();
+
+    // Short reads fail with kOsErrorEndOfFile; the count read is reported either way.
+    int read(void* buffer, std::size_t byteCount, std::size_t* bytesRead = nullptr);
+    int write(const void* buffer, std::size_t byteCount, std::size_t* bytesWritten = nullptr);
+    // At an absolute position, leaving the file position alone.
+    int readAt(std::int64_t position, void* buffer, std::size_t byteCount,
+               std::size_t* bytesRead = nullptr);
+    int writeAt(std::int64_t position, const void* buffer, std::size_t byteCount,
+                std::size_t* bytesWritten = nullptr);
+    int seek(std::int64_t offset, int origin, std::int64_t* newPosition = nullptr);
+    int position(std::int64_t* positionOut);
+    std::int64_t fileSize();  // 0 on failure
+    int truncate();           // the current position becomes the end of the file
+};
+
+// Creates a new, empty, private file in the temporary directory whose name begins with `prefix`
+// and reports its full name (at most kMaxPath - 1 characters). Prefer OsFile::openTemporary,
+// which never leaves the file behind.
+int makeTempPath(const char* prefix, char* pathOut);
