@@ -83,7 +83,8 @@ std::optional<std::size_t> findProfileKey(const std::vector<ProfileLine>& lines,
 }
 
 std::optional<std::string> readProfileFile(const std::string& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO in the file's place cannot stall the program.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> content;
   struct stat st;

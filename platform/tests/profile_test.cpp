@@ -163,7 +163,10 @@ TEST(ProfileWrite, UnwritablePlacesFailCleanly) {
   EXPECT_EQ(profileWriteString("S", "K", "v", dir.file("missing/s.ini")), 0);
   EXPECT_EQ(profileWriteString("S", "K", "v", ""), 0);
   EXPECT_EQ(profileReadString("S", "K", "d", dir.file("adir")), "d");
-  EXPECT_EQ(dir.entries(), std::set<std::string>{"adir"});
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);  // must not wait for a writer
+  EXPECT_EQ(profileReadString("S", "K", "d", dir.file("fifo")), "d");
+  EXPECT_EQ(profileWriteString("S", "K", "v", dir.file("fifo")), 0);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"adir", "fifo"}));
 }
 
 TEST(ProfileWrite, ReadOnlyFileIsLeftAlone) {
