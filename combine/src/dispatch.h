@@ -1,0 +1,19 @@
+#pragma once
+// runCombine with its methods exchangeable, so the dispatch can be checked on its own.
+
+#include <functional>
+
+#include "combine/combine_state.h"
+#include "methods.h"
+
+struct CombineMethods {
+  std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> averageFiles;
+  std::function<int(SourceFile&, int32_t, bool, WindowHandle, std::string_view)> subtractBaseline;
+  std::function<int(SourceFile&, SourceFile&, bool, WindowHandle, std::string_view)> subtractFiles;
+  std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> concatenateFiles;
+  std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> reduceToOneChannel;
+};
+
+const CombineMethods& builtInMethods();
+
+int runCombineWith(CombineState& state, WindowHandle owner, const CombineMethods& methods);

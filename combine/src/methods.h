@@ -1,0 +1,28 @@
+#pragma once
+// The combine methods. Each returns 1 when its output was written, 0 when the user gave up the
+// output name or a file operation failed, -1 when a check refused the sources; every failure
+// has been reported to the user before it returns. Sources are only ever read.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "combine/source_file.h"
+#include "platform/platform.h"
+
+// The k-th sweep of every source's list, averaged sample by sample ("-averaged").
+int averageFiles(std::span<SourceFile> sources, WindowHandle owner, std::string_view suffix);
+
+// Sweep baselineSweep of the file subtracted from each sweep of its list ("-subtracted").
+int subtractBaseline(SourceFile& source, int32_t baselineSweep, bool invert, WindowHandle owner,
+                     std::string_view suffix);
+
+// The k-th listed sweep of second subtracted from the k-th listed sweep of first.
+int subtractFiles(SourceFile& first, SourceFile& second, bool invert, WindowHandle owner,
+                  std::string_view suffix);
+
+// The listed sweeps of every source, file after file, shifted by the time between recordings.
+int concatenateFiles(std::span<SourceFile> sources, WindowHandle owner, std::string_view suffix);
+
+// Physical channel 0 of every sweep of each multi-channel episodic source, one output each.
+int reduceToOneChannel(std::span<SourceFile> sources, WindowHandle owner, std::string_view suffix);
