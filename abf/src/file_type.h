@@ -15,18 +15,18 @@ struct OsFile;
 
 // Values of the header's fileType field.
 enum FileType : std::int16_t {
-  FileTypeNone = 0,
-  FileTypeAbf = 1,
-  OldRecordingLayout = 2,
-  OldStimulationLayout = 3,
+    FileTypeNone = 0,
+    FileTypeAbf = 1,
+    OldRecordingLayout = 2,
+    OldStimulationLayout = 3,
 };
 
 inline constexpr std::size_t kFileTypeProbeBytes = 40;
 
 struct FileTypeInfo {
-  std::int16_t type = FileTypeNone;
-  float version = 0.0f;            // ABF fileVersion, or P[8] of an older layout
-  std::int16_t legacyFloats = 0;  // 1 when the older layout stores MBF floats
+    std::int16_t type = FileTypeNone;
+    float version = 0.0f;           // ABF fileVersion, or P[8] of an older layout
+    std::int16_t legacyFloats = 0;  // 1 when the older layout stores MBF floats
 };
 
 // Recognises the kind from the first bytes of a file; fewer than 40 bytes
