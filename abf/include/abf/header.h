@@ -10,14 +10,16 @@
 //   - the extended one, 6144 bytes: bytes 0..2047 as the older layout, then per-output (2 analog
 //     outputs) and per-channel arrays and the long comment.
 //
-// `AbfHeader` is that record byte for byte: a packed struct, every field at its file offset
-// (checked below at compile time). The build refuses big-endian hosts, so fields may be read and
-// written directly. Fields named `reservedNNN` are bytes this library never interprets; fields
+// `AbfHeader` is that record byte for byte: every field at its file offset (checked below at
+// compile time), built from byte-aligned little-endian fields (`LeField`). The build refuses
+// big-endian hosts, so a field's bytes are its value. Fields named `reservedNNN` are bytes this library never interprets; fields
 // named after their group and offset (`displaySetting200`, `leakSetting1940`, ...) are carried,
 // defaulted or mapped between the layouts but have no meaning in this program.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 
 constexpr std::uint32_t kBlockSize = 512;
 constexpr std::uint32_t kOldHeaderSize = 2048;
@@ -37,262 +39,305 @@ enum OperationMode : std::int16_t {
     ModeEpisodic = 5,
 };
 
-#pragma pack(push, 1)
+// A little-endian field at any byte offset: reads and writes go through memcpy, so a field never
+// needs alignment and no reference to a misaligned integer is ever formed. It converts to and
+// from its value type; arithmetic, comparisons and switch work on the value. A pointer or
+// non-const reference to the value type cannot be taken (copy the value out instead).
+template <typename T>
+class LeField {
+public:
+    LeField() = default;
+    LeField& operator=(T value) {
+        std::memcpy(bytes_, &value, sizeof value);
+        return *this;
+    }
+    operator T() const {
+        T value;
+        std::memcpy(&value, bytes_, sizeof value);
+        return value;
+    }
+    LeField& operator+=(T v) { return *this = static_cast<T>(T(*this) + v); }
+    LeField& operator-=(T v) { return *this = static_cast<T>(T(*this) - v); }
+    LeField& operator++() { return *this += T(1); }
+    LeField& operator--() { return *this -= T(1); }
+    T operator++(int) {
+        T old = *this;
+        ++*this;
+        return old;
+    }
+    T operator--(int) {
+        T old = *this;
+        --*this;
+        return old;
+    }
+    friend std::ostream& operator<<(std::ostream& out, const LeField& field) {
+        return out << +T(field);
+    }
+
+private:
+    unsigned char bytes_[sizeof(T)];
+};
+
+using LeInt16 = LeField<std::int16_t>;
+using LeInt32 = LeField<std::int32_t>;
+using LeFloat = LeField<float>;
+static_assert(alignof(LeInt32) == 1 && sizeof(LeInt32) == 4);
+
 struct AbfHeader {
     // --- bytes 0..2047: common to both layouts ---
-    std::int32_t signature;
-    float fileVersion;
-    std::int16_t operationMode;
-    std::int32_t acquiredSamples;
-    std::int16_t skippedSamples;
-    std::int32_t sweepTotal;
-    std::int32_t startDate;
-    std::int32_t startTime;
-    std::int32_t stopwatchTime;
-    float headerVersion;
-    std::int16_t fileType;
-    std::int16_t legacyFloats;
-    std::int32_t dataSectionBlock;
-    std::int32_t tagSectionBlock;
-    std::int32_t tagTotal;
-    std::int32_t scopeSectionBlock;
-    std::int32_t scopeTotal;
-    std::int32_t oldWaveformFileBlock;
-    std::int32_t oldWaveformFileSweeps;
+    LeInt32 signature;
+    LeFloat fileVersion;
+    LeInt16 operationMode;
+    LeInt32 acquiredSamples;
+    LeInt16 skippedSamples;
+    LeInt32 sweepTotal;
+    LeInt32 startDate;
+    LeInt32 startTime;
+    LeInt32 stopwatchTime;
+    LeFloat headerVersion;
+    LeInt16 fileType;
+    LeInt16 legacyFloats;
+    LeInt32 dataSectionBlock;
+    LeInt32 tagSectionBlock;
+    LeInt32 tagTotal;
+    LeInt32 scopeSectionBlock;
+    LeInt32 scopeTotal;
+    LeInt32 oldWaveformFileBlock;
+    LeInt32 oldWaveformFileSweeps;
     char reserved68[4];
-    std::int32_t deltaSectionBlock;
-    std::int32_t deltaTotal;
-    std::int32_t voiceTagBlock;
-    std::int32_t voiceTagTotal;
+    LeInt32 deltaSectionBlock;
+    LeInt32 deltaTotal;
+    LeInt32 voiceTagBlock;
+    LeInt32 voiceTagTotal;
     char reserved88[4];
-    std::int32_t synchArrayBlock;
-    std::int32_t synchArrayTotal;
-    std::int16_t dataFormat;
+    LeInt32 synchArrayBlock;
+    LeInt32 synchArrayTotal;
+    LeInt16 dataFormat;
     char reserved102[2];
-    std::int32_t statisticsBlock;
+    LeInt32 statisticsBlock;
     char reserved108[12];
-    std::int16_t channelCount;
-    float sampleInterval;
-    float secondSampleInterval;
-    float synchTimeUnit;
-    float secondsPerRun;
-    std::int32_t samplesPerSweep;
-    std::int32_t preTriggerSamples;
-    std::int32_t sweepsPerRun;
-    std::int32_t runsPerTrial;
-    std::int32_t trialCount;
-    std::int16_t averagingMode;
-    std::int16_t undoRunCount;
-    std::int16_t firstSweepInRun;
-    float triggerThreshold;
-    std::int16_t triggerSource;
-    std::int16_t triggerAction;
-    std::int16_t triggerPolarity;
-    float scopeOutputInterval;
-    float sweepStartToStart;
-    float runStartToStart;
-    float trialStartToStart;
-    std::int32_t averageCount;
-    std::int32_t clockChange;
-    std::int16_t displaySetting198;
-    std::int16_t displaySetting200;
-    std::int16_t displaySetting202;
-    std::int16_t displaySetting204;
-    std::int16_t displaySetting206;
-    std::int32_t displaySetting208;
-    std::int16_t displaySetting212;
-    std::int32_t displaySamples214;
-    std::int32_t displaySamples218;
-    std::int32_t displayWindowStart222;
-    std::int32_t displayWindowEnd226;
-    std::int16_t displaySetting230;
+    LeInt16 channelCount;
+    LeFloat sampleInterval;
+    LeFloat secondSampleInterval;
+    LeFloat synchTimeUnit;
+    LeFloat secondsPerRun;
+    LeInt32 samplesPerSweep;
+    LeInt32 preTriggerSamples;
+    LeInt32 sweepsPerRun;
+    LeInt32 runsPerTrial;
+    LeInt32 trialCount;
+    LeInt16 averagingMode;
+    LeInt16 undoRunCount;
+    LeInt16 firstSweepInRun;
+    LeFloat triggerThreshold;
+    LeInt16 triggerSource;
+    LeInt16 triggerAction;
+    LeInt16 triggerPolarity;
+    LeFloat scopeOutputInterval;
+    LeFloat sweepStartToStart;
+    LeFloat runStartToStart;
+    LeFloat trialStartToStart;
+    LeInt32 averageCount;
+    LeInt32 clockChange;
+    LeInt16 displaySetting198;
+    LeInt16 displaySetting200;
+    LeInt16 displaySetting202;
+    LeInt16 displaySetting204;
+    LeInt16 displaySetting206;
+    LeInt32 displaySetting208;
+    LeInt16 displaySetting212;
+    LeInt32 displaySamples214;
+    LeInt32 displaySamples218;
+    LeInt32 displayWindowStart222;
+    LeInt32 displayWindowEnd226;
+    LeInt16 displaySetting230;
     char reserved232[2];
-    float statisticsPeriod;
-    std::int32_t statisticsMeasurements;
+    LeFloat statisticsPeriod;
+    LeInt32 statisticsMeasurements;
     char reserved242[2];
-    float adcRange;
-    float dacRange;
-    std::int32_t adcResolution;
-    std::int32_t dacResolution;
-    std::int16_t experimentType;
-    std::int16_t autosampleEnable;
-    std::int16_t autosampleChannel;
-    std::int16_t autosampleInstrument;
-    float autosampleExtraGain;
-    float autosampleFilter;
-    float autosampleMembraneCap;
-    std::int16_t manualInfoStrategy;
-    float cellId[3];
+    LeFloat adcRange;
+    LeFloat dacRange;
+    LeInt32 adcResolution;
+    LeInt32 dacResolution;
+    LeInt16 experimentType;
+    LeInt16 autosampleEnable;
+    LeInt16 autosampleChannel;
+    LeInt16 autosampleInstrument;
+    LeFloat autosampleExtraGain;
+    LeFloat autosampleFilter;
+    LeFloat autosampleMembraneCap;
+    LeInt16 manualInfoStrategy;
+    LeFloat cellId[3];
     char creatorInfo[16];
     char oldComment[56];
     char reserved366[2];
-    std::int16_t manualInfoFlag368;
+    LeInt16 manualInfoFlag368;
     char reserved370[8];
-    std::int16_t channelToLogical[kChannelCount];
-    std::int16_t samplingSequence[kChannelCount];
+    LeInt16 channelToLogical[kChannelCount];
+    LeInt16 samplingSequence[kChannelCount];
     char channelNames[kChannelCount][10];
     char channelUnits[kChannelCount][8];
-    float programmableGain[kChannelCount];
-    float displayAmplification[kChannelCount];
-    float displayOffset[kChannelCount];
-    float instrumentScaleFactor[kChannelCount];
-    float instrumentOffset[kChannelCount];
-    float signalGain[kChannelCount];
-    float signalOffset[kChannelCount];
-    float lowpassFilter[kChannelCount];
-    float highpassFilter[kChannelCount];
+    LeFloat programmableGain[kChannelCount];
+    LeFloat displayAmplification[kChannelCount];
+    LeFloat displayOffset[kChannelCount];
+    LeFloat instrumentScaleFactor[kChannelCount];
+    LeFloat instrumentOffset[kChannelCount];
+    LeFloat signalGain[kChannelCount];
+    LeFloat signalOffset[kChannelCount];
+    LeFloat lowpassFilter[kChannelCount];
+    LeFloat highpassFilter[kChannelCount];
     char outputNames[4][10];
     char outputUnits[4][8];
-    float outputScaleFactor[4];
-    float outputHoldingLevel[4];
+    LeFloat outputScaleFactor[4];
+    LeFloat outputHoldingLevel[4];
     char reserved1410[12];
-    std::int16_t outPulseEnable;
-    std::int16_t outPulseSetting1424;
-    std::int16_t outPulseSetting1426;
-    std::int16_t outPulseSetting1428;
-    std::int16_t outPulseSetting1430;
-    std::int16_t outPulseSetting1432;
-    std::int16_t outPulseSetting1434;
-    std::int16_t digitalEnable;
-    std::int16_t oldWaveformSource;
-    std::int16_t activeOutput;
-    std::int16_t oldInterSweepLevel;
-    std::int16_t oldEpochType[kEpochCount];
-    float oldEpochInitLevel[kEpochCount];
-    float oldEpochLevelStep[kEpochCount];
-    std::int16_t oldEpochInitDuration[kEpochCount];
-    std::int16_t oldEpochDurationStep[kEpochCount];
-    std::int16_t digitalSetting1584;
-    std::int16_t digitalSetting1586;
-    std::int16_t digitalSettings1588[10];
+    LeInt16 outPulseEnable;
+    LeInt16 outPulseSetting1424;
+    LeInt16 outPulseSetting1426;
+    LeInt16 outPulseSetting1428;
+    LeInt16 outPulseSetting1430;
+    LeInt16 outPulseSetting1432;
+    LeInt16 outPulseSetting1434;
+    LeInt16 digitalEnable;
+    LeInt16 oldWaveformSource;
+    LeInt16 activeOutput;
+    LeInt16 oldInterSweepLevel;
+    LeInt16 oldEpochType[kEpochCount];
+    LeFloat oldEpochInitLevel[kEpochCount];
+    LeFloat oldEpochLevelStep[kEpochCount];
+    LeInt16 oldEpochInitDuration[kEpochCount];
+    LeInt16 oldEpochDurationStep[kEpochCount];
+    LeInt16 digitalSetting1584;
+    LeInt16 digitalSetting1586;
+    LeInt16 digitalSettings1588[10];
     char reserved1608[12];
-    float oldWaveformFileScale;
-    float oldWaveformFileOffset;
+    LeFloat oldWaveformFileScale;
+    LeFloat oldWaveformFileOffset;
     char reserved1628[2];
-    std::int16_t oldWaveformFileSweep;
-    std::int16_t oldWaveformFileChannel;
+    LeInt16 oldWaveformFileSweep;
+    LeInt16 oldWaveformFileChannel;
     char oldWaveformFilePath[84];
-    std::int16_t oldTrainEnable;
-    std::int16_t oldTrainOutput;
+    LeInt16 oldTrainEnable;
+    LeInt16 oldTrainOutput;
     // conditioning train of the older layout (`oldTrainFields`)
-    std::int32_t oldTrainPulses;
-    float oldTrainBaselineDuration;
-    float oldTrainBaselineLevel;
-    float oldTrainStepDuration;
-    float oldTrainStepLevel;
-    float oldTrainPostDuration;
-    float oldTrainPostLevel;
+    LeInt32 oldTrainPulses;
+    LeFloat oldTrainBaselineDuration;
+    LeFloat oldTrainBaselineLevel;
+    LeFloat oldTrainStepDuration;
+    LeFloat oldTrainStepLevel;
+    LeFloat oldTrainPostDuration;
+    LeFloat oldTrainPostLevel;
     char reserved1750[12];
-    std::int16_t oldListParameter;
+    LeInt16 oldListParameter;
     char oldListValues[80];
     // peak detection (`autopeakFields`)
-    std::int16_t peakEnable;
-    std::int16_t peakPolarity;
-    std::int16_t peakChannel;
-    std::int16_t peakSearchMode;
-    std::int32_t peakStart;
-    std::int32_t peakEnd;
-    std::int16_t peakSmoothing;
-    std::int16_t peakBaseline;
-    std::int16_t peakAverage;
+    LeInt16 peakEnable;
+    LeInt16 peakPolarity;
+    LeInt16 peakChannel;
+    LeInt16 peakSearchMode;
+    LeInt32 peakStart;
+    LeInt32 peakEnd;
+    LeInt16 peakSmoothing;
+    LeInt16 peakBaseline;
+    LeInt16 peakAverage;
     char reserved1866[10];
-    std::int32_t peakMeasurements;
+    LeInt32 peakMeasurements;
     // channel arithmetic (`arithmeticFields`)
-    std::int16_t arithmeticEnable;
-    float arithmeticUpperLimit;
-    float arithmeticLowerLimit;
-    std::int16_t arithmeticChannelA;
-    std::int16_t arithmeticChannelB;
-    float arithmeticK1;
-    float arithmeticK2;
-    float arithmeticK3;
-    float arithmeticK4;
+    LeInt16 arithmeticEnable;
+    LeFloat arithmeticUpperLimit;
+    LeFloat arithmeticLowerLimit;
+    LeInt16 arithmeticChannelA;
+    LeInt16 arithmeticChannelB;
+    LeFloat arithmeticK1;
+    LeFloat arithmeticK2;
+    LeFloat arithmeticK3;
+    LeFloat arithmeticK4;
     char arithmeticOperator[2];
     char arithmeticUnits[8];
-    float arithmeticK5;
-    float arithmeticK6;
-    std::int16_t arithmeticExpression;
+    LeFloat arithmeticK5;
+    LeFloat arithmeticK6;
+    LeInt16 arithmeticExpression;
     char reserved1930[2];
-    std::int16_t oldLeakEnable;
-    std::int16_t leakSetting1934;
-    std::int16_t oldLeakPolarity;
-    std::int16_t leakSubSweeps;
-    std::int16_t oldLeakSetting1940;
-    float oldLeakValue1942;
-    float leakSettlingTime;
-    float leakInterval;
+    LeInt16 oldLeakEnable;
+    LeInt16 leakSetting1934;
+    LeInt16 oldLeakPolarity;
+    LeInt16 leakSubSweeps;
+    LeInt16 oldLeakSetting1940;
+    LeFloat oldLeakValue1942;
+    LeFloat leakSettlingTime;
+    LeFloat leakInterval;
     char reserved1954[12];
-    std::int16_t oldListEnable;
-    std::int16_t bellEnable[2];
-    std::int16_t bellSetting1972[2];
-    std::int16_t bellSetting1976[2];
-    std::int16_t setting1980;
-    std::int32_t setting1982;
+    LeInt16 oldListEnable;
+    LeInt16 bellEnable[2];
+    LeInt16 bellSetting1972[2];
+    LeInt16 bellSetting1976[2];
+    LeInt16 setting1980;
+    LeInt32 setting1982;
     char reserved1986[36];
-    float setting2022;
+    LeFloat setting2022;
     char reserved2026[2];
-    std::int16_t trialTriggerSource;
+    LeInt16 trialTriggerSource;
     char reserved2030[2];
-    std::int16_t externalTagType;
-    std::int32_t headerSize;
+    LeInt16 externalTagType;
+    LeInt32 headerSize;
     char reserved2038[10];
 
     // --- bytes 2048..6143: extended layout only ---
-    std::int32_t waveformFileBlock[kOutputCount];
-    std::int32_t waveformFileSweeps[kOutputCount];
+    LeInt32 waveformFileBlock[kOutputCount];
+    LeInt32 waveformFileSweeps[kOutputCount];
     char reserved2064[10];
-    float outputFactor2074[4];
-    float outputOffset2090[4];
+    LeFloat outputFactor2074[4];
+    LeFloat outputOffset2090[4];
     char reserved2106[190];
-    std::int16_t waveformEnable[kOutputCount];
-    std::int16_t waveformSource[kOutputCount];
-    std::int16_t interSweepLevel[kOutputCount];
-    std::int16_t epochType[kOutputCount][kEpochCount];
-    float epochInitLevel[kOutputCount][kEpochCount];
-    float epochLevelStep[kOutputCount][kEpochCount];
-    std::int32_t epochInitDuration[kOutputCount][kEpochCount];
-    std::int32_t epochDurationStep[kOutputCount][kEpochCount];
+    LeInt16 waveformEnable[kOutputCount];
+    LeInt16 waveformSource[kOutputCount];
+    LeInt16 interSweepLevel[kOutputCount];
+    LeInt16 epochType[kOutputCount][kEpochCount];
+    LeFloat epochInitLevel[kOutputCount][kEpochCount];
+    LeFloat epochLevelStep[kOutputCount][kEpochCount];
+    LeInt32 epochInitDuration[kOutputCount][kEpochCount];
+    LeInt32 epochDurationStep[kOutputCount][kEpochCount];
     char reserved2668[40];
-    float waveformFileScale[kOutputCount];
-    float waveformFileOffset[kOutputCount];
-    std::int32_t waveformFileSweep[kOutputCount];
-    std::int16_t waveformFileChannel[kOutputCount];
+    LeFloat waveformFileScale[kOutputCount];
+    LeFloat waveformFileOffset[kOutputCount];
+    LeInt32 waveformFileSweep[kOutputCount];
+    LeInt16 waveformFileChannel[kOutputCount];
     char waveformFilePath[kOutputCount][256];
     char reserved3248[12];
-    std::int16_t trainEnable[kOutputCount];
-    std::int32_t trainPulses[kOutputCount];
-    float trainBaselineDuration[kOutputCount];
-    float trainBaselineLevel[kOutputCount];
-    float trainStepDuration[kOutputCount];
-    float trainStepLevel[kOutputCount];
-    float trainPostDuration[kOutputCount];
-    float trainPostLevel[kOutputCount];
+    LeInt16 trainEnable[kOutputCount];
+    LeInt32 trainPulses[kOutputCount];
+    LeFloat trainBaselineDuration[kOutputCount];
+    LeFloat trainBaselineLevel[kOutputCount];
+    LeFloat trainStepDuration[kOutputCount];
+    LeFloat trainStepLevel[kOutputCount];
+    LeFloat trainPostDuration[kOutputCount];
+    LeFloat trainPostLevel[kOutputCount];
     char reserved3320[40];
-    std::int16_t listEnable[kOutputCount];
+    LeInt16 listEnable[kOutputCount];
     char reserved3364[4];
-    std::int16_t listParameter[kOutputCount];
+    LeInt16 listParameter[kOutputCount];
     char reserved3372[4];
     char listValues[4][256];
     char reserved4400[56];
-    std::int16_t leakEnable[kOutputCount];
-    std::int16_t leakPolarity[kOutputCount];
-    std::int16_t leakSetting4464[kOutputCount];
-    float leakValue4468[kOutputCount];
+    LeInt16 leakEnable[kOutputCount];
+    LeInt16 leakPolarity[kOutputCount];
+    LeInt16 leakSetting4464[kOutputCount];
+    LeFloat leakValue4468[kOutputCount];
     char reserved4476[36];
-    std::int16_t telegraphEnable[kChannelCount];
-    std::int16_t telegraphInstrument[kChannelCount];
-    float telegraphExtraGain[kChannelCount];
-    float telegraphFilter[kChannelCount];
-    float telegraphMembraneCap[kChannelCount];
+    LeInt16 telegraphEnable[kChannelCount];
+    LeInt16 telegraphInstrument[kChannelCount];
+    LeFloat telegraphExtraGain[kChannelCount];
+    LeFloat telegraphFilter[kChannelCount];
+    LeFloat telegraphMembraneCap[kChannelCount];
     char reserved4768[64];
-    std::int16_t setting4832;
+    LeInt16 setting4832;
     char reserved4834[320];
     char fileComment[128];
     char reserved5282[862];
 };
-#pragma pack(pop)
 
 static_assert(sizeof(AbfHeader) == kHeaderSize);
+static_assert(alignof(AbfHeader) == 1);
 
 // File offsets of the named fields.
 #define ABF_AT(field, offset) static_assert(offsetof(AbfHeader, field) == (offset), #field)
