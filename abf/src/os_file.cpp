@@ -100,13 +100,19 @@ int OsFile::open(const char* path, bool forReading, std::uint32_t attributes) {
 }
 
 int OsFile::openTemporary(const char* prefix) {
-    std::string name;
-    int fd = createTemp(prefix, name);
+    close();
+    // An unnamed file where the system offers one: it never appears in the directory at all.
+    std::string dir = tempDirectory();
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    std::string name = dir + "/" + (prefix != nullptr ? prefix : "");
     if (fd < 0) {
-        lastOsError = osError(errno);
-        return 0;
+        fd = createTemp(prefix, name);
+        if (fd < 0) {
+            lastOsError = osError(errno);
+            return 0;
+        }
+        ::unlink(name.c_str());
     }
-    ::unlink(name.c_str());
     handle = fd;
     owned = true;
     copyPath(osPath, name.c_str());

@@ -50,9 +50,10 @@ struct OsFile {
     // forReading: read-only, the file must exist and be a regular file. Otherwise read/write,
     // created or emptied. OsAttrDeleteOnClose unlinks the name right after opening.
     int open(const char* path, bool forReading, std::uint32_t attributes = OsAttrNormal);
-    // A fresh private (0600) file in the temporary directory ($TMPDIR, else /tmp) whose name
-    // begins with `prefix`, opened read/write and already unlinked: nothing is left behind, even
-    // after a crash. osPath keeps the name it had.
+    // A fresh private (0600) file in the temporary directory ($TMPDIR, else /tmp), opened
+    // read/write and without a name in the directory (unnamed from the start where the system
+    // allows, else named with `prefix` and unlinked at once): nothing is left behind, even after a
+    // crash. osPath holds the directory and the prefix (and the unique part when it had a name).
     int openTemporary(const char* prefix);
     int close();
     void attach(int borrowedHandle);

@@ -224,7 +224,7 @@ TEST(TempFiles, PrivateAndNeverLeftBehind) {
         OsFile temp;
         ASSERT_EQ(temp.openTemporary("synch"), 1);
         std::string name = temp.osPath;
-        EXPECT_EQ(name.rfind(ScratchDir::tempDir() + "/synch", 0), 0u) << name;
+        EXPECT_EQ(name.rfind(testsupport::tempDirectory() + "/synch", 0), 0u) << name;
         struct stat st;
         ASSERT_EQ(fstat(temp.handle, &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -239,13 +239,19 @@ TEST(TempFiles, PrivateAndNeverLeftBehind) {
         ASSERT_EQ(openDataFile(file, dir.file("x.abf").c_str(), false), 1);
         EXPECT_TRUE(tempFilesStartingWith("synch").empty());
     }
+    // A named temporary file, made where no other test looks for leftovers.
+    ScratchDir dir;
+    std::string savedTmp = testsupport::tempDirectory();
+    setenv("TMPDIR", dir.file("").c_str(), 1);
     char path[kMaxPath];
-    ASSERT_EQ(makeTempPath("SPL", path), 1);
-    std::string made = path;
-    EXPECT_EQ(access(made.c_str(), F_OK), 0);
+    int made = makeTempPath("SPL", path);
+    setenv("TMPDIR", savedTmp.c_str(), 1);
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(std::string(path).rfind(dir.file("SPL"), 0), 0u) << path;
+    EXPECT_EQ(access(path, F_OK), 0);
     OsFile spool;
     ASSERT_EQ(spool.open(path, false, OsAttrDeleteOnClose), 1);
-    EXPECT_EQ(access(made.c_str(), F_OK), -1);
+    EXPECT_EQ(access(path, F_OK), -1);
 }
 
 TEST(TempFiles, UncreatableStoreGives1023) {

@@ -47,6 +47,11 @@ TEST(SynchArray, AppendingServesEveryEntryFromFileCacheOrLast) {
     ASSERT_EQ(array.get(0, 250, all.data()), 1);
     for (std::uint32_t i = 0; i < 250; ++i) EXPECT_EQ(all[i], entryFor(i)) << i;
 
+    // The last 100 are in memory: the live cache from slot 0, the stale tail of the last spill
+    // behind it.
+    EXPECT_EQ(array.firstCached, 200u);
+    EXPECT_EQ(array.cache[20], entryFor(220));
+    EXPECT_EQ(array.cache[80], entryFor(180));
     int ok = 1;
     getOne(array, 250, &ok);
     EXPECT_EQ(ok, 0);
@@ -67,6 +72,14 @@ TEST(SynchArray, ReadingLoadsWindowsOfAHundred) {
     EXPECT_EQ(array.firstCached, 200u);
     EXPECT_EQ(array.cachedCount, 50u);
     EXPECT_EQ(getOne(array, 3), entryFor(3));
+
+    // Walking the table in order reads the temporary file once per window.
+    getOne(array, 249);
+    ScopedIoFault counter;
+    counter.failRead(0xFFFFFFFFu, "synch");
+    for (std::uint32_t i = 0; i < 250; ++i) ASSERT_EQ(getOne(array, i), entryFor(i));
+    EXPECT_EQ(ioReadCount(), 3u);
+
     std::vector<SynchEntry> all(250);
     ASSERT_EQ(array.get(0, 250, all.data()), 1);
     for (std::uint32_t i = 0; i < 250; ++i) EXPECT_EQ(all[i], entryFor(i)) << i;
