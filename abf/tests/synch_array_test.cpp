@@ -153,6 +153,26 @@ TEST(SynchArray, WriteSectionStopsAtTheFirstEntryBeyondTheSamples) {
     }
 }
 
+TEST(SynchArray, AppendingGoesOnAfterASectionWrite) {
+    // A section write flushes a part-filled cache; every entry must still be served correctly.
+    for (std::uint32_t before : {30u, 150u}) {
+        SCOPED_TRACE(before);
+        SynchArray array;
+        ASSERT_EQ(array.create(), 1);
+        appendEntries(array, 0, before);
+        ScratchDir dir;
+        OsFile data;
+        ASSERT_EQ(data.open(dir.file("a.abf").c_str(), false), 1);
+        ASSERT_EQ(array.writeSection(data, 0xFFFFFFFFu, 2, nullptr), 1);
+        std::vector<SynchEntry> all(before + 130);
+        ASSERT_EQ(array.get(0, before, all.data()), 1);
+        for (std::uint32_t i = 0; i < before; ++i) EXPECT_EQ(all[i], entryFor(i)) << i;
+        appendEntries(array, before, before + 130);
+        ASSERT_EQ(array.get(0, before + 130, all.data()), 1);
+        for (std::uint32_t i = 0; i < before + 130; ++i) EXPECT_EQ(all[i], entryFor(i)) << i;
+    }
+}
+
 TEST(SynchArray, EmptyArrayWritesNothing) {
     SynchArray array;
     ASSERT_EQ(array.create(), 1);
