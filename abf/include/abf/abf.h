@@ -111,3 +111,48 @@ int abfCloseFile(int fileNumber, AbfErrorCode* error = nullptr);
 // A bufferLength below 2 writes nothing and returns 0.
 int abfErrorText(AbfErrorCode code, const char* fileName, char* buffer,
                  std::uint32_t bufferLength);
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+// Flags of abfOpenForReading; other bits are ignored.
+enum ReadFlags : std::uint32_t {
+    HeaderOnlyRead = 1,  // read the header only; the number stays open for abfCloseFile
+    KeepOverlap = 2,     // keep overlapping fixed-length event sweeps at full length
+};
+
+// Pseudo-sweeps of continuous and variable-length files: the longest length that may be asked
+// for, and the request for one sweep holding the whole recording.
+constexpr std::uint32_t kMaxSweepSamples = 103224;
+constexpr std::uint32_t kWholeRecording = 0xFFFFFFFFu;
+
+// Opens a data file (ABF, or one of the two older layouts) for reading, and builds its sweep
+// table. `header` receives the file's header. `maxSamples` (optional) asks, for continuous and
+// variable-length files only, for pseudo-sweeps of that many samples per channel (0: 8192 /
+// channelCount; kWholeRecording: as long as possible; at most kMaxSweepSamples otherwise), and
+// receives samplesPerSweep / channelCount. `sweepCount` (optional) receives the number of
+// sweeps. After a failure that took a file number, `*fileNumber` is -1.
+int abfOpenForReading(const char* path, int* fileNumber, std::uint32_t flags, AbfHeader* header,
+                      std::uint32_t* maxSamples, std::uint32_t* sweepCount,
+                      AbfErrorCode* error = nullptr);
+
+// Reads all channels of sweep `sweep` (1..sweepCount) as stored into `buffer`, which holds
+// samplesPerSweep samples of sampleSize bytes; a shorter sweep is followed by zero bytes.
+// `sampleCount` (optional) receives the sweep's length, all channels counted.
+int abfReadSweep(int fileNumber, const AbfHeader* header, std::uint32_t sweep, void* buffer,
+                 std::uint32_t* sampleCount, AbfErrorCode* error = nullptr);
+
+// Reads the samples of one physical input channel of a sweep into `buffer` (room for
+// samplesPerSweep / channelCount samples). `sampleCount` (optional) receives the samples per
+// channel. The last sweep read stays buffered, so reading every channel of a sweep reads the
+// disk once.
+int abfReadChannel(int fileNumber, const AbfHeader* header, int channel, std::uint32_t sweep,
+                   void* buffer, std::uint32_t* sampleCount, AbfErrorCode* error = nullptr);
+
+// The start of a sweep in synch-time units.
+int abfSweepStart(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
+                  std::uint32_t* start, AbfErrorCode* error = nullptr);
+
+// Milliseconds spanned by `count` synch-time units, and the reverse, rounded half away from zero.
+double abfSynchUnitsToTime(const AbfHeader* header, std::uint32_t count);
+std::int32_t abfTimeToSynchUnits(const AbfHeader* header, double milliseconds);

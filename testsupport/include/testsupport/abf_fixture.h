@@ -70,15 +70,15 @@ inline constexpr std::size_t kFileComment = 5154;  // char[128], extended layout
 enum class HeaderLayout { Extended, Old };
 
 struct SynchPair {
-  std::int32_t start = 0;
-  std::int32_t length = 0;
+    std::int32_t start = 0;
+    std::int32_t length = 0;
 };
 
 struct FixtureTag {
-  std::int32_t time = 0;
-  std::string comment;  // blank padded to 56 characters
-  std::int16_t kind = 1;
-  std::int16_t voiceNumber = 0;
+    std::int32_t time = 0;
+    std::string comment;  // blank padded to 56 characters
+    std::int16_t kind = 1;
+    std::int16_t voiceNumber = 0;
 };
 
 // Value of sample i (0-based, all channels counted) when the builder makes
@@ -87,91 +87,91 @@ std::int16_t rampSample(std::size_t i);
 float rampFloatSample(std::size_t i);
 
 class AbfFixture {
- public:
-  // Defaults: extended layout, version 1.65, episodic stimulation (mode 5),
-  // one channel, int16 data, 100 us interval, 512 samples per sweep, 1 sweep.
-  AbfFixture() = default;
+  public:
+    // Defaults: extended layout, version 1.65, episodic stimulation (mode 5),
+    // one channel, int16 data, 100 us interval, 512 samples per sweep, 1 sweep.
+    AbfFixture() = default;
 
-  AbfFixture& layout(HeaderLayout value);
-  AbfFixture& fileVersion(float value);
-  AbfFixture& headerVersion(float value);
-  AbfFixture& mode(std::int16_t operationMode);
-  AbfFixture& channels(int count);  // sampling sequence 0, 1, ..., count - 1
-  AbfFixture& samplingSequence(std::vector<std::int16_t> physicalChannels);
-  AbfFixture& sampleInterval(float microseconds);
-  AbfFixture& secondSampleInterval(float microseconds);
-  AbfFixture& synchTimeUnit(float microseconds);
-  AbfFixture& samplesPerSweep(std::int32_t samples);
-  AbfFixture& sweeps(std::int32_t sweepTotal);
-  AbfFixture& sweepStartToStart(float seconds);
-  AbfFixture& floatData(bool useFloat32 = true);
-  AbfFixture& date(std::int32_t yyyymmdd);
-  AbfFixture& startTime(std::int32_t value);
-  AbfFixture& comment(std::string text);
-  AbfFixture& channelName(int physical, std::string text);
-  AbfFixture& channelUnit(int physical, std::string text);
+    AbfFixture& layout(HeaderLayout value);
+    AbfFixture& fileVersion(float value);
+    AbfFixture& headerVersion(float value);
+    AbfFixture& mode(std::int16_t operationMode);
+    AbfFixture& channels(int count);  // sampling sequence 0, 1, ..., count - 1
+    AbfFixture& samplingSequence(std::vector<std::int16_t> physicalChannels);
+    AbfFixture& sampleInterval(float microseconds);
+    AbfFixture& secondSampleInterval(float microseconds);
+    AbfFixture& synchTimeUnit(float microseconds);
+    AbfFixture& samplesPerSweep(std::int32_t samples);
+    AbfFixture& sweeps(std::int32_t sweepTotal);
+    AbfFixture& sweepStartToStart(float seconds);
+    AbfFixture& floatData(bool useFloat32 = true);
+    AbfFixture& date(std::int32_t yyyymmdd);
+    AbfFixture& startTime(std::int32_t value);
+    AbfFixture& comment(std::string text);
+    AbfFixture& channelName(int physical, std::string text);
+    AbfFixture& channelUnit(int physical, std::string text);
 
-  // Data section. Without explicit samples the builder writes rampSample(i)
-  // (or rampFloatSample) for sampleCount samples; the default count is the
-  // sum of the synch lengths when synch entries are given, else sweeps x
-  // samplesPerSweep. acquiredSamples is the count written.
-  AbfFixture& sampleCount(std::size_t samples);
-  AbfFixture& samples(std::vector<std::int16_t> values);
-  AbfFixture& floatSamples(std::vector<float> values);
-  // Continuous files: samples written ahead of the data (value -1).
-  AbfFixture& skippedSamples(std::int16_t count);
+    // Data section. Without explicit samples the builder writes rampSample(i)
+    // (or rampFloatSample) for sampleCount samples; the default count is the
+    // sum of the synch lengths when synch entries are given, else sweeps x
+    // samplesPerSweep. acquiredSamples is the count written.
+    AbfFixture& sampleCount(std::size_t samples);
+    AbfFixture& samples(std::vector<std::int16_t> values);
+    AbfFixture& floatSamples(std::vector<float> values);
+    // Continuous files: samples written ahead of the data (value -1).
+    AbfFixture& skippedSamples(std::int16_t count);
 
-  AbfFixture& synch(std::vector<SynchPair> entries);
-  AbfFixture& tags(std::vector<FixtureTag> records);
+    AbfFixture& synch(std::vector<SynchPair> entries);
+    AbfFixture& tags(std::vector<FixtureTag> records);
 
-  // Section placement; by default each section follows the previous one on
-  // the next block boundary.
-  AbfFixture& dataBlock(std::int32_t block);
-  AbfFixture& synchBlock(std::int32_t block);
-  AbfFixture& tagBlock(std::int32_t block);
+    // Section placement; by default each section follows the previous one on
+    // the next block boundary.
+    AbfFixture& dataBlock(std::int32_t block);
+    AbfFixture& synchBlock(std::int32_t block);
+    AbfFixture& tagBlock(std::int32_t block);
 
-  // Raw patches, applied after everything else in the order given.
-  AbfFixture& patchI16(std::size_t offset, std::int16_t value);
-  AbfFixture& patchI32(std::size_t offset, std::int32_t value);
-  AbfFixture& patchF32(std::size_t offset, float value);
-  AbfFixture& patchBytes(std::size_t offset, std::vector<std::uint8_t> bytes);
+    // Raw patches, applied after everything else in the order given.
+    AbfFixture& patchI16(std::size_t offset, std::int16_t value);
+    AbfFixture& patchI32(std::size_t offset, std::int32_t value);
+    AbfFixture& patchF32(std::size_t offset, float value);
+    AbfFixture& patchBytes(std::size_t offset, std::vector<std::uint8_t> bytes);
 
-  ByteImage build() const;
-  // Builds and writes the file; throws std::runtime_error on failure.
-  void writeTo(const std::string& path) const;
+    ByteImage build() const;
+    // Builds and writes the file; throws std::runtime_error on failure.
+    void writeTo(const std::string& path) const;
 
-  std::int32_t channelCount() const { return static_cast<std::int32_t>(sequence_.size()); }
+    std::int32_t channelCount() const { return static_cast<std::int32_t>(sequence_.size()); }
 
- private:
-  std::size_t generatedCount() const;
+  private:
+    std::size_t generatedCount() const;
 
-  HeaderLayout layout_ = HeaderLayout::Extended;
-  std::optional<float> fileVersion_;
-  std::optional<float> headerVersion_;
-  std::int16_t mode_ = 5;
-  std::vector<std::int16_t> sequence_{0};
-  float sampleInterval_ = 100.0f;
-  float secondSampleInterval_ = 0.0f;
-  float synchTimeUnit_ = 0.0f;
-  std::int32_t samplesPerSweep_ = 512;
-  std::optional<std::int32_t> sweeps_;
-  float sweepStartToStart_ = 0.0f;
-  bool float_ = false;
-  std::int32_t date_ = 20240115;
-  std::int32_t startTime_ = 3600;
-  std::string comment_;
-  std::vector<std::string> names_ = std::vector<std::string>(16);
-  std::vector<std::string> units_ = std::vector<std::string>(16, "pA");
-  std::optional<std::size_t> sampleCount_;
-  std::optional<std::vector<std::int16_t>> int16Samples_;
-  std::optional<std::vector<float>> floatSamples_;
-  std::int16_t skipped_ = 0;
-  std::vector<SynchPair> synch_;
-  std::vector<FixtureTag> tags_;
-  std::optional<std::int32_t> dataBlock_;
-  std::optional<std::int32_t> synchBlock_;
-  std::optional<std::int32_t> tagBlock_;
-  std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> patches_;
+    HeaderLayout layout_ = HeaderLayout::Extended;
+    std::optional<float> fileVersion_;
+    std::optional<float> headerVersion_;
+    std::int16_t mode_ = 5;
+    std::vector<std::int16_t> sequence_{0};
+    float sampleInterval_ = 100.0f;
+    float secondSampleInterval_ = 0.0f;
+    float synchTimeUnit_ = 0.0f;
+    std::int32_t samplesPerSweep_ = 512;
+    std::optional<std::int32_t> sweeps_;
+    float sweepStartToStart_ = 0.0f;
+    bool float_ = false;
+    std::int32_t date_ = 20240115;
+    std::int32_t startTime_ = 3600;
+    std::string comment_;
+    std::vector<std::string> names_ = std::vector<std::string>(16);
+    std::vector<std::string> units_ = std::vector<std::string>(16, "pA");
+    std::optional<std::size_t> sampleCount_;
+    std::optional<std::vector<std::int16_t>> int16Samples_;
+    std::optional<std::vector<float>> floatSamples_;
+    std::int16_t skipped_ = 0;
+    std::vector<SynchPair> synch_;
+    std::vector<FixtureTag> tags_;
+    std::optional<std::int32_t> dataBlock_;
+    std::optional<std::int32_t> synchBlock_;
+    std::optional<std::int32_t> tagBlock_;
+    std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> patches_;
 };
 
 }  // namespace testsupport

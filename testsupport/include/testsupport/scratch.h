@@ -23,17 +23,17 @@ void writeFileBytes(const std::string& path, const ByteImage& image);
 // A fresh directory inside tempDirectory(), removed with its contents on
 // destruction. Being a directory, it never shows in regularFilesIn(tempDirectory()).
 class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
 
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const;
+    const std::string& path() const { return path_; }
+    std::string file(std::string_view name) const;
 
- private:
-  std::string path_;
+  private:
+    std::string path_;
 };
 
 }  // namespace testsupport

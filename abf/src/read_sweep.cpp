@@ -1,0 +1,146 @@
+// Reading sweeps and channels of a file opened for reading. Samples come back exactly as stored
+// (int16 or float32, multiplexed in samplingSequence order), never scaled.
+#include "read_sweep.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "sweep_timing.h"
+
+namespace {
+
+// The open file of that number and a sweep within its range.
+int lookupSweep(int fileNumber, std::uint32_t sweep, AbfFile** file, AbfErrorCode* error) {
+    if (!lookupFile(fileNumber, file, error)) return 0;
+    if (sweep < 1 || sweep > (*file)->sweepCount) return failWith(error, kAbfSweepOutOfRange);
+    return 1;
+}
+
+// Position of a physical channel within each scan, or -1 when it is not sampled.
+int scanPosition(const AbfHeader& h, int channel) {
+    if (channel < 0) return -1;
+    const int sampled = std::min<int>(h.channelCount, static_cast<int>(kChannelCount));
+    for (int p = 0; p < sampled; ++p) {
+        if (h.samplingSequence[p] == channel) return p;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::int64_t dataStart(const AbfHeader& h) {
+    std::int64_t start = blockOffset(h.dataSectionBlock);
+    if (h.operationMode == ModeContinuous) start += std::int64_t{h.skippedSamples} * sampleSize(h);
+    return start;
+}
+
+AbfErrorCode locateSweep(const AbfHeader& h, AbfFile& file, std::uint32_t sweep,
+                         SweepPlace& place) {
+    if (file.synch.count() != 0) {
+        SynchEntry entry;
+        if (!file.synch.get(sweep - 1, 1, &entry)) return kAbfSynchReadError;
+        place = SweepPlace{entry.start, entry.length, entry.offset};
+        return 0;
+    }
+    const auto perSweep = static_cast<std::uint32_t>(h.samplesPerSweep);
+    place.length = perSweep;
+    if (file.lastSweepSamples != 0 && sweep == file.sweepCount)
+        place.length = file.lastSweepSamples;
+    place.offset = std::uint64_t{sweep - 1} * perSweep * sampleSize(h);
+    place.start = (sweep - 1) * perSweep;
+    return 0;
+}
+
+int abfReadSweep(int fileNumber, const AbfHeader* header, std::uint32_t sweep, void* buffer,
+                 std::uint32_t* sampleCount, AbfErrorCode* error) {
+    AbfFile* file = nullptr;
+    if (!lookupSweep(fileNumber, sweep, &file, error)) return 0;
+    const AbfHeader& h = *header;
+    SweepPlace place;
+    if (AbfErrorCode code = locateSweep(h, *file, sweep, place); code != 0)
+        return failWith(error, code);
+
+    // The buffer holds samplesPerSweep samples; a longer sweep can only come from a damaged table.
+    const auto perSweep = static_cast<std::uint32_t>(std::max<std::int32_t>(h.samplesPerSweep, 0));
+    if (place.length > perSweep) return failWith(error, kAbfCorruptSynch);
+    if (sampleCount != nullptr) *sampleCount = place.length;
+
+    const std::size_t size = sampleSize(h);
+    const std::size_t bytes = std::size_t{place.length} * size;
+    const std::int64_t position = dataStart(h) + static_cast<std::int64_t>(place.offset);
+    if (!file->file.readAt(position, buffer, bytes)) {
+        file->lastError = kAbfReadError;
+        return failWith(error, kAbfReadError);
+    }
+    std::memset(static_cast<unsigned char*>(buffer) + bytes, 0,
+                std::size_t{perSweep} * size - bytes);
+    return 1;
+}
+
+int abfReadChannel(int fileNumber, const AbfHeader* header, int channel, std::uint32_t sweep,
+                   void* buffer, std::uint32_t* sampleCount, AbfErrorCode* error) {
+    AbfFile* file = nullptr;
+    if (!lookupSweep(fileNumber, sweep, &file, error)) return 0;
+    const AbfHeader& h = *header;
+    const int position = scanPosition(h, channel);
+    if (position < 0) return failWith(error, kAbfInvalidChannel);
+    if (h.channelCount == 1)
+        return abfReadSweep(fileNumber, header, sweep, buffer, sampleCount, error);
+
+    const std::size_t size = sampleSize(h);
+    const std::size_t needed = static_cast<std::size_t>(std::max<std::int32_t>(h.samplesPerSweep, 0)) * size;
+    if (file->channelBuffer.size() < needed) {
+        file->bufferedSweep = -1;
+        file->bufferedSamples = 0;
+        try {
+            file->channelBuffer.assign(needed, 0);
+        } catch (const std::bad_alloc&) {
+            file->channelBuffer.clear();
+            return failWith(error, kAbfOutOfMemory);
+        }
+    }
+    if (file->bufferedSweep != static_cast<std::int64_t>(sweep)) {
+        AbfErrorCode code = 0;
+        if (!abfReadSweep(fileNumber, header, sweep, file->channelBuffer.data(),
+                          &file->bufferedSamples, &code)) {
+            file->bufferedSweep = -1;
+            file->bufferedSamples = 0;
+            return failWith(error, code);
+        }
+        file->bufferedSweep = static_cast<std::int32_t>(sweep);
+    }
+
+    // Whole scans only: the caller's buffer holds samplesPerSweep / channelCount samples.
+    const auto channels = static_cast<std::uint32_t>(h.channelCount);
+    const std::uint32_t count = file->bufferedSamples / channels;
+    const unsigned char* from =
+        file->channelBuffer.data() + std::size_t{static_cast<std::uint32_t>(position)} * size;
+    unsigned char* to = static_cast<unsigned char*>(buffer);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        std::memcpy(to + std::size_t{k} * size, from + std::size_t{k} * channels * size, size);
+    }
+    if (sampleCount != nullptr) *sampleCount = count;
+    return 1;
+}
+
+int abfSweepStart(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
+                  std::uint32_t* start, AbfErrorCode* error) {
+    AbfFile* file = nullptr;
+    if (!lookupSweep(fileNumber, sweep, &file, error)) return 0;
+    const AbfHeader& h = *header;
+    std::uint32_t result = 0;
+    if (file->synch.count() != 0) {
+        SynchEntry entry;
+        if (!file->synch.get(sweep - 1, 1, &entry)) return failWith(error, kAbfSynchReadError);
+        result = entry.start;
+    } else if (h.operationMode != ModeEpisodic) {
+        result = (sweep - 1) * static_cast<std::uint32_t>(h.samplesPerSweep);
+    } else {
+        const double interval = sweepStartInterval(h);
+        result = static_cast<std::uint32_t>(
+            abfTimeToSynchUnits(header, (sweep - 1) * interval / 1000.0));
+    }
+    if (start != nullptr) *start = result;
+    return 1;
+}
