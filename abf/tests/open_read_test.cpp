@@ -199,23 +199,35 @@ TEST_F(OpenRead, OverlappingEventSweepsAreTrimmedUnlessKept) {
     }
 }
 
-TEST_F(OpenRead, ContinuousSynchRunsAreJoinedThenCut) {
+TEST_F(OpenRead, SynchRunsAreJoinedThenCut) {
     // 1 channel at 100 us; pseudo-sweeps of 4096 samples.
     const struct {
         const char* name;
+        std::int16_t mode;
         float unit;
         std::vector<testsupport::SynchPair> synch;
         std::vector<SweepView> expected;
     } cases[] = {
-        {"units of one sample",
+        {"continuous, units of one sample",
+         3,
          0.0f,
          {{0, 3000}, {3000, 3000}, {10000, 2000}},
          {{0, 4096, 0}, {4096, 1904, 4096}, {10000, 2000, 6000}}},
-        {"units of 10 us", 10.0f, {{0, 3000}, {30000, 3000}}, {{0, 4096, 0}, {40960, 1904, 4096}}},
+        {"continuous, units of 10 us",
+         3,
+         10.0f,
+         {{0, 3000}, {30000, 3000}},
+         {{0, 4096, 0}, {40960, 1904, 4096}}},
+        {"variable-length events",
+         1,
+         0.0f,
+         {{100, 50}, {150, 50}, {900, 5000}},
+         {{100, 100, 0}, {900, 4096, 100}, {4996, 904, 4196}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenedFile f(write(AbfFixture().mode(3).synchTimeUnit(c.unit).synch(c.synch)), 0, 4096);
+        OpenedFile f(write(AbfFixture().mode(c.mode).synchTimeUnit(c.unit).synch(c.synch)), 0,
+                     4096);
         ASSERT_EQ(f.ok, 1) << f.error;
         EXPECT_EQ(f.header.samplesPerSweep, 4096);
         EXPECT_EQ(sweepTable(f), c.expected);
