@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "abf/header.h"
+#include "abf/tag.h"
 
 // ---------------------------------------------------------------------------------------------
 // Error codes
@@ -156,3 +157,35 @@ int abfSweepStart(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
 // Milliseconds spanned by `count` synch-time units, and the reverse, rounded half away from zero.
 double abfSynchUnitsToTime(const AbfHeader* header, std::uint32_t count);
 std::int32_t abfTimeToSynchUnits(const AbfHeader* header, double milliseconds);
+
+// ---------------------------------------------------------------------------------------------
+// Writing files and tags
+
+enum WriteFlags : std::uint32_t {
+    NoSweeps = 1,  // header only: appending sweeps or tags fails with 1014
+};
+
+enum AppendFlags : std::uint32_t {
+    ContinuePrevious = 2,  // add the samples to the last sweep instead of starting a new one
+};
+
+// Creates (or empties) the file at `path` and writes a provisional header: a copy of `header`
+// with the data section at block 12 and every count and other section reset to 0; `header`
+// receives that copy. On a failure after a file number was taken, *fileNumber is -1.
+int abfOpenForWriting(const char* path, int* fileNumber, std::uint32_t flags, AbfHeader* header,
+                      AbfErrorCode* error = nullptr);
+// Appends `sampleCount` multiplexed samples (all channels counted) as a sweep starting at `start`
+// (synch-time units). Updates `acquiredSamples` and `sweepTotal` of `header`. A failed write
+// leaves the file and the counts as they were.
+int abfAppendSweep(int fileNumber, AbfHeader* header, std::uint32_t flags, const void* buffer,
+                   std::uint32_t start, std::uint32_t sampleCount, AbfErrorCode* error = nullptr);
+// Appends the synch and tag sections and writes the final header, which `header` receives. A
+// failure leaves the samples as they were and no partial section behind.
+int abfCommitHeader(int fileNumber, AbfHeader* header, AbfErrorCode* error = nullptr);
+
+// Adds a tag to a file being written; `tagTotal` of `header` becomes the number of tags added.
+int abfAddTag(int fileNumber, AbfHeader* header, const AbfTag* tag, AbfErrorCode* error = nullptr);
+// Copies tags first .. first+count-1 (numbered from 0) into `buffer`: from the tags added to a
+// file being written, else from the tag section of the file as `header` describes it.
+int abfReadTags(int fileNumber, const AbfHeader* header, std::uint32_t first, AbfTag* buffer,
+                std::uint32_t count, AbfErrorCode* error = nullptr);
