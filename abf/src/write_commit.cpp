@@ -27,10 +27,10 @@ struct Commit {
     }
 
     // Pads to a block and reports where the section that follows starts.
-    bool startSection(std::int32_t* block) {
+    bool startSection(LeInt32& block) {
         std::uint32_t at = 0;
         if (!padToBlock(file, &at)) return false;
-        *block = static_cast<std::int32_t>(at);
+        block = static_cast<std::int32_t>(at);
         return true;
     }
 };
@@ -79,9 +79,9 @@ int abfCommitHeader(int fileNumber, AbfHeader* header, AbfErrorCode* error) {
     file.sampleCount = dataBytes > 0 ? static_cast<std::uint32_t>(dataBytes / bytesPerSample) : 0;
 
     if (file.synch.count() > 0) {
-        std::int32_t block = 0;
+        LeInt32 block;
         std::uint32_t pairs = 0;
-        if (!commit.startSection(&block) ||
+        if (!commit.startSection(block) ||
             !file.synch.writeSection(file.file, file.sampleCount, bytesPerSample, &pairs)) {
             return commit.restore(kAbfDiskFull);
         }
@@ -96,20 +96,24 @@ int abfCommitHeader(int fileNumber, AbfHeader* header, AbfErrorCode* error) {
     }
 
     if (spoolCount(file.tags) > 0) {
-        if (!commit.startSection(&committed.tagSectionBlock) || !spoolWriteTo(file.tags, file.file)) {
+        if (!commit.startSection(committed.tagSectionBlock) || !spoolWriteTo(file.tags, file.file)) {
             return commit.restore(kAbfDiskFull);
         }
         committed.tagTotal = static_cast<std::int32_t>(spoolCount(file.tags));
     }
-    if (!writeVoiceTagSection(file, &committed.voiceTagBlock, &committed.voiceTagTotal)) {
+    std::int32_t voiceBlock = 0;
+    std::int32_t voiceCount = 0;
+    if (!writeVoiceTagSection(file, &voiceBlock, &voiceCount)) {
         // The tag's own reason stays in lastError; the commit failed as a write.
         AbfErrorCode reason = file.lastError;
         commit.restore(kAbfDiskFull);
         file.lastError = reason;
         return 0;
     }
+    committed.voiceTagBlock = voiceBlock;
+    committed.voiceTagTotal = voiceCount;
     if (spoolCount(file.deltas) > 0) {
-        if (!commit.startSection(&committed.deltaSectionBlock) ||
+        if (!commit.startSection(committed.deltaSectionBlock) ||
             !spoolWriteTo(file.deltas, file.file)) {
             return commit.restore(kAbfDiskFull);
         }
@@ -118,7 +122,7 @@ int abfCommitHeader(int fileNumber, AbfHeader* header, AbfErrorCode* error) {
     for (std::size_t i = 0; i < kOutputCount; ++i) {
         WaveformStore& store = file.waveformStores[i];
         if (store.sweepCount == 0) continue;
-        if (!commit.startSection(&committed.waveformFileBlock[i]) ||
+        if (!commit.startSection(committed.waveformFileBlock[i]) ||
             !waveformStoreWriteTo(store, file.file)) {
             return commit.restore(kAbfDiskFull);
         }
