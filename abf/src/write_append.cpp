@@ -3,22 +3,12 @@
 // The samples go to the end of the data section; the sweep table (synch array) gets one entry
 // (start, length, byte offset) per sweep. Continuous recordings get entries only when a start
 // leaves a gap after the samples so far: a recording without gaps has no table at all.
-#include <cmath>
 #include <limits>
 
+#include "synch_time.h"
 #include "write.h"
 
 namespace {
-
-// Samples (all channels counted) spanned by a count of synch-time units, rounded.
-std::uint64_t synchUnitsToSamples(const AbfHeader& header, std::uint32_t units) {
-    double interval = effectiveSampleInterval(header, 1);
-    double unit = header.synchTimeUnit > 0.0f ? header.synchTimeUnit : interval;
-    double samples = std::trunc(units * (unit / 1000.0) * 1000.0 / interval + 0.5);
-    if (!(samples >= 0)) return 0;
-    if (samples >= 0x1p63) return std::uint64_t{1} << 63;
-    return static_cast<std::uint64_t>(samples);
-}
 
 // Sweep offsets are 32-bit and the sample count a signed 32-bit field.
 bool fitsTheFormat(std::uint64_t samples, std::uint32_t bytesPerSample) {
