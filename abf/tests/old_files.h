@@ -19,10 +19,8 @@ struct OldConversion {
     AbfHeader header;
 };
 
-inline OldConversion convertOldBytes(const testsupport::ByteImage& image) {
-    testsupport::ScratchDir dir;
-    const std::string path = dir.file("old.dat");
-    testsupport::writeFileBytes(path, image);
+// Recognises and converts the file at `path`.
+inline OldConversion convertOldAt(const std::string& path) {
     OldConversion result;
     std::memset(&result.header, 0, sizeof result.header);
     OsFile file;
@@ -33,6 +31,13 @@ inline OldConversion convertOldBytes(const testsupport::ByteImage& image) {
     result.ok = readOldHeader(file, info.type, info.legacyFloats, result.header, file.fileSize(),
                               &result.code);
     return result;
+}
+
+inline OldConversion convertOldBytes(const testsupport::ByteImage& image) {
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("old.dat");
+    testsupport::writeFileBytes(path, image);
+    return convertOldAt(path);
 }
 
 inline OldConversion convertOld(const testsupport::OldLayoutFile& file) {
