@@ -9,62 +9,62 @@
 namespace {
 
 std::string_view textOf(const std::array<char, kSuffixSize>& buffer) {
-  return {buffer.data(), strnlen(buffer.data(), buffer.size() - 1)};
+    return {buffer.data(), strnlen(buffer.data(), buffer.size() - 1)};
 }
 
 }  // namespace
 
 const CombineMethods& builtInMethods() {
-  static const CombineMethods methods{averageFiles, subtractBaseline, subtractFiles,
-                                      concatenateFiles, reduceToOneChannel};
-  return methods;
+    static const CombineMethods methods{averageFiles, subtractBaseline, subtractFiles,
+                                        concatenateFiles, reduceToOneChannel};
+    return methods;
 }
 
 int runCombineWith(CombineState& state, WindowHandle owner, const CombineMethods& m) {
-  CombineOptions& o = state.options;
-  std::span<SourceFile> files = o.files.first(
-      std::min(o.files.size(), static_cast<size_t>(std::max(o.fileCount, 0))));
-  const bool s = o.subtract == 'Y', inv = o.invert == 'Y', a = o.average == 'Y',
-             r = o.reduce == 'Y';
-  std::string_view combined = textOf(o.combinedSuffix), subtracted = textOf(o.subtractedSuffix),
-                   averaged = textOf(o.averagedSuffix), reduced = textOf(o.reducedSuffix);
+    CombineOptions& o = state.options;
+    std::span<SourceFile> files =
+        o.files.first(std::min(o.files.size(), static_cast<size_t>(std::max(o.fileCount, 0))));
+    const bool s = o.subtract == 'Y', inv = o.invert == 'Y', a = o.average == 'Y',
+               r = o.reduce == 'Y';
+    std::string_view combined = textOf(o.combinedSuffix), subtracted = textOf(o.subtractedSuffix),
+                     averaged = textOf(o.averagedSuffix), reduced = textOf(o.reducedSuffix);
 
-  if (files.size() == 1) {
-    if (s && !r) {
-      m.subtractBaseline(files[0], o.baselineSweep, inv, owner, subtracted);
-    } else if (r && !s) {
-      m.reduceToOneChannel(files, owner, reduced);
-    } else if (r && s) {
-      showError("Conflicting combine methods. Can't both subtract and remove.");
-    } else {
-      m.concatenateFiles(files, owner, combined);
+    if (files.size() == 1) {
+        if (s && !r) {
+            m.subtractBaseline(files[0], o.baselineSweep, inv, owner, subtracted);
+        } else if (r && !s) {
+            m.reduceToOneChannel(files, owner, reduced);
+        } else if (r && s) {
+            showError("Conflicting combine methods. Can't both subtract and remove.");
+        } else {
+            m.concatenateFiles(files, owner, combined);
+        }
+    } else if (files.size() == 2) {
+        if (s + a + r > 1) {
+            showError("Conflicting combine methods. More than 1 method checked.");
+        } else if (s) {
+            m.subtractFiles(files[0], files[1], inv, owner, subtracted);
+        } else if (a) {
+            m.averageFiles(files, owner, averaged);
+        } else if (r) {
+            m.reduceToOneChannel(files, owner, reduced);
+        } else {
+            m.concatenateFiles(files, owner, combined);
+        }
+    } else if (files.size() > 2) {
+        if (a && !r) {
+            m.averageFiles(files, owner, averaged);
+        } else if (r && !a) {
+            m.reduceToOneChannel(files, owner, reduced);
+        } else if (r && a) {
+            showError("Conflicting combine methods. Can't both average and remove.");
+        } else {
+            m.concatenateFiles(files, owner, combined);
+        }
     }
-  } else if (files.size() == 2) {
-    if (s + a + r > 1) {
-      showError("Conflicting combine methods. More than 1 method checked.");
-    } else if (s) {
-      m.subtractFiles(files[0], files[1], inv, owner, subtracted);
-    } else if (a) {
-      m.averageFiles(files, owner, averaged);
-    } else if (r) {
-      m.reduceToOneChannel(files, owner, reduced);
-    } else {
-      m.concatenateFiles(files, owner, combined);
-    }
-  } else if (files.size() > 2) {
-    if (a && !r) {
-      m.averageFiles(files, owner, averaged);
-    } else if (r && !a) {
-      m.reduceToOneChannel(files, owner, reduced);
-    } else if (r && a) {
-      showError("Conflicting combine methods. Can't both average and remove.");
-    } else {
-      m.concatenateFiles(files, owner, combined);
-    }
-  }
-  return 0;
+    return 0;
 }
 
 int runCombine(CombineState& state, WindowHandle owner) {
-  return runCombineWith(state, owner, builtInMethods());
+    return runCombineWith(state, owner, builtInMethods());
 }

@@ -7,11 +7,12 @@
 #include "methods.h"
 
 struct CombineMethods {
-  std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> averageFiles;
-  std::function<int(SourceFile&, int32_t, bool, WindowHandle, std::string_view)> subtractBaseline;
-  std::function<int(SourceFile&, SourceFile&, bool, WindowHandle, std::string_view)> subtractFiles;
-  std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> concatenateFiles;
-  std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> reduceToOneChannel;
+    std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> averageFiles;
+    std::function<int(SourceFile&, int32_t, bool, WindowHandle, std::string_view)> subtractBaseline;
+    std::function<int(SourceFile&, SourceFile&, bool, WindowHandle, std::string_view)>
+        subtractFiles;
+    std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> concatenateFiles;
+    std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> reduceToOneChannel;
 };
 
 const CombineMethods& builtInMethods();

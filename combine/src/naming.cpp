@@ -15,65 +15,65 @@ namespace {
 constexpr size_t kOutputNameSize = 2048;
 
 bool readable(const std::string& path) {
-  // Non-blocking, so that a FIFO of that name is not waited on.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+    // Non-blocking, so that a FIFO of that name is not waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool isSource(const std::string& name, std::span<const std::string> sourcePaths) {
-  for (const std::string& source : sourcePaths)
-    if (sameFile(name, source)) return true;
-  return false;
+    for (const std::string& source : sourcePaths)
+        if (sameFile(name, source)) return true;
+    return false;
 }
 
 }  // namespace
 
 void confirmOverwrite(std::string& name, WindowHandle owner) {
-  if (!readable(name)) return;
-  std::string caption = std::string(fileNamePart(name)) + " exists!";
-  if (askYesNo("Do you wish to owerwrite this file?", caption) == ButtonYes) return;
+    if (!readable(name)) return;
+    std::string caption = std::string(fileNamePart(name)) + " exists!";
+    if (askYesNo("Do you wish to owerwrite this file?", caption) == ButtonYes) return;
 
-  SaveFileRequest request;
-  request.owner = owner;
-  request.filters = {{"ABF data Files (*.abf;*.dat)", "*.abf;*.dat"}};
-  request.initialName = name;
-  request.initialDirectory = std::string(directoryPart(name));
-  request.title = "File Already Exists. Save as another file:";
-  request.overwritePrompt = true;
-  request.defaultExtension = "abf";
-  std::array<char, kOutputNameSize> chosen{};
-  if (showSaveFileDialog(request, chosen, {}, nullptr)) {
-    name = chosen.data();
-  } else {
-    name.clear();
-  }
+    SaveFileRequest request;
+    request.owner = owner;
+    request.filters = {{"ABF data Files (*.abf;*.dat)", "*.abf;*.dat"}};
+    request.initialName = name;
+    request.initialDirectory = std::string(directoryPart(name));
+    request.title = "File Already Exists. Save as another file:";
+    request.overwritePrompt = true;
+    request.defaultExtension = "abf";
+    std::array<char, kOutputNameSize> chosen{};
+    if (showSaveFileDialog(request, chosen, {}, nullptr)) {
+        name = chosen.data();
+    } else {
+        name.clear();
+    }
 }
 
 void makeOutputName(const std::string& sourcePath, std::string& outputName, WindowHandle owner,
                     std::string_view suffix, std::span<const std::string> sourcePaths) {
-  // The suffix goes before the file name's extension; a point in a directory name is not one.
-  size_t point = sourcePath.rfind('.');
-  if (point == std::string::npos || point < fileNameOffset(sourcePath)) point = sourcePath.size();
-  outputName = sourcePath.substr(0, point);
-  outputName += suffix;
-  outputName += sourcePath.substr(point);
+    // The suffix goes before the file name's extension; a point in a directory name is not one.
+    size_t point = sourcePath.rfind('.');
+    if (point == std::string::npos || point < fileNameOffset(sourcePath)) point = sourcePath.size();
+    outputName = sourcePath.substr(0, point);
+    outputName += suffix;
+    outputName += sourcePath.substr(point);
 
-  // Checked before the question and again on a name chosen in the save dialog.
-  auto refuseSource = [&] {
-    if (!isSource(outputName, sourcePaths)) return false;
-    showError("Cannot write over a source file:\n" + outputName);
-    outputName.clear();
-    return true;
-  };
-  if (refuseSource()) return;
-  confirmOverwrite(outputName, owner);
-  if (!outputName.empty()) refuseSource();
+    // Checked before the question and again on a name chosen in the save dialog.
+    auto refuseSource = [&] {
+        if (!isSource(outputName, sourcePaths)) return false;
+        showError("Cannot write over a source file:\n" + outputName);
+        outputName.clear();
+        return true;
+    };
+    if (refuseSource()) return;
+    confirmOverwrite(outputName, owner);
+    if (!outputName.empty()) refuseSource();
 }

@@ -11,137 +11,137 @@ namespace {
 
 // The strings of a multi-file result after the directory, up to the first empty one.
 std::vector<std::string_view> namesAfterDirectory(std::span<const char> buffer) {
-  std::vector<std::string_view> names;
-  size_t pos = strnlen(buffer.data(), buffer.size()) + 1;
-  while (pos < buffer.size() && buffer[pos] != '\0') {
-    size_t length = strnlen(buffer.data() + pos, buffer.size() - pos);
-    names.emplace_back(buffer.data() + pos, length);
-    pos += length + 1;
-  }
-  return names;
+    std::vector<std::string_view> names;
+    size_t pos = strnlen(buffer.data(), buffer.size()) + 1;
+    while (pos < buffer.size() && buffer[pos] != '\0') {
+        size_t length = strnlen(buffer.data() + pos, buffer.size() - pos);
+        names.emplace_back(buffer.data() + pos, length);
+        pos += length + 1;
+    }
+    return names;
 }
 
 int refuseSelection(CombineState& state) {
-  releaseSelection(state);
-  return -1;
+    releaseSelection(state);
+    return -1;
 }
 
 }  // namespace
 
 void initOpenDialog(CombineState& state, WindowHandle owner) {
-  OpenFileRequest& setup = state.openDialogSetup;
-  setup.owner = owner;
-  setup.filters = {{"ABF data Files (*.abf;*.dat)", "*.abf;*.dat"}};
-  setup.initialDirectory = state.dataDirectory;
-  setup.defaultExtension = "abf";
-  setup.title.clear();
-  setup.multipleSelection = true;
-  setup.fileMustExist = false;
-  setup.promptToCreate = true;
+    OpenFileRequest& setup = state.openDialogSetup;
+    setup.owner = owner;
+    setup.filters = {{"ABF data Files (*.abf;*.dat)", "*.abf;*.dat"}};
+    setup.initialDirectory = state.dataDirectory;
+    setup.defaultExtension = "abf";
+    setup.title.clear();
+    setup.multipleSelection = true;
+    setup.fileMustExist = false;
+    setup.promptToCreate = true;
 }
 
 int chooseSources(CombineState& state, WindowHandle owner, std::span<char> result,
                   std::span<char> title, unsigned* extensionOffset, FileDialogError* error) {
-  if (!result.empty()) result[0] = '\0';
-  trimToExistingPath(state.dataDirectory);
-  state.openDialogSetup.owner = owner;
-  state.openDialogSetup.initialDirectory = state.dataDirectory;
-  return showOpenFileDialog(state.openDialogSetup, result, title, extensionOffset, error);
+    if (!result.empty()) result[0] = '\0';
+    trimToExistingPath(state.dataDirectory);
+    state.openDialogSetup.owner = owner;
+    state.openDialogSetup.initialDirectory = state.dataDirectory;
+    return showOpenFileDialog(state.openDialogSetup, result, title, extensionOffset, error);
 }
 
 int openSources(AppState& app, CombineState& state, WindowHandle owner) {
-  releaseSelection(state);
-  unsigned extensionOffset = 0;
-  FileDialogError error = FileDialogErrorNone;
-  if (!chooseSources(state, owner, state.selectionBuffer, app.fileTitle, &extensionOffset,
-                     &error)) {
-    state.selectionBuffer[0] = '\0';
-    if (error == FileDialogErrorBufferTooSmall)
-      showWarning(owner, "Files Selection error!\nToo many selected?", "");
-    return refuseSelection(state);
-  }
-  setWindowTitle(owner, app.fileTitle);
-  if (state.selectionBuffer[0] == '\0') return refuseSelection(state);
-
-  const std::span<const char> buffer(state.selectionBuffer);
-  const std::string first(buffer.data(), strnlen(buffer.data(), buffer.size()));
-  if (extensionOffset != 0) {
-    state.dataDirectory = directoryPart(first);
-    state.sourcePaths = {first};
-  } else {
-    state.dataDirectory = first;
-    for (std::string_view name : namesAfterDirectory(buffer)) {
-      // A selection mistake must not end the program: refuse it like an incompatible one.
-      if (state.sourcePaths.size() == kMaxSources) {
-        showError("too many selected files");
-        return refuseSelection(state);
-      }
-      state.sourcePaths.push_back(joinPath(first, name));
-    }
-  }
-
-  if (!checkSelection(state)) {
     releaseSelection(state);
-    showError("Files not compatible.");
-    return -1;
-  }
-  refreshOptions(state);
-  return 0;
+    unsigned extensionOffset = 0;
+    FileDialogError error = FileDialogErrorNone;
+    if (!chooseSources(state, owner, state.selectionBuffer, app.fileTitle, &extensionOffset,
+                       &error)) {
+        state.selectionBuffer[0] = '\0';
+        if (error == FileDialogErrorBufferTooSmall)
+            showWarning(owner, "Files Selection error!\nToo many selected?", "");
+        return refuseSelection(state);
+    }
+    setWindowTitle(owner, app.fileTitle);
+    if (state.selectionBuffer[0] == '\0') return refuseSelection(state);
+
+    const std::span<const char> buffer(state.selectionBuffer);
+    const std::string first(buffer.data(), strnlen(buffer.data(), buffer.size()));
+    if (extensionOffset != 0) {
+        state.dataDirectory = directoryPart(first);
+        state.sourcePaths = {first};
+    } else {
+        state.dataDirectory = first;
+        for (std::string_view name : namesAfterDirectory(buffer)) {
+            // A selection mistake must not end the program: refuse it like an incompatible one.
+            if (state.sourcePaths.size() == kMaxSources) {
+                showError("too many selected files");
+                return refuseSelection(state);
+            }
+            state.sourcePaths.push_back(joinPath(first, name));
+        }
+    }
+
+    if (!checkSelection(state)) {
+        releaseSelection(state);
+        showError("Files not compatible.");
+        return -1;
+    }
+    refreshOptions(state);
+    return 0;
 }
 
 int checkSelection(CombineState& state) {
-  if (state.sourcePaths.empty()) return 1;
-  state.sources.assign(state.sourcePaths.size(), SourceFile{});
-  for (size_t i = 0; i < state.sources.size(); ++i)
-    if (!describeSource(state.sources[i], state.sourcePaths[i])) return 0;
+    if (state.sourcePaths.empty()) return 1;
+    state.sources.assign(state.sourcePaths.size(), SourceFile{});
+    for (size_t i = 0; i < state.sources.size(); ++i)
+        if (!describeSource(state.sources[i], state.sourcePaths[i])) return 0;
 
-  const SourceFile& first = state.sources[0];
-  if (first.operationMode == ModeVariableEvents) {
-    showError("Variable Length Mode. Not eligible for sweepmix.");
-    return 0;
-  }
-  if (first.operationMode == ModeContinuous)
-    showError("Gap Free Mode. Not eligible for sweepmix.");
-  for (const SourceFile& source : state.sources) {
-    if (source.dataFormat != first.dataFormat) {
-      showError("Data format does not match.");
-      return 0;
+    const SourceFile& first = state.sources[0];
+    if (first.operationMode == ModeVariableEvents) {
+        showError("Variable Length Mode. Not eligible for sweepmix.");
+        return 0;
     }
-  }
-  return 1;
+    if (first.operationMode == ModeContinuous)
+        showError("Gap Free Mode. Not eligible for sweepmix.");
+    for (const SourceFile& source : state.sources) {
+        if (source.dataFormat != first.dataFormat) {
+            showError("Data format does not match.");
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int describeSource(SourceFile& source, const std::string& path) {
-  source.path = path;
-  std::string_view name = fileNamePart(path);
-  source.baseName = name.substr(0, name.rfind('.'));
+    source.path = path;
+    std::string_view name = fileNamePart(path);
+    source.baseName = name.substr(0, name.rfind('.'));
 
-  int fileNumber = -1;
-  AbfHeader header{};
-  uint32_t samplesPerChannel = 0;  // the methods' pseudo-sweep length, so the counts agree
-  uint32_t sweeps = 0;
-  AbfErrorCode code = 0;
-  if (!abfOpenForReading(path.c_str(), &fileNumber, 0, &header, &samplesPerChannel, &sweeps,
-                         &code)) {
-    showError("ReadOpenError");
-    return reportAbfError(path.c_str(), code);
-  }
-  source.operationMode = header.operationMode;
-  source.channelCount = header.channelCount;
-  source.acquiredSamples = header.acquiredSamples;
-  source.sweepTotal = header.sweepTotal;
-  source.samplesPerSweep = header.samplesPerSweep;
-  source.startDate = header.startDate;
-  source.startTime = header.startTime;
-  source.dataFormat = header.dataFormat;
-  if (!abfCloseFile(fileNumber, &code)) return reportAbfError(path.c_str(), code);
-  return 1;
+    int fileNumber = -1;
+    AbfHeader header{};
+    uint32_t samplesPerChannel = 0;  // the methods' pseudo-sweep length, so the counts agree
+    uint32_t sweeps = 0;
+    AbfErrorCode code = 0;
+    if (!abfOpenForReading(path.c_str(), &fileNumber, 0, &header, &samplesPerChannel, &sweeps,
+                           &code)) {
+        showError("ReadOpenError");
+        return reportAbfError(path.c_str(), code);
+    }
+    source.operationMode = header.operationMode;
+    source.channelCount = header.channelCount;
+    source.acquiredSamples = header.acquiredSamples;
+    source.sweepTotal = header.sweepTotal;
+    source.samplesPerSweep = header.samplesPerSweep;
+    source.startDate = header.startDate;
+    source.startTime = header.startTime;
+    source.dataFormat = header.dataFormat;
+    if (!abfCloseFile(fileNumber, &code)) return reportAbfError(path.c_str(), code);
+    return 1;
 }
 
 void releaseSelection(CombineState& state) {
-  state.sources.clear();
-  state.sourcePaths.clear();
-  state.selectionBuffer.fill('\0');
-  // The option table pointed into the records just freed.
-  refreshOptions(state);
+    state.sources.clear();
+    state.sourcePaths.clear();
+    state.selectionBuffer.fill('\0');
+    // The option table pointed into the records just freed.
+    refreshOptions(state);
 }

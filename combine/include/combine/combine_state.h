@@ -14,20 +14,20 @@
 inline constexpr size_t kSelectionBufferSize = 2048;
 
 struct CombineState {
-  std::string dataDirectory;  // directory of the last confirmed selection
-  // The open dialog's result: one full path, or a directory, a NUL, each name and a NUL, a NUL.
-  std::array<char, kSelectionBufferSize> selectionBuffer{};
-  std::vector<std::string> sourcePaths;  // at most kMaxSources; its size is the selection count
-  std::vector<SourceFile> sources;       // described records of sourcePaths, same order
-  CombineOptions options;
-  OptionTable optionTable;
-  DialogSpec optionDialog;
-  OpenFileRequest openDialogSetup;
+    std::string dataDirectory;  // directory of the last confirmed selection
+    // The open dialog's result: one full path, or a directory, a NUL, each name and a NUL, a NUL.
+    std::array<char, kSelectionBufferSize> selectionBuffer{};
+    std::vector<std::string> sourcePaths;  // at most kMaxSources; its size is the selection count
+    std::vector<SourceFile> sources;       // described records of sourcePaths, same order
+    CombineOptions options;
+    OptionTable optionTable;
+    DialogSpec optionDialog;
+    OpenFileRequest openDialogSetup;
 
-  CombineState() = default;
-  // The option table points into this record.
-  CombineState(const CombineState&) = delete;
-  CombineState& operator=(const CombineState&) = delete;
+    CombineState() = default;
+    // The option table points into this record.
+    CombineState(const CombineState&) = delete;
+    CombineState& operator=(const CombineState&) = delete;
 };
 
 // fileCount and files from the selection, every sweep list back to "1..<sweepTotal>", and the

@@ -13,24 +13,24 @@ inline constexpr size_t kOptionItemSlots = 44;
 inline constexpr size_t kMaxOptionPages = 4;
 
 struct CombineOptions {
-  char subtract = 'N';
-  int32_t baselineSweep = 1;
-  char invert = 'N';
-  char average = 'N';
-  char reduce = 'N';
-  int32_t fileCount = 0;
-  std::span<SourceFile> files;  // the selection's records, not owned
-  std::array<char, kSuffixSize> combinedSuffix{};
-  std::array<char, kSuffixSize> subtractedSuffix{};
-  std::array<char, kSuffixSize> averagedSuffix{};
-  std::array<char, kSuffixSize> reducedSuffix{};
+    char subtract = 'N';
+    int32_t baselineSweep = 1;
+    char invert = 'N';
+    char average = 'N';
+    char reduce = 'N';
+    int32_t fileCount = 0;
+    std::span<SourceFile> files;  // the selection's records, not owned
+    std::array<char, kSuffixSize> combinedSuffix{};
+    std::array<char, kSuffixSize> subtractedSuffix{};
+    std::array<char, kSuffixSize> averagedSuffix{};
+    std::array<char, kSuffixSize> reducedSuffix{};
 };
 
 // Storage of the option table that buildOptionTable installs into the option dialog.
 struct OptionTable {
-  std::array<DialogItem, kOptionItemSlots> items{};
-  std::array<uint32_t, kMaxOptionPages + 1> pageSizes{};  // [0] page count, then the sizes
-  std::array<const char*, kMaxOptionPages> pageNames{};
+    std::array<DialogItem, kOptionItemSlots> items{};
+    std::array<uint32_t, kMaxOptionPages + 1> pageSizes{};  // [0] page count, then the sizes
+    std::array<const char*, kMaxOptionPages> pageNames{};
 };
 
 void setDefaultOptions(CombineOptions& options);

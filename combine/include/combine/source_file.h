@@ -9,15 +9,15 @@ inline constexpr int kMaxSources = 30;
 inline constexpr size_t kSweepListSize = 2048;
 
 struct SourceFile {
-  std::string path;
-  std::string baseName;  // file name without directory and last extension
-  int16_t operationMode = 0;
-  int16_t channelCount = 0;
-  int32_t acquiredSamples = 0;
-  int32_t sweepTotal = 0;
-  int32_t samplesPerSweep = 0;  // all channels counted
-  int32_t startDate = 0;        // yyyymmdd
-  int32_t startTime = 0;        // seconds since midnight
-  int16_t dataFormat = 0;       // 0 int16 samples, otherwise float32
-  std::array<char, kSweepListSize> sweepList{};
+    std::string path;
+    std::string baseName;  // file name without directory and last extension
+    int16_t operationMode = 0;
+    int16_t channelCount = 0;
+    int32_t acquiredSamples = 0;
+    int32_t sweepTotal = 0;
+    int32_t samplesPerSweep = 0;  // all channels counted
+    int32_t startDate = 0;        // yyyymmdd
+    int32_t startTime = 0;        // seconds since midnight
+    int16_t dataFormat = 0;       // 0 int16 samples, otherwise float32
+    std::array<char, kSweepListSize> sweepList{};
 };

@@ -12,8 +12,8 @@ namespace sweeplist_detail {
 size_t skipMarkers(std::string_view text, size_t pos);
 
 struct Number {
-  uint32_t value;
-  size_t end;  // position after the last digit
+    uint32_t value;
+    size_t end;  // position after the last digit
 };
 
 // Reads the run of digits at pos; nullopt when there is none or it does not fit in 32 bits.

@@ -35,7 +35,7 @@ uint32_t listint(char* text, size_t capacity, uint32_t* index, uint32_t lower, u
 
 template <size_t N>
 uint32_t listint(char (&text)[N], uint32_t* index, uint32_t lower, uint32_t upper) {
-  return listint(text, N, index, lower, upper);
+    return listint(text, N, index, lower, upper);
 }
 
 // All values of the list in count mode (the open range is completed as by listint), so a
@@ -44,5 +44,5 @@ std::vector<uint32_t> listValues(char* text, size_t capacity, uint32_t lower, ui
 
 template <size_t N>
 std::vector<uint32_t> listValues(char (&text)[N], uint32_t lower, uint32_t upper) {
-  return listValues(text, N, lower, upper);
+    return listValues(text, N, lower, upper);
 }

@@ -1,0 +1,24 @@
+#pragma once
+// Every output records the base names of its sources in its file comment and in comment tags.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "abf/abf.h"
+#include "combine/source_file.h"
+
+inline constexpr size_t kCommentChunkLimit = 54;
+
+// The base names joined with "," and no blanks.
+std::string joinSourceNames(std::span<const SourceFile> sources);
+
+// Takes the next tag comment from the front of text: the whole text when it holds at most
+// limit + 1 characters, else up to a comma near the limit, else the first 0.8 x limit
+// characters. Returns the number of characters taken (at least 1 for a non-empty text).
+size_t nextCommentChunk(std::string_view text, std::string& chunk, size_t limit);
+
+// Names into the header's file comment (cut at 128 characters) and into comment tags at time,
+// one per chunk. A tag that cannot be added is reported and the next chunk is tried.
+void annotateOutput(int outputFile, AbfHeader& header, std::string_view names, int32_t time);
