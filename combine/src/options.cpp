@@ -6,12 +6,6 @@
 
 namespace {
 
-template <size_t N>
-void setText(std::array<char, N>& buffer, const char* text) {
-    std::strncpy(buffer.data(), text, N - 1);
-    buffer[N - 1] = '\0';
-}
-
 DialogItem yesNo(char& value, const char* label) {
     DialogItem item;
     item.value = &value;
@@ -121,19 +115,7 @@ void fillPages(OptionTable& table, size_t itemCount) {
 
 }  // namespace
 
-void setDefaultOptions(CombineOptions& options) {
-    options.subtract = 'N';
-    options.baselineSweep = 1;
-    options.invert = 'N';
-    options.average = 'N';
-    options.reduce = 'N';
-    options.fileCount = 0;
-    options.files = {};
-    setText(options.combinedSuffix, "-combined");
-    setText(options.subtractedSuffix, "-subtracted");
-    setText(options.averagedSuffix, "-averaged");
-    setText(options.reducedSuffix, "-reduced");
-}
+void setDefaultOptions(CombineOptions& options) { options = CombineOptions{}; }
 
 void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table) {
     table = OptionTable{};

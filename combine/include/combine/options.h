@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "combine/source_file.h"
 #include "paramdlg/dialog_spec.h"
@@ -12,6 +13,13 @@ inline constexpr size_t kSuffixSize = 128;
 inline constexpr size_t kOptionItemSlots = 44;
 inline constexpr size_t kMaxOptionPages = 4;
 
+constexpr std::array<char, kSuffixSize> suffixText(std::string_view text) {
+    std::array<char, kSuffixSize> buffer{};
+    for (size_t i = 0; i < text.size() && i + 1 < kSuffixSize; ++i) buffer[i] = text[i];
+    return buffer;
+}
+
+// Defaults are the options' defaults.
 struct CombineOptions {
     char subtract = 'N';
     int32_t baselineSweep = 1;
@@ -20,10 +28,10 @@ struct CombineOptions {
     char reduce = 'N';
     int32_t fileCount = 0;
     std::span<SourceFile> files;  // the selection's records, not owned
-    std::array<char, kSuffixSize> combinedSuffix{};
-    std::array<char, kSuffixSize> subtractedSuffix{};
-    std::array<char, kSuffixSize> averagedSuffix{};
-    std::array<char, kSuffixSize> reducedSuffix{};
+    std::array<char, kSuffixSize> combinedSuffix = suffixText("-combined");
+    std::array<char, kSuffixSize> subtractedSuffix = suffixText("-subtracted");
+    std::array<char, kSuffixSize> averagedSuffix = suffixText("-averaged");
+    std::array<char, kSuffixSize> reducedSuffix = suffixText("-reduced");
 };
 
 // Storage of the option table that buildOptionTable installs into the option dialog.
