@@ -583,5 +583,7 @@ void promoteHeader(AbfHeader& destination, const AbfHeader& source);
 // the per-output arrays either way.
 void demoteHeader(AbfHeader& destination, const AbfHeader& source);
 
-// Sets the record to the defaults of a new header.
+// Sets the record to the defaults of a new header, through demoteHeader: a record that looks like
+// a 2048-byte one gets the older layout. Start from a value-initialised record (`AbfHeader h{};`)
+// for the full 6144-byte defaults; a default-made one holds stray bytes.
 void abfInitHeader(AbfHeader* header);
