@@ -32,12 +32,15 @@ bool readLeadingArea(OsFile& file, bool mbf, OldParams& p, OldHeaderText& text) 
     return true;
 }
 
-// Files that would make the sweep tables divide by zero or walk backwards are refused: an
-// episodic file needs a sweep length, an event file a sweep length and a non-negative count.
+// Counts that no recording has are refused before the sweep tables or a caller size buffers by
+// them: more than 16 channels; an episodic or event file without a sweep length; an episodic
+// sweep longer than the whole recording; an event file with a negative sweep count.
 bool plausibleCounts(const AbfHeader& h) {
+    if (h.channelCount > static_cast<std::int16_t>(kChannelCount)) return false;
     if (h.operationMode == ModeContinuous) return true;
     if (h.samplesPerSweep <= 0) return false;
-    return h.operationMode != ModeVariableEvents || h.synchArrayTotal >= 0;
+    if (h.operationMode == ModeEpisodic) return h.samplesPerSweep <= h.acquiredSamples;
+    return h.synchArrayTotal >= 0;
 }
 
 // A file shorter than its parameters claim keeps what it holds: the sample count, and outside

@@ -1,9 +1,11 @@
 #pragma once
-// Converting a file of an older layout, built by the testsupport builder, the way the reader
-// does: recognise it, then read and convert its header area.
+// Files of the older layouts, built by the testsupport builder: converted the way the reader
+// does (recognise, then read and convert the header area), or opened and read back whole.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "abf/abf.h"
 #include "file_type.h"
@@ -48,4 +50,42 @@ inline std::string text(const char* field, std::size_t width) { return std::stri
 inline std::string padded(std::string s, std::size_t width) {
     s.resize(width, ' ');
     return s;
+}
+
+struct OldOpened {
+    bool ok = false;
+    AbfErrorCode code = 0;
+    AbfHeader header;
+    std::uint32_t sweepCount = 0;
+    std::uint32_t maxSamples = 0;
+    std::vector<std::vector<std::int16_t>> sweeps;  // each as long as the sweep read
+};
+
+// Opens the file through the library and reads every sweep; stops at the first failure.
+inline OldOpened openAndReadAll(const std::string& path, std::uint32_t maxSamples = 0) {
+    OldOpened result;
+    std::memset(&result.header, 0, sizeof result.header);
+    int number = -1;
+    result.maxSamples = maxSamples;
+    if (!abfOpenForReading(path.c_str(), &number, 0, &result.header, &result.maxSamples,
+                           &result.sweepCount, &result.code))
+        return result;
+    const std::int64_t perSweep = result.header.samplesPerSweep;
+    if (perSweep <= 0 || perSweep > (1 << 24) || result.header.dataFormat != 0) {
+        result.code = -1;  // not a header an opened older file may have
+        abfCloseFile(number);
+        return result;
+    }
+    std::vector<std::int16_t> buffer(static_cast<std::size_t>(perSweep));
+    for (std::uint32_t s = 1; s <= result.sweepCount; ++s) {
+        std::uint32_t count = 0;
+        if (!abfReadSweep(number, &result.header, s, buffer.data(), &count, &result.code)) {
+            abfCloseFile(number);
+            return result;
+        }
+        result.sweeps.emplace_back(buffer.begin(), buffer.begin() + std::min<std::int64_t>(count, perSweep));
+    }
+    abfCloseFile(number);
+    result.ok = true;
+    return result;
 }

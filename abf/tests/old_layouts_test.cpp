@@ -94,6 +94,8 @@ TEST(OldLayouts, TruncatedFilesFailCleanlyOrKeepWhatTheyHold) {
             if (length >= 1100 && length % 61 != 0) continue;
             SCOPED_TRACE(testing::Message() << b.name << " cut at " << length);
             ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(length)), 0);
+            const OldOpened opened = openAndReadAll(path);
+            EXPECT_TRUE(opened.ok || opened.code > 0);
             const OldConversion r = convertOldAt(path);
             if (length < 40) {
                 EXPECT_FALSE(r.recognised);
@@ -147,6 +149,8 @@ TEST(OldLayouts, HostileParametersNeverCrash) {
         if (random() % 3 == 0) f.image().putU8(random() % 1100, static_cast<std::uint8_t>(random()));
         if (random() % 4 == 0) f.image().resize(random() % f.image().size());
         overwriteFile(path, f.image());
+        const OldOpened opened = openAndReadAll(path);
+        EXPECT_TRUE(opened.ok || opened.code > 0) << opened.code << " " << b.name;
         const OldConversion r = convertOldAt(path);
         if (!r.recognised) continue;
         if (r.ok) {
