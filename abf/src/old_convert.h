@@ -33,6 +33,7 @@ struct OldHeaderText {
     char comment[kOldCommentChars];
     char label[kOldLabelChars];
 };
+static_assert(sizeof(OldHeaderText) == kOldCommentChars + kOldLabelChars, "read as one run of bytes");
 
 struct OldTextAreas {
     char inputUnits[kOldInputEntries][kOldUnitChars];

@@ -32,8 +32,8 @@ bool readLeadingArea(OsFile& file, bool mbf, OldParams& p, OldHeaderText& text) 
     return true;
 }
 
-// Counts that no recording has are refused before the sweep tables or a caller size buffers by
-// them: more than 16 channels; an episodic or event file without a sweep length; an episodic
+// Counts that no recording has are refused, so that neither the sweep tables nor a caller size
+// buffers by them: more than 16 channels; an episodic or event file without a sweep length; an episodic
 // sweep longer than the whole recording; an event file with a negative sweep count.
 bool plausibleCounts(const AbfHeader& h) {
     if (h.channelCount > static_cast<std::int16_t>(kChannelCount)) return false;

@@ -37,7 +37,7 @@ OldOpened openFile(const OldLayoutFile& f, std::uint32_t maxSamples = 0) {
 }
 
 TEST(OldOpen, EventFilesReadThroughTheirSweepTable) {
-    for (float version : {4.9f, 5.0f, 5.1f}) {
+    for (float version : {1.3f, 4.9f, 5.0f, 5.1f}) {
         for (OldFloats floats : {OldFloats::FloatsIeee, OldFloats::FloatsMbf}) {
             SCOPED_TRACE(testing::Message() << version << (floats == OldFloats::FloatsMbf ? " MBF" : " IEEE"));
             OldLayoutFile f(OldLayout::LayoutRecording, version, floats);
@@ -99,7 +99,7 @@ TEST(OldOpen, GapFreeFilesReadAsPseudoSweeps) {
 }
 
 TEST(OldOpen, EpisodicFilesReadAsSweeps) {
-    for (float version : {4.9f, 5.0f, 5.1f, 5.2f}) {
+    for (float version : {1.45f, 4.9f, 5.0f, 5.1f, 5.2f}) {
         for (OldFloats floats : {OldFloats::FloatsIeee, OldFloats::FloatsMbf}) {
             SCOPED_TRACE(testing::Message() << version << (floats == OldFloats::FloatsMbf ? " MBF" : " IEEE"));
             OldLayoutFile f(OldLayout::LayoutStimulation, version, floats);
