@@ -33,7 +33,8 @@ struct OldHeaderText {
     char comment[kOldCommentChars];
     char label[kOldLabelChars];
 };
-static_assert(sizeof(OldHeaderText) == kOldCommentChars + kOldLabelChars, "read as one run of bytes");
+static_assert(sizeof(OldHeaderText) == kOldCommentChars + kOldLabelChars,
+              "read as one run of bytes");
 
 struct OldTextAreas {
     char inputUnits[kOldInputEntries][kOldUnitChars];

@@ -26,15 +26,16 @@ constexpr std::int64_t kSampleBytes = 2;
 
 bool readLeadingArea(OsFile& file, bool mbf, OldParams& p, OldHeaderText& text) {
     unsigned char raw[4 * kLeadingParams];
-    if (!file.readAt(0, raw, sizeof raw) || !file.readAt(sizeof raw, &text, sizeof text)) return false;
+    if (!file.readAt(0, raw, sizeof raw) || !file.readAt(sizeof raw, &text, sizeof text))
+        return false;
     for (int n = 0; n < kLeadingParams; ++n)
         p[n] = mbf ? msbinToIeee(getLeU32(raw + 4 * n)) : getLeFloat(raw + 4 * n);
     return true;
 }
 
 // Counts that no recording has are refused, so that neither the sweep tables nor a caller size
-// buffers by them: more than 16 channels; an episodic or event file without a sweep length; an episodic
-// sweep longer than the whole recording; an event file with a negative sweep count.
+// buffers by them: more than 16 channels; an episodic or event file without a sweep length; an
+// episodic sweep longer than the whole recording; an event file with a negative sweep count.
 bool plausibleCounts(const AbfHeader& h) {
     if (h.channelCount > static_cast<std::int16_t>(kChannelCount)) return false;
     if (h.operationMode == ModeContinuous) return true;
@@ -46,8 +47,9 @@ bool plausibleCounts(const AbfHeader& h) {
 // A file shorter than its parameters claim keeps what it holds: the sample count, and outside
 // the event and gap-free modes the whole sweeps.
 void trimToFileLength(AbfHeader& h, std::int64_t fileSize) {
-    std::int64_t held = (fileSize - kSynchEntryBytes * h.synchArrayTotal -
-                         blockOffset(h.dataSectionBlock)) / kSampleBytes;
+    std::int64_t held =
+        (fileSize - kSynchEntryBytes * h.synchArrayTotal - blockOffset(h.dataSectionBlock)) /
+        kSampleBytes;
     if (held >= h.acquiredSamples) return;
     if (h.operationMode != ModeVariableEvents && h.operationMode != ModeContinuous) {
         const std::int64_t sweeps = safeDivide(held, h.samplesPerSweep);
@@ -64,7 +66,8 @@ bool readOldHeader(OsFile& file, std::int16_t type, std::int16_t legacyFloats, A
                    std::int64_t fileSize, AbfErrorCode* error) {
     OldParams p{};
     OldHeaderText text;
-    if (!readLeadingArea(file, legacyFloats != 0, p, text)) return failWith(error, kAbfHeaderReadError);
+    if (!readLeadingArea(file, legacyFloats != 0, p, text))
+        return failWith(error, kAbfHeaderReadError);
 
     AbfErrorCode code = 0;
     bool ok = type == OldRecordingLayout ? readOldRecordingHeader(file, p, text, header, &code)

@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr int kScaleFactors = 112;      // P[112..127]: per input entry instrument scale factor
-constexpr int kDisplayGains = 128;      // P[128..143]: per input entry display amplification
-constexpr int kDisplayOffsets = 144;    // P[144..159]: per input entry display offset
+constexpr int kScaleFactors = 112;    // P[112..127]: per input entry instrument scale factor
+constexpr int kDisplayGains = 128;    // P[128..143]: per input entry display amplification
+constexpr int kDisplayOffsets = 144;  // P[144..159]: per input entry display offset
 constexpr int kEntries = 16;
 constexpr int kSamplesPerBlock = 512;
 
@@ -59,7 +59,8 @@ void normaliseOldStimulation(OldParams& p) {
     if (p[42] == 0.0f) p[42] = 10.0f;
     fillGainsWithOne(p);
     if (p[48] != 0.0f) p[kScaleFactors] = p[kScaleFactors + 15] = static_cast<float>(p[48] * 0.001);
-    if (p[49] != 0.0f) p[kScaleFactors + 1] = p[kScaleFactors + 14] = static_cast<float>(p[49] * 0.001);
+    if (p[49] != 0.0f)
+        p[kScaleFactors + 1] = p[kScaleFactors + 14] = static_cast<float>(p[49] * 0.001);
     if (p[60] != 0.0f) p[kDisplayGains] = p[kDisplayGains + 15] = p[60];
     p[kDisplayOffsets] = p[kDisplayOffsets + 15] = p[61];
     if (p[62] != 0.0f) p[kDisplayGains + 1] = p[kDisplayGains + 14] = p[62];
@@ -103,4 +104,3 @@ void normaliseOldStimulation(OldParams& p) {
     }
     for (int n = 90; n <= 94; ++n) p[n] = 0.0f;
 }
-

@@ -26,8 +26,8 @@ void mapChannels(const OldParams& p, AbfHeader& h) {
         else
             h.channelToLogical[i] = static_cast<std::int16_t>(entry);
         if (entry < h.channelCount)
-            h.samplingSequence[i] =
-                lowInt16(reversed ? 8 - std::int64_t{h.channelCount} + entry : firstChannel + entry);
+            h.samplingSequence[i] = lowInt16(reversed ? 8 - std::int64_t{h.channelCount} + entry
+                                                      : firstChannel + entry);
         else
             h.samplingSequence[i] = -1;
     }
@@ -53,7 +53,8 @@ void placeData(const OldParams& p, AbfHeader& h) {
         h.dataSectionBlock = kOldDataBlock;
     } else {
         // Room for 4 bytes per sweep-length chunk, the count taken unsigned.
-        const auto chunks = static_cast<std::uint32_t>(safeDivide(h.acquiredSamples, h.samplesPerSweep));
+        const auto chunks =
+            static_cast<std::uint32_t>(safeDivide(h.acquiredSamples, h.samplesPerSweep));
         h.dataSectionBlock = static_cast<std::int32_t>((4u * chunks + 511u) / 512u + kOldDataBlock);
     }
 }
@@ -117,8 +118,9 @@ void convertOldRecording(const OldParams& p, const OldTextAreas& areas, const Ol
     h.skippedSamples = truncToInt16(p[20]);
     h.tagSectionBlock = truncToInt(p[22]);
     h.tagTotal = truncToInt(p[25]);
-    h.samplesPerSweep =
-        p[11] > 4.0f ? kSamplesPerBlock : saturateToInt32(std::int64_t{truncToInt(p[11])} * kSamplesPerBlock);
+    h.samplesPerSweep = p[11] > 4.0f
+                            ? kSamplesPerBlock
+                            : saturateToInt32(std::int64_t{truncToInt(p[11])} * kSamplesPerBlock);
 
     h.clockChange = 0;
     h.oldWaveformFileBlock = 0;

@@ -208,7 +208,8 @@ void convertOldStimulation(const OldParams& p, const OldTextAreas& areas, const 
     for (std::size_t i = 0; i < kChannelCount; ++i) {
         const auto entry = static_cast<std::int64_t>(i);
         h.channelToLogical[i] = static_cast<std::int16_t>(entry);
-        h.samplingSequence[i] = entry < h.channelCount ? lowInt16(firstChannel + entry) : std::int16_t{-1};
+        h.samplingSequence[i] =
+            entry < h.channelCount ? lowInt16(firstChannel + entry) : std::int16_t{-1};
     }
     setOldChannelDefaults(h);
     for (std::size_t i = 0; i < kOldInputEntries; ++i) {

@@ -83,7 +83,8 @@ inline OldOpened openAndReadAll(const std::string& path, std::uint32_t maxSample
             abfCloseFile(number);
             return result;
         }
-        result.sweeps.emplace_back(buffer.begin(), buffer.begin() + std::min<std::int64_t>(count, perSweep));
+        result.sweeps.emplace_back(buffer.begin(),
+                                   buffer.begin() + std::min<std::int64_t>(count, perSweep));
     }
     abfCloseFile(number);
     result.ok = true;

@@ -52,7 +52,8 @@ OldLayoutFile baseFile(const Base& b, OldFloats floats = OldFloats::FloatsIeee) 
         f.param(11, b.version >= 5.0999f ? 2.0f : 1024.0f).param(14, b.gapFree);
         for (std::size_t s = 0; s < 3; ++s) f.image().putI16(14 * kBlock + 4 * s, 1);
     }
-    for (std::size_t i = 0; i < 3072; ++i) f.image().putI16(2 * kBlock + 2 * i, static_cast<std::int16_t>(i));
+    for (std::size_t i = 0; i < 3072; ++i)
+        f.image().putI16(2 * kBlock + 2 * i, static_cast<std::int16_t>(i));
     f.image().resize(16 * kBlock);
     return f;
 }
@@ -61,7 +62,8 @@ OldLayoutFile baseFile(const Base& b, OldFloats floats = OldFloats::FloatsIeee) 
 TEST(OldLayouts, MbfAndIeeeFilesGiveTheSameHeader) {
     for (const Base& b : kBases) {
         SCOPED_TRACE(b.name);
-        OldLayoutFile files[2] = {baseFile(b, OldFloats::FloatsIeee), baseFile(b, OldFloats::FloatsMbf)};
+        OldLayoutFile files[2] = {baseFile(b, OldFloats::FloatsIeee),
+                                  baseFile(b, OldFloats::FloatsMbf)};
         for (OldLayoutFile& f : files) {
             for (int n = 5; n < 80; ++n) {
                 if (n == 8 || n == 11 || n == 14 || n == 22 || n == 23 || n == 47) continue;
@@ -113,8 +115,10 @@ TEST(OldLayouts, TruncatedFilesFailCleanlyOrKeepWhatTheyHold) {
                 continue;
             }
             const AbfHeader& h = r.header;
-            const std::int64_t held = (static_cast<std::int64_t>(length) - 8 * std::int64_t{h.synchArrayTotal} -
-                                       512 * std::int64_t{h.dataSectionBlock}) / 2;
+            const std::int64_t held =
+                (static_cast<std::int64_t>(length) - 8 * std::int64_t{h.synchArrayTotal} -
+                 512 * std::int64_t{h.dataSectionBlock}) /
+                2;
             EXPECT_LE(h.acquiredSamples, std::max<std::int64_t>(held, 0));
             if (h.operationMode == ModeEpisodic) {
                 EXPECT_EQ(std::int64_t{h.sweepTotal} * h.samplesPerSweep, h.acquiredSamples);
@@ -128,25 +132,29 @@ TEST(OldLayouts, TruncatedFilesFailCleanlyOrKeepWhatTheyHold) {
 TEST(OldLayouts, HostileParametersNeverCrash) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float hostile[] = {nan, inf, -inf, 1e30f, -1e30f, 3e9f, -3e9f, 65536.0f, 32768.0f,
-                             -32769.0f, -1.0f, 0.0f, 1e-30f, 0.5f, 3.0f, 5.1f, 4096.0f, 2147483520.0f};
+    const float hostile[] = {nan,    inf,      -inf,     1e30f,     -1e30f,  3e9f,
+                             -3e9f,  65536.0f, 32768.0f, -32769.0f, -1.0f,   0.0f,
+                             1e-30f, 0.5f,     3.0f,     5.1f,      4096.0f, 2147483520.0f};
     std::mt19937 random(20240611u);
     testsupport::ScratchDir dir;
     const std::string path = dir.file("hostile.dat");
     int converted = 0;
     for (int round = 0; round < 3000; ++round) {
         const Base& b = kBases[round % std::size(kBases)];
-        OldLayoutFile f = baseFile(b, round % 2 == 0 ? OldFloats::FloatsIeee : OldFloats::FloatsMbf);
+        OldLayoutFile f =
+            baseFile(b, round % 2 == 0 ? OldFloats::FloatsIeee : OldFloats::FloatsMbf);
         const int changes = 1 + static_cast<int>(random() % 6);
         for (int k = 0; k < changes; ++k) {
             const int n = static_cast<int>(random() % 160);
-            if (n == 0 || n == 8 || (n >= 80 && n < 96 && b.layout == OldLayout::LayoutRecording)) continue;
+            if (n == 0 || n == 8 || (n >= 80 && n < 96 && b.layout == OldLayout::LayoutRecording))
+                continue;
             if (random() % 4 == 0 && n < 80)
                 f.paramBits(n, static_cast<std::uint32_t>(random()));
             else
                 f.param(n, hostile[random() % std::size(hostile)]);
         }
-        if (random() % 3 == 0) f.image().putU8(random() % 1100, static_cast<std::uint8_t>(random()));
+        if (random() % 3 == 0)
+            f.image().putU8(random() % 1100, static_cast<std::uint8_t>(random()));
         if (random() % 4 == 0) f.image().resize(random() % f.image().size());
         overwriteFile(path, f.image());
         const OldOpened opened = openAndReadAll(path);

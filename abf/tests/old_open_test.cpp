@@ -13,11 +13,14 @@ using testsupport::OldLayoutFile;
 constexpr std::size_t kBlock = 512;
 constexpr std::size_t kSweep = 1024;  // samples of all channels
 
-std::int16_t sample(std::size_t sweep, std::size_t i) { return static_cast<std::int16_t>(sweep * 3000 + i); }
+std::int16_t sample(std::size_t sweep, std::size_t i) {
+    return static_cast<std::int16_t>(sweep * 3000 + i);
+}
 
 void putSweeps(OldLayoutFile& f, std::size_t at, std::size_t sweeps) {
     for (std::size_t s = 0; s < sweeps; ++s)
-        for (std::size_t i = 0; i < kSweep; ++i) f.image().putI16(at + 2 * (s * kSweep + i), sample(s, i));
+        for (std::size_t i = 0; i < kSweep; ++i)
+            f.image().putI16(at + 2 * (s * kSweep + i), sample(s, i));
 }
 
 void expectSweeps(const OldOpened& r, std::size_t count) {
@@ -39,7 +42,8 @@ OldOpened openFile(const OldLayoutFile& f, std::uint32_t maxSamples = 0) {
 TEST(OldOpen, EventFilesReadThroughTheirSweepTable) {
     for (float version : {1.3f, 4.9f, 5.0f, 5.1f}) {
         for (OldFloats floats : {OldFloats::FloatsIeee, OldFloats::FloatsMbf}) {
-            SCOPED_TRACE(testing::Message() << version << (floats == OldFloats::FloatsMbf ? " MBF" : " IEEE"));
+            SCOPED_TRACE(testing::Message()
+                         << version << (floats == OldFloats::FloatsMbf ? " MBF" : " IEEE"));
             OldLayoutFile f(OldLayout::LayoutRecording, version, floats);
             f.param(1, 2).param(2, kSweep).param(3, 3).param(4, 100);
             f.param(11, version >= 5.0999f ? 2.0f : static_cast<float>(kSweep));
@@ -47,7 +51,8 @@ TEST(OldOpen, EventFilesReadThroughTheirSweepTable) {
             const std::size_t table = version >= 5.0f ? 14 * kBlock : 2 * kBlock;
             putSweeps(f, version >= 5.0f ? 2 * kBlock : 3 * kBlock, 3);
             const std::int16_t pairs[] = {1, 0, 2, 0, 1, 0};  // sweep 2 begins one sweep later
-            for (std::size_t k = 0; k < std::size(pairs); ++k) f.image().putI16(table + 2 * k, pairs[k]);
+            for (std::size_t k = 0; k < std::size(pairs); ++k)
+                f.image().putI16(table + 2 * k, pairs[k]);
             f.image().resize(16 * kBlock);
 
             testsupport::ScratchDir dir;
@@ -94,14 +99,16 @@ TEST(OldOpen, GapFreeFilesReadAsPseudoSweeps) {
         std::vector<std::int16_t> all;
         for (const auto& s : r.sweeps) all.insert(all.end(), s.begin(), s.end());
         ASSERT_EQ(all.size(), 4 * kSweep);
-        for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], sample(i / kSweep, i % kSweep)) << i;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            ASSERT_EQ(all[i], sample(i / kSweep, i % kSweep)) << i;
     }
 }
 
 TEST(OldOpen, EpisodicFilesReadAsSweeps) {
     for (float version : {1.45f, 4.9f, 5.0f, 5.1f, 5.2f}) {
         for (OldFloats floats : {OldFloats::FloatsIeee, OldFloats::FloatsMbf}) {
-            SCOPED_TRACE(testing::Message() << version << (floats == OldFloats::FloatsMbf ? " MBF" : " IEEE"));
+            SCOPED_TRACE(testing::Message()
+                         << version << (floats == OldFloats::FloatsMbf ? " MBF" : " IEEE"));
             OldLayoutFile f(OldLayout::LayoutStimulation, version, floats);
             f.param(1, 2).param(47, 1).param(2, kSweep).param(3, 3).param(4, 100).param(23, 2);
             putSweeps(f, 2 * kBlock, 3);
@@ -140,7 +147,8 @@ TEST(OldOpen, RefusalsReachTheCallerAsInvalidParameters) {
         return f;
     };
     Case cases[] = {
-        {"sweep length not in whole blocks", OldLayoutFile(OldLayout::LayoutRecording, 4.9f), kAbfNotAbfFile},
+        {"sweep length not in whole blocks", OldLayoutFile(OldLayout::LayoutRecording, 4.9f),
+         kAbfNotAbfFile},
         {"episodic without a sweep length", episodic(5.2f), kAbfNotAbfFile},
         {"episodic sweep longer than the recording", episodic(5.2f), kAbfNotAbfFile},
         {"more than 16 channels", episodic(4.5f), kAbfNotAbfFile},

@@ -25,7 +25,8 @@ OldLayoutFile eventFile(float version, OldFloats floats) {
     f.label(16, "mVout").label(48, "mVlab").label(64, "pAlab");
     const std::size_t table = version >= 5.0f ? 14 * kBlock : 2 * kBlock;
     const std::size_t data = version >= 5.0f ? 2 * kBlock : 3 * kBlock;
-    for (std::size_t i = 0; i < 3072; ++i) f.image().putI16(data + 2 * i, static_cast<std::int16_t>(i));
+    for (std::size_t i = 0; i < 3072; ++i)
+        f.image().putI16(data + 2 * i, static_cast<std::int16_t>(i));
     for (std::size_t s = 0; s < 3; ++s) f.image().putI16(table + 4 * s, 1);
     f.image().resize(16 * kBlock);
     return f;
@@ -38,12 +39,13 @@ TEST(OldRecording, EventFilesAcrossVersionsAndEncodings) {
         bool dataFirst;
     };
     const Case cases[] = {
-        {4.9f, false, false}, {5.0f, false, true},  {5.0998f, false, true},
+        {4.9f, false, false},  {5.0f, false, true}, {5.0998f, false, true},
         {5.0999f, true, true}, {5.1f, true, true},  {5.2f, true, true},
     };
     for (const Case& c : cases) {
         for (OldFloats floats : {OldFloats::FloatsIeee, OldFloats::FloatsMbf}) {
-            SCOPED_TRACE(testing::Message() << "version " << c.version << " " << floatsName(floats));
+            SCOPED_TRACE(testing::Message()
+                         << "version " << c.version << " " << floatsName(floats));
             const OldConversion r = convertOld(eventFile(c.version, floats));
             ASSERT_TRUE(r.recognised);
             ASSERT_TRUE(r.ok) << r.code;
@@ -66,7 +68,8 @@ TEST(OldRecording, EventFilesAcrossVersionsAndEncodings) {
             EXPECT_EQ(h.dacResolution, 2048);
             EXPECT_EQ(h.dataSectionBlock, c.dataFirst ? 2 : 3);
             EXPECT_EQ(h.synchArrayBlock, c.dataFirst ? 14 : 2);
-            EXPECT_EQ(text(h.channelNames[0], 10), c.namesAndUnitsStored ? "Vm        " : "          ");
+            EXPECT_EQ(text(h.channelNames[0], 10),
+                      c.namesAndUnitsStored ? "Vm        " : "          ");
             EXPECT_EQ(text(h.channelUnits[0], 8), c.namesAndUnitsStored ? "mV      " : "mVlab   ");
             EXPECT_EQ(text(h.channelUnits[1], 8), c.namesAndUnitsStored ? "pA      " : "pAlab   ");
             EXPECT_EQ(text(h.outputUnits[0], 8), "mVout   ");
@@ -86,8 +89,8 @@ TEST(OldRecording, SweepLengthBeforeVersion51MustBeWholeBlocks) {
     };
     const Case cases[] = {
         {1536, true, 1536}, {66048, true, 512},  // only the low 16 bits count
-        {0, false, 0},      {100, false, 0},     {513, false, 0},
-        {-512, false, 0},  // a whole block count, but a negative sweep length
+        {0, false, 0},      {100, false, 0},
+        {513, false, 0},    {-512, false, 0},  // a whole block count, but a negative sweep length
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -236,7 +239,11 @@ TEST(OldRecording, VersionFixesByVersion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         OldLayoutFile f = eventFile(c.version, OldFloats::FloatsMbf);
-        f.comment("\x81" "ber").label(48, "\x81V").inputUnits(0, "\x81V");
+        f.comment(
+             "\x81"
+             "ber")
+            .label(48, "\x81V")
+            .inputUnits(0, "\x81V");
         const OldConversion r = convertOld(f);
         ASSERT_TRUE(r.ok);
         const AbfHeader& h = r.header;

@@ -33,7 +33,7 @@ TEST(OldStimulation, EpisodicFilesAcrossVersionsAndEncodings) {
         bool telegraphStored;  // the file's own telegraph settings are kept
     };
     const Case cases[] = {
-        {4.9f, false, false}, {5.0f, true, false},     {5.1f, true, false},
+        {4.9f, false, false},   {5.0f, true, false},   {5.1f, true, false},
         {5.1998f, true, false}, {5.1999f, true, true}, {5.2f, true, true},
     };
     for (const Case& c : cases) {
@@ -109,7 +109,11 @@ TEST(OldStimulation, LeakSubtraction) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         OldLayoutFile f = episodicFile(5.2f);
-        f.param(90, c.code).param(94, c.interval).param(5, c.secondInterval).param(91, 7).param(93, 3);
+        f.param(90, c.code)
+            .param(94, c.interval)
+            .param(5, c.secondInterval)
+            .param(91, 7)
+            .param(93, 3);
         const OldConversion r = convertOld(f);
         ASSERT_TRUE(r.ok);
         const AbfHeader& h = r.header;
@@ -200,11 +204,13 @@ TEST(OldStimulation, SingleParameterFields) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {"output pulse settings", 19, 7, [](const AbfHeader& h) { return h.outPulseSetting1424; }, 7},
+        {"output pulse settings", 19, 7, [](const AbfHeader& h) { return h.outPulseSetting1424; },
+         7},
         {"output pulse on", 21, 3, [](const AbfHeader& h) { return h.outPulseEnable; }, 0},
         {"train pulses", 33, 5, [](const AbfHeader& h) { return h.trainPulses[0]; }, 5},
         {"train enabled", 33, 5, [](const AbfHeader& h) { return h.trainEnable[0]; }, 1},
-        {"train level", 37, -30, [](const AbfHeader& h) { return std::int64_t(h.trainStepLevel[0]); }, -30},
+        {"train level", 37, -30,
+         [](const AbfHeader& h) { return std::int64_t(h.trainStepLevel[0]); }, -30},
         {"user list on", 58, 40, [](const AbfHeader& h) { return h.listEnable[0]; }, 1},
         {"user list parameter", 58, 40, [](const AbfHeader& h) { return h.listParameter[0]; }, 7},
         {"user list off", 58, 0, [](const AbfHeader& h) { return h.oldListEnable; }, 0},
@@ -217,9 +223,11 @@ TEST(OldStimulation, SingleParameterFields) {
         {"peak smoothing 4", 67, 4, [](const AbfHeader& h) { return h.peakSmoothing; }, 4},
         {"trigger from P[18]", 18, 2, [](const AbfHeader& h) { return h.triggerSource; }, -2},
         {"display window", 72, 3, [](const AbfHeader& h) { return h.displayWindowStart222; }, 1025},
-        {"display 208 from 16 bits", 64, 40000, [](const AbfHeader& h) { return h.displaySetting208; }, -25536},
+        {"display 208 from 16 bits", 64, 40000,
+         [](const AbfHeader& h) { return h.displaySetting208; }, -25536},
         {"arithmetic", 0, 1, [](const AbfHeader& h) { return h.arithmeticOperator[0]; }, '+'},
-        {"holding", 24, -70, [](const AbfHeader& h) { return std::int64_t(h.outputHoldingLevel[3]); }, -70},
+        {"holding", 24, -70,
+         [](const AbfHeader& h) { return std::int64_t(h.outputHoldingLevel[3]); }, -70},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -37,30 +37,30 @@ inline constexpr std::size_t kOldHeaderAreaBytes = 1024;
 inline constexpr int kOldParamsStored = 160;
 
 class OldLayoutFile {
- public:
-  // P[0] is the layout's kind (10 or 1) and P[8] the version; every other parameter is 0.
-  OldLayoutFile(OldLayout layout, float version, OldFloats floats = OldFloats::FloatsIeee);
+  public:
+    // P[0] is the layout's kind (10 or 1) and P[8] the version; every other parameter is 0.
+    OldLayoutFile(OldLayout layout, float version, OldFloats floats = OldFloats::FloatsIeee);
 
-  // n in 0..159; P[80]..P[95] exist only in the stimulation layout.
-  OldLayoutFile& param(int n, float value);
-  // Stores a raw word for one of P[0]..P[79], bypassing the encoding.
-  OldLayoutFile& paramBits(int n, std::uint32_t bits);
-  OldLayoutFile& comment(std::string_view text);
-  // Text at byte `at` of the 80-byte label area.
-  OldLayoutFile& label(std::size_t at, std::string_view text);
-  OldLayoutFile& inputName(int entry, std::string_view text);  // recording layout
-  OldLayoutFile& inputUnits(int entry, std::string_view text);
-  OldLayoutFile& userList(std::string_view text);  // stimulation layout
+    // n in 0..159; P[80]..P[95] exist only in the stimulation layout.
+    OldLayoutFile& param(int n, float value);
+    // Stores a raw word for one of P[0]..P[79], bypassing the encoding.
+    OldLayoutFile& paramBits(int n, std::uint32_t bits);
+    OldLayoutFile& comment(std::string_view text);
+    // Text at byte `at` of the 80-byte label area.
+    OldLayoutFile& label(std::size_t at, std::string_view text);
+    OldLayoutFile& inputName(int entry, std::string_view text);  // recording layout
+    OldLayoutFile& inputUnits(int entry, std::string_view text);
+    OldLayoutFile& userList(std::string_view text);  // stimulation layout
 
-  // The bytes, for data, sweep tables and any raw patch; it grows as written.
-  ByteImage& image() { return image_; }
-  const ByteImage& image() const { return image_; }
-  void save(const std::string& path) const;
+    // The bytes, for data, sweep tables and any raw patch; it grows as written.
+    ByteImage& image() { return image_; }
+    const ByteImage& image() const { return image_; }
+    void save(const std::string& path) const;
 
- private:
-  OldLayout layout_;
-  OldFloats floats_;
-  ByteImage image_;
+  private:
+    OldLayout layout_;
+    OldFloats floats_;
+    ByteImage image_;
 };
 
 }  // namespace testsupport
