@@ -1,0 +1,76 @@
+// Concatenation: the listed sweeps of every source, file after file, with the sweep and tag
+// times of each source moved by the real time between its recording and the first one.
+#include <algorithm>
+#include <cmath>
+
+#include "annotation.h"
+#include "method_run.h"
+#include "methods.h"
+#include "recording_start.h"
+
+namespace {
+
+// The shift of a source against the first in its own synch-time units; false when the
+// recordings are too far apart for 32-bit times.
+bool shiftInSynchUnits(const OpenSource& first, const OpenSource& source, std::int64_t* units) {
+  std::int32_t ms = 0;
+  if (!recordingOffsetMs(first.header, source.header, &ms)) return false;
+  *units = 0;
+  if (ms == 0) return true;
+  // The conversion yields 32 bits: make sure the result fits before asking for it.
+  double msPerUnit = abfSynchUnitsToTime(&source.header, 1);
+  if (!(msPerUnit > 0) || !std::isfinite(msPerUnit)) return false;
+  if (std::fabs(ms / msPerUnit) >= static_cast<double>(INT32_MAX)) return false;
+  *units = abfTimeToSynchUnits(&source.header, static_cast<double>(ms));
+  return true;
+}
+
+}  // namespace
+
+int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::string_view suffix) {
+  if (records.empty()) return kMethodRefused;
+  MethodOutput output;
+  if (!output.chooseName(records[0].path, owner, suffix, pathsOf(records))) return kMethodStopped;
+
+  // Every source is opened before the output exists, so that a source that cannot be read or
+  // shifted stops the run without leaving a partial output.
+  std::vector<OpenSource> sources;
+  if (!openSources(records, sources)) return kMethodStopped;
+  if (!sameSweepSizes(sources)) return kMethodRefused;
+  std::vector<std::int64_t> shifts(sources.size());
+  std::vector<std::vector<std::uint32_t>> lists;
+  std::size_t capacity = 0;
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (!shiftInSynchUnits(sources[0], sources[i], &shifts[i])) {
+      reportTimeTooFar(sources[i].path());
+      return kMethodRefused;
+    }
+    lists.push_back(selectedSweeps(sources[i]));
+    total += lists.back().size();
+    capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
+  }
+
+  OpenSource& first = sources[0];
+  if (!output.create(first.header)) return kMethodStopped;
+  std::vector<unsigned char> buffer;  // samples of either type, copied as they are
+  if (!output.allocate(buffer, capacity)) return kMethodStopped;
+
+  auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
+  ProgressScope progress(static_cast<std::int64_t>(total), output.name());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    for (std::uint32_t s : lists[i]) {
+      if (!readSweep(sources[i], s, buffer.data(), n)) return kMethodStopped;
+      std::int64_t start = std::int64_t{sweepStart(sources[i], s)} + shifts[i];
+      if (!fitsSynchTime(start)) return reportTimeTooFar(sources[i].path());
+      if (!output.append(buffer.data(), static_cast<std::uint32_t>(start), n))
+        return kMethodStopped;
+      progress.advance();
+    }
+    if (i == 0) output.annotate(joinSourceNames(records));
+    if (!output.copyTags(sources[i], shifts[i])) return kMethodStopped;
+    sources[i].file.close();
+  }
+  if (!output.commit()) return kMethodStopped;
+  return kMethodWritten;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The run every combine method shares: output name, sources opened for reading, one output
+// opened for writing, sample buffers, sweeps appended, annotation, the sources' tags copied,
+// the header committed. Every helper reports its own failure to the user (the library's
+// message naming the source for reads and the output for writes) and returns 0, so a method
+// reads `if (!step) return kMethodStopped;`.
+//
+// Whatever a run holds is released when it goes out of scope, finished or not, so a later run
+// finds its file numbers free. An output closed without commit stays on disk as far as it was
+// written. Sources are only ever opened for reading.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "abf/abf.h"
+#include "combine/source_file.h"
+#include "platform/platform.h"
+
+// What a method returns.
+inline constexpr int kMethodWritten = 1;   // the output was written
+inline constexpr int kMethodStopped = 0;   // name abandoned, or a file operation failed
+inline constexpr int kMethodRefused = -1;  // a check refused the sources
+
+inline constexpr char kDifferentSweepCounts[] = "Different numbers of sweeps.";
+inline constexpr char kDifferentSweepSizes[] = "Different numbers of samples per sweep.";
+inline constexpr char kDifferentFormats[] = "Data format does not match.";
+
+// A file number that is closed when its owner goes.
+class OpenFileNumber {
+ public:
+  OpenFileNumber() = default;
+  ~OpenFileNumber() { close(); }
+  OpenFileNumber(OpenFileNumber&& other) noexcept : number_(other.release()) {}
+  OpenFileNumber& operator=(OpenFileNumber&& other) noexcept;
+  OpenFileNumber(const OpenFileNumber&) = delete;
+  OpenFileNumber& operator=(const OpenFileNumber&) = delete;
+
+  // For the open calls: a failed open leaves -1 (or the number untouched, -1 as well).
+  int* receive() {
+    close();
+    return &number_;
+  }
+  int get() const { return number_; }
+  int release();
+  void close();
+
+ private:
+  int number_ = -1;
+};
+
+std::vector<std::string> pathsOf(std::span<const SourceFile> records);
+
+// One source opened for reading for the length of a run.
+struct OpenSource {
+  SourceFile* record = nullptr;
+  OpenFileNumber file;
+  AbfHeader header{};
+  std::uint32_t samplesPerChannel = 0;  // as the open reports it
+  std::uint32_t sweepCount = 0;
+
+  const char* path() const { return record->path.c_str(); }
+  // Samples of one sweep, all channels: the buffer size every read of this file needs.
+  std::size_t sweepCapacity() const;
+  std::size_t sampleBytes() const { return header.dataFormat == 0 ? 2 : 4; }
+};
+
+// Opens the source as the methods do (default pseudo-sweep length). 0 after reporting.
+int openSource(SourceFile& record, OpenSource& source);
+// Every source in order; stops at the first that cannot be opened.
+int openSources(std::span<SourceFile> records, std::vector<OpenSource>& sources);
+
+// The values of the source's sweep list, bounded by the sweeps the open found. The text is
+// completed in place as the list parser does.
+std::vector<std::uint32_t> selectedSweeps(OpenSource& source);
+
+// The checks before an output is made; each shows its message and returns false on refusal.
+bool sameSweepCounts(const std::vector<std::vector<std::uint32_t>>& lists);
+// Equal samples per sweep, and (as the selection already made sure) one sample type, so that
+// one buffer size serves every source.
+bool sameSweepSizes(std::span<const OpenSource> sources);
+
+// Reads sweep s (all channels) into buffer; n receives the samples read. 0 after reporting.
+int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32_t& n);
+// Reads one physical channel of sweep s; n receives the samples per channel read.
+int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buffer,
+                std::uint32_t& n);
+// The sweep's start in synch-time units (its failure is not looked at).
+std::uint32_t sweepStart(OpenSource& source, std::uint32_t sweep);
+
+// The method's output: its name, its file number and its header.
+class MethodOutput {
+ public:
+  // Forms the output name from the source path and asks before overwriting. 0 when the user
+  // gave the name up, or when it would be one of the run's sources (after a message).
+  bool chooseName(const std::string& sourcePath, WindowHandle owner, std::string_view suffix,
+                  const std::vector<std::string>& sourcePaths);
+
+  // Creates the file with the given header (a copy of a source's). 0 after reporting.
+  int create(const AbfHeader& header);
+  // Appends n samples as a sweep starting at start; the first start is remembered.
+  int append(const void* samples, std::uint32_t start, std::uint32_t n);
+  // The comment and the comment tags naming the sources, at the first sweep's start.
+  void annotate(const std::string& sourceNames);
+  // Every tag of the source, its time moved by offset synch-time units. 0 after reporting.
+  int copyTags(OpenSource& source, std::int64_t offset = 0);
+  // Writes the sections and the final header and closes the file. 0 after reporting.
+  int commit();
+
+  const std::string& name() const { return name_; }
+  AbfHeader& header() { return header_; }
+  std::uint32_t firstStart() const { return firstStart_; }
+
+  // Allocates count values, reporting 1008 with the output name when memory runs out.
+  template <typename T>
+  bool allocate(std::vector<T>& buffer, std::size_t count) {
+    try {
+      buffer.assign(count, T{});
+      return true;
+    } catch (const std::bad_alloc&) {
+      reportOutOfMemory();
+      return false;
+    }
+  }
+
+ private:
+  void reportOutOfMemory() const;
+
+  std::string name_;
+  OpenFileNumber file_;
+  AbfHeader header_{};
+  std::uint32_t firstStart_ = 0;
+  bool started_ = false;
+};
+
+// A time shift in synch-time units that does not fit the 32-bit times of a file.
+inline constexpr std::int64_t kMinSynchTime = INT32_MIN;
+inline constexpr std::int64_t kMaxSynchTime = UINT32_MAX;
+inline bool fitsSynchTime(std::int64_t value) {
+  return value >= kMinSynchTime && value <= kMaxSynchTime;
+}
+// Refuses a source whose times cannot be shifted within 32 bits. Returns 0.
+int reportTimeTooFar(const char* path);

@@ -1,0 +1,116 @@
+// What every method run shares: refusals before an output exists, failures part-way, and the
+// release of everything a stopped run held (checked after every test by MethodTest).
+#include <functional>
+
+#include "abf/io_faults.h"
+#include "method_test_support.h"
+#include "methods.h"
+
+namespace methodtest {
+namespace {
+
+using MethodRun = MethodTest;
+
+// The library's messages are shown cut to 79 characters; the scratch paths may be long.
+std::string shown79(const std::string& text) { return text.substr(0, 79); }
+using Method = std::function<int(std::span<SourceFile>)>;
+
+int average(std::span<SourceFile> s) { return averageFiles(s, kNoWindow, "-out"); }
+int subtractTwo(std::span<SourceFile> s) {
+  return subtractFiles(s[0], s[1], false, kNoWindow, "-out");
+}
+int subtractOne(std::span<SourceFile> s) {
+  return subtractBaseline(s[0], 1, false, kNoWindow, "-out");
+}
+int concatenate(std::span<SourceFile> s) { return concatenateFiles(s, kNoWindow, "-out"); }
+int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, kNoWindow, "-out"); }
+
+TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
+  const auto twoSweeps = episodic({{1, 2}, {3, 4}});
+  const auto otherSize = episodic({{1, 2, 3}, {4, 5, 6}});
+  struct Case {
+    const char* name;
+    Method method;
+    AbfFixture b;
+    const char* bList;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"average, counts", average, twoSweeps, "1", "Different numbers of sweeps."},
+      {"average, sizes", average, otherSize, nullptr, "Different numbers of samples per sweep."},
+      {"average, formats", average, episodicFloat({{1, 2}, {3, 4}}), nullptr,
+       "Data format does not match."},
+      {"subtract, counts", subtractTwo, twoSweeps, "2..1,1", "Different numbers of sweeps."},
+      {"subtract, sizes", subtractTwo, otherSize, nullptr,
+       "Different numbers of samples per sweep."},
+      {"concatenate, sizes", concatenate, otherSize, nullptr,
+       "Different numbers of samples per sweep."},
+      {"concatenate, 25 days apart", concatenate, AbfFixture(twoSweeps).date(20240209), nullptr,
+       "The recordings are too far apart in time to combine '*'."},
+      {"concatenate, 1 h apart in 1 us units", concatenate,
+       AbfFixture(twoSweeps).startTime(7200).synchTimeUnit(1), nullptr,
+       "The recordings are too far apart in time to combine '*'."},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string a = "a" + std::to_string(i) + ".abf";
+    const std::string b = "b" + std::to_string(i) + ".abf";
+    addSource(a, AbfFixture(twoSweeps).date(20240115).startTime(3600));
+    addSource(b, c.b, c.bList);
+    const auto before = filesInDir();
+    const std::size_t shown = ui_.messages().size();
+
+    EXPECT_EQ(c.method(sources().last(2)), -1);
+    std::string expected = c.message;
+    if (auto star = expected.find('*'); star != std::string::npos)
+      expected.replace(star, 1, path(b));
+    const auto texts = messages();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
+              std::vector<std::string>{expected});
+    EXPECT_EQ(filesInDir(), before);
+  }
+}
+
+TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndKeepsTheOutputAsWritten) {
+  const Method methods[] = {average, subtractTwo, subtractOne, concatenate, reduce};
+  const char* names[] = {"average", "subtract two", "subtract baseline", "concatenate", "reduce"};
+  for (std::size_t i = 0; i < std::size(methods); ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string a = "a" + std::to_string(i);
+    // Two channels, so that the reduction takes it too; the data follow the synch section, and
+    // the file is cut after the first sweep.
+    constexpr std::int32_t kSynchBlock = 12;
+    constexpr std::int32_t kDataBlock = 13;
+    auto fixture =
+        episodic({{1, 2}, {3, 4}}).channels(2).synchBlock(kSynchBlock).dataBlock(kDataBlock);
+    addSource(a + ".abf", fixture);
+    addSource("b" + std::to_string(i) + ".abf", fixture);
+    auto bytes = testsupport::readFileBytes(path(a + ".abf"));
+    bytes.resize(kDataBlock * testsupport::kFixtureBlock + 2 * sizeof(std::int16_t));
+    testsupport::writeFileBytes(path(a + ".abf"), bytes);
+    rememberSource(a + ".abf");  // cut before the run; the run must not change it
+    const std::size_t shown = ui_.messages().size();
+
+    EXPECT_EQ(methods[i](sources().last(2)), 0);
+    ASSERT_EQ(messages().size(), shown + 1);
+    EXPECT_EQ(messages().back(), shown79("File '" + path(a + ".abf") + "': error reading data."));
+    EXPECT_TRUE(exists(a + "-out.abf"));
+  }
+}
+
+TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutput) {
+  addSource("a.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
+  addSource("b.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
+  ScopedIoFault fault;
+  fault.failWrite(2, 0, true, "a-out.abf");  // the provisional header and one sweep pass
+  EXPECT_EQ(average(sources()), 0);
+  EXPECT_EQ(messages(), std::vector<std::string>{
+                            shown79("Disk full writing file '" + path("a-out.abf") + "'.")});
+  // Left as far as written: the provisional header and the first sweep.
+  EXPECT_EQ(testsupport::readFileBytes(path("a-out.abf")).size(),
+            testsupport::kExtendedHeaderBytes + 2 * sizeof(std::int16_t));
+}
+
+}  // namespace
+}  // namespace methodtest
