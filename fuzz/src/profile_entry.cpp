@@ -64,13 +64,14 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Line texts without their endings; a final line break does not open another line.
+// Line texts without their endings ("\n" or "\r\n"); a final line break opens no other line.
 std::vector<std::string_view> lineTexts(std::string_view content) {
     std::vector<std::string_view> lines;
     while (!content.empty()) {
         std::size_t nl = content.find('\n');
         std::string_view line = content.substr(0, nl);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (nl != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         lines.push_back(line);
         content.remove_prefix(nl == std::string_view::npos ? content.size() : nl + 1);
     }

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "fuzz/targets.h"
+#include "testsupport/abf_fixture.h"
+#include "testsupport/old_layout_file.h"
 
 namespace {
 
@@ -59,10 +61,76 @@ std::vector<FuzzSeed> profileSeeds() {
     };
 }
 
+using testsupport::AbfFixture;
+using testsupport::OldLayout;
+using testsupport::OldLayoutFile;
+
+// Small files of every kind the reader tells apart: each operation mode, both sample formats,
+// both ABF header sizes, synch and tag sections, and the two older layouts.
+std::vector<FuzzSeed> abfSeeds() {
+    std::vector<FuzzSeed> seeds;
+    auto add = [&seeds](std::string name, const testsupport::ByteImage& image) {
+        seeds.push_back({std::move(name), image.data()});
+    };
+    const std::vector<testsupport::FixtureTag> tags{{10, "first", 1, 0}, {700, "second", 1, 0}};
+
+    add("episodic", AbfFixture().samplesPerSweep(64).sweeps(3).build());
+    add("episodic-float-2ch",
+        AbfFixture().samplingSequence({3, 0}).floatData().samplesPerSweep(32).sweeps(2).build());
+    add("episodic-short-last", AbfFixture().samplesPerSweep(64).sweeps(3).sampleCount(150).build());
+    add("continuous", AbfFixture()
+                          .mode(3)
+                          .channels(2)
+                          .skippedSamples(4)
+                          .samplesPerSweep(64)
+                          .sampleCount(300)
+                          .tags(tags)
+                          .build());
+    add("variable-events",
+        AbfFixture().mode(1).samplesPerSweep(64).synch({{0, 40}, {40, 24}, {200, 64}}).build());
+    add("fixed-events-overlap", AbfFixture()
+                                    .mode(2)
+                                    .samplesPerSweep(64)
+                                    .synch({{0, 64}, {30, 64}, {500, 64}})
+                                    .tags(tags)
+                                    .build());
+    add("old-header-tags", AbfFixture()
+                               .layout(testsupport::HeaderLayout::Old)
+                               .fileVersion(1.2f)
+                               .samplesPerSweep(16)
+                               .sweeps(2)
+                               .tags(tags)
+                               .build());
+
+    // Recording layout, event mode, version 5.1: data from block 2, the sweep table after it.
+    OldLayoutFile events(OldLayout::LayoutRecording, 5.1f);
+    events.param(1, 2).param(2, 512).param(3, 3).param(4, 50).param(11, 1).param(17, 0.25f);
+    for (std::size_t i = 0; i < 1536; ++i) events.image().putI16(1024 + 2 * i, std::int16_t(i));
+    for (std::size_t s = 0; s < 3; ++s) events.image().putI16(8 * 512 + 4 * s, 1);
+    events.image().resize(9 * 512);
+    add("old-recording-events", events.image());
+
+    // Recording layout, gap-free, version 4.9 in MBF floats: sweep length as a sample count.
+    OldLayoutFile gapFree(OldLayout::LayoutRecording, 4.9f, testsupport::OldFloats::FloatsMbf);
+    gapFree.param(1, 1).param(2, 512).param(3, 2).param(4, 100).param(11, 512).param(14, 1);
+    for (std::size_t i = 0; i < 1024; ++i)
+        gapFree.image().putI16(3 * 512 + 2 * i, std::int16_t(-i));
+    add("old-recording-gapfree", gapFree.image());
+
+    // Stimulation layout: episodic sweeps from block 2, no sweep table.
+    OldLayoutFile stimulation(OldLayout::LayoutStimulation, 5.0f);
+    stimulation.param(1, 1).param(2, 512).param(3, 2).param(4, 100).param(23, 1);
+    for (std::size_t i = 0; i < 1024; ++i)
+        stimulation.image().putI16(1024 + 2 * i, std::int16_t(i));
+    add("old-stimulation", stimulation.image());
+    return seeds;
+}
+
 }  // namespace
 
 std::vector<FuzzSeed> fuzzSeeds(std::string_view target) {
     if (target == "sweeplist") return sweepListSeeds();
     if (target == "profile") return profileSeeds();
+    if (target == "abfread") return abfSeeds();
     return {};
 }

@@ -11,6 +11,7 @@ namespace {
 constexpr std::array kTargets{
     FuzzTarget{"sweeplist", fuzzSweepList},
     FuzzTarget{"profile", fuzzProfile},
+    FuzzTarget{"abfread", fuzzAbfRead},
 };
 
 }  // namespace

@@ -1,0 +1,124 @@
+// Data files of arbitrary bytes opened for reading, with every sweep, every channel and every
+// sweep start read back, as the combine engine would.
+//
+// Input: the file's bytes, as they are. Each input is opened three ways: whole header only,
+// default pseudo-sweeps, and other pseudo-sweeps with overlapping event sweeps kept.
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "abf/abf.h"
+#include "check.h"
+#include "fuzz/targets.h"
+#include "testsupport/scratch.h"
+
+namespace {
+
+// Sweep buffers beyond this are refused by the harness, not by the library: a corrupt header may
+// ask for any size, and the caller decides how much it trusts it.
+constexpr std::size_t kMaxSweepBytes = std::size_t{64} << 20;
+// Enough sweeps to walk every table a small input can hold.
+constexpr std::uint32_t kMaxSweepsRead = 4096;
+// A pseudo-sweep length other than the default, within what a caller may ask for.
+constexpr std::uint32_t kOtherPseudoSweep = 1000;
+
+int openDescriptors() {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (::readdir(dir) != nullptr) ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+bool knownCode(AbfErrorCode code) {
+    char text[256];
+    return abfErrorText(code, "file", text, sizeof text) == 1;
+}
+
+std::size_t bytesPerSample(const AbfHeader& h) { return h.dataFormat == 0 ? 2 : 4; }
+
+void readEverything(int number, const AbfHeader& h, std::uint32_t sweepCount) {
+    const std::int32_t perSweep = h.samplesPerSweep;
+    const std::int32_t channels = h.channelCount;
+    FUZZ_CHECK(sweepCount == 0 || (perSweep > 0 && channels > 0));
+    if (perSweep <= 0 || channels <= 0) return;
+    const std::size_t bufferBytes = std::size_t(perSweep) * bytesPerSample(h);
+    if (bufferBytes > kMaxSweepBytes) return;
+
+    // Exactly the sizes the library promises to stay within, so the sanitizer sees any overrun.
+    std::vector<unsigned char> sweep(bufferBytes);
+    std::vector<unsigned char> channel(std::size_t(perSweep / channels) * bytesPerSample(h));
+    const std::uint32_t sweeps = std::min(sweepCount, kMaxSweepsRead);
+    for (std::uint32_t s = 1; s <= sweeps; ++s) {
+        AbfErrorCode code = 0;
+        std::uint32_t count = 0;
+        if (abfReadSweep(number, &h, s, sweep.data(), &count, &code)) {
+            FUZZ_CHECK(count <= std::uint32_t(perSweep));
+        } else {
+            FUZZ_CHECK(knownCode(code));
+        }
+        for (int p = 0; p < std::min(channels, 16); ++p) {
+            count = 0;
+            code = 0;
+            int physical = h.samplingSequence[p];
+            if (abfReadChannel(number, &h, physical, s, channel.data(), &count, &code)) {
+                FUZZ_CHECK(count <= std::uint32_t(perSweep / channels));
+            } else {
+                FUZZ_CHECK(knownCode(code));
+            }
+        }
+        std::uint32_t start = 0;
+        code = 0;
+        if (!abfSweepStart(number, &h, s, &start, &code)) FUZZ_CHECK(knownCode(code));
+    }
+    AbfErrorCode code = 0;
+    std::uint32_t count = 0;
+    FUZZ_CHECK(!abfReadSweep(number, &h, sweepCount + 1, sweep.data(), &count, &code));
+    FUZZ_CHECK(code == kAbfSweepOutOfRange || sweepCount == UINT32_MAX);
+    code = 0;
+    FUZZ_CHECK(!abfReadSweep(number, &h, 0, sweep.data(), &count, &code));
+    FUZZ_CHECK(code == kAbfSweepOutOfRange);
+}
+
+void openAndRead(const std::string& path, std::uint32_t flags, std::uint32_t maxSamples) {
+    int number = -1;
+    AbfHeader header;
+    std::memset(static_cast<void*>(&header), 0, sizeof header);
+    std::uint32_t sweepCount = 0;
+    AbfErrorCode code = 0;
+    if (!abfOpenForReading(path.c_str(), &number, flags, &header, &maxSamples, &sweepCount,
+                           &code)) {
+        FUZZ_CHECK(code != kAbfTooManyFiles);  // numbers of earlier inputs were all given back
+        FUZZ_CHECK(knownCode(code));
+        FUZZ_CHECK(number == -1);
+        return;
+    }
+    FUZZ_CHECK(number >= 0 && number < kMaxOpenFiles);
+    if ((flags & HeaderOnlyRead) == 0) readEverything(number, header, sweepCount);
+    FUZZ_CHECK(abfCloseFile(number) == 1);
+}
+
+}  // namespace
+
+void fuzzAbfRead(const std::uint8_t* data, std::size_t size) {
+    const int descriptors = openDescriptors();
+    {
+        testsupport::ScratchDir dir;
+        const std::string path = dir.file("source.abf");
+        const std::vector<std::uint8_t> bytes(data, data + size);
+        testsupport::writeFileBytes(path, bytes);
+
+        openAndRead(path, HeaderOnlyRead, 0);
+        openAndRead(path, 0, 0);
+        openAndRead(path, KeepOverlap, kOtherPseudoSweep);
+
+        // A source is only ever read.
+        FUZZ_CHECK(testsupport::readFileBytes(path) == bytes);
+    }
+    FUZZ_CHECK(openDescriptors() == descriptors);
+}
