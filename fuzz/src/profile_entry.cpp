@@ -64,14 +64,14 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Line texts without their endings ("\n" or "\r\n"); a final line break opens no other line.
+// Line texts without their endings; a final line break opens no other line. Trailing carriage
+// returns are dropped too: a last line "k=5\r" that a write completes with "\n" reads as "k=5".
 std::vector<std::string_view> lineTexts(std::string_view content) {
     std::vector<std::string_view> lines;
     while (!content.empty()) {
         std::size_t nl = content.find('\n');
         std::string_view line = content.substr(0, nl);
-        if (nl != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         content.remove_prefix(nl == std::string_view::npos ? content.size() : nl + 1);
     }
