@@ -1,5 +1,5 @@
-// Data files of arbitrary bytes opened for reading, with every sweep, every channel and every
-// sweep start read back, as the combine engine would.
+// Data files of arbitrary bytes opened for reading, with every sweep, every channel, every sweep
+// start and every tag read back, as the combine engine would.
 //
 // Input: the file's bytes, as they are. Each input is opened three ways: whole header only,
 // default pseudo-sweeps, and other pseudo-sweeps with overlapping event sweeps kept.
@@ -23,6 +23,7 @@ namespace {
 constexpr std::size_t kMaxSweepBytes = std::size_t{64} << 20;
 // Enough sweeps to walk every table a small input can hold.
 constexpr std::uint32_t kMaxSweepsRead = 4096;
+constexpr std::uint32_t kMaxTagsRead = 4096;
 // A pseudo-sweep length other than the default, within what a caller may ask for.
 constexpr std::uint32_t kOtherPseudoSweep = 1000;
 
@@ -85,6 +86,26 @@ void readEverything(int number, const AbfHeader& h, std::uint32_t sweepCount) {
     FUZZ_CHECK(code == kAbfSweepOutOfRange);
 }
 
+void readTags(int number, const AbfHeader& h) {
+    // The count is compared unsigned: a negative one lets every index through to the read.
+    const auto total = static_cast<std::uint32_t>(std::int32_t(h.tagTotal));
+    const std::uint32_t tags = std::min(total, kMaxTagsRead);
+    AbfTag tag;
+    for (std::uint32_t i = 0; i < tags; ++i) {
+        AbfErrorCode code = 0;
+        if (!abfReadTags(number, &h, i, &tag, 1, &code)) FUZZ_CHECK(knownCode(code));
+    }
+    if (tags > 0) {
+        std::vector<AbfTag> all(tags);
+        AbfErrorCode code = 0;
+        if (!abfReadTags(number, &h, 0, all.data(), tags, &code)) FUZZ_CHECK(knownCode(code));
+    }
+    if (total == UINT32_MAX) return;
+    AbfErrorCode code = 0;
+    FUZZ_CHECK(!abfReadTags(number, &h, total, &tag, 1, &code));
+    FUZZ_CHECK(code == kAbfNoTags || code == kAbfTagReadError);
+}
+
 void openAndRead(const std::string& path, std::uint32_t flags, std::uint32_t maxSamples) {
     int number = -1;
     AbfHeader header;
@@ -99,7 +120,10 @@ void openAndRead(const std::string& path, std::uint32_t flags, std::uint32_t max
         return;
     }
     FUZZ_CHECK(number >= 0 && number < kMaxOpenFiles);
-    if ((flags & HeaderOnlyRead) == 0) readEverything(number, header, sweepCount);
+    if ((flags & HeaderOnlyRead) == 0) {
+        readEverything(number, header, sweepCount);
+        readTags(number, header);
+    }
     FUZZ_CHECK(abfCloseFile(number) == 1);
 }
 

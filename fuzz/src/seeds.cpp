@@ -62,6 +62,7 @@ std::vector<FuzzSeed> profileSeeds() {
 }
 
 using testsupport::AbfFixture;
+namespace field = testsupport::field;
 using testsupport::OldLayout;
 using testsupport::OldLayoutFile;
 
@@ -94,6 +95,14 @@ std::vector<FuzzSeed> abfSeeds() {
                                     .synch({{0, 64}, {30, 64}, {500, 64}})
                                     .tags(tags)
                                     .build());
+    add("negative-tag-count", AbfFixture()
+                                  .samplesPerSweep(16)
+                                  .sweeps(2)
+                                  .tags(tags)
+                                  .patchI32(field::kTagTotal, -65534)
+                                  .build());
+    add("empty-events",
+        AbfFixture().mode(1).samplesPerSweep(64).sampleCount(128).synch({{0, 0}, {0, 0}}).build());
     add("old-header-tags", AbfFixture()
                                .layout(testsupport::HeaderLayout::Old)
                                .fileVersion(1.2f)
@@ -131,6 +140,6 @@ std::vector<FuzzSeed> abfSeeds() {
 std::vector<FuzzSeed> fuzzSeeds(std::string_view target) {
     if (target == "sweeplist") return sweepListSeeds();
     if (target == "profile") return profileSeeds();
-    if (target == "abfread") return abfSeeds();
+    if (target == "abfread" || target == "abfcopy") return abfSeeds();
     return {};
 }

@@ -12,6 +12,7 @@ constexpr std::array kTargets{
     FuzzTarget{"sweeplist", fuzzSweepList},
     FuzzTarget{"profile", fuzzProfile},
     FuzzTarget{"abfread", fuzzAbfRead},
+    FuzzTarget{"abfcopy", fuzzAbfCopy},
 };
 
 }  // namespace

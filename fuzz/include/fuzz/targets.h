@@ -32,3 +32,4 @@ std::vector<FuzzSeed> fuzzSeeds(std::string_view target);
 void fuzzSweepList(const std::uint8_t* data, std::size_t size);
 void fuzzProfile(const std::uint8_t* data, std::size_t size);
 void fuzzAbfRead(const std::uint8_t* data, std::size_t size);
+void fuzzAbfCopy(const std::uint8_t* data, std::size_t size);

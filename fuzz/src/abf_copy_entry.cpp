@@ -1,0 +1,128 @@
+// Data files of arbitrary bytes copied into a new file the way the combine engine writes its
+// output: the source header, every sweep at its own start, every tag, then the commit. Whatever
+// the source held, an output that commits must open again with the sweeps that went in.
+//
+// Input: the source file's bytes, as they are.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "abf/abf.h"
+#include "check.h"
+#include "fuzz/targets.h"
+#include "testsupport/scratch.h"
+
+namespace {
+
+// Small files reach every writer path; the bounds keep each input quick.
+constexpr std::size_t kMaxSweepBytes = std::size_t{1} << 20;
+constexpr std::uint32_t kMaxSweeps = 256;
+constexpr std::uint32_t kMaxTags = 256;
+
+bool knownCode(AbfErrorCode code) {
+    char text[256];
+    return abfErrorText(code, "file", text, sizeof text) == 1;
+}
+
+struct OpenedFile {
+    int number = -1;
+    AbfHeader header;
+    std::uint32_t sweeps = 0;
+
+    OpenedFile() { std::memset(static_cast<void*>(&header), 0, sizeof header); }
+    ~OpenedFile() {
+        if (number >= 0) abfCloseFile(number);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    bool openForReading(const std::string& path, AbfErrorCode* code) {
+        return abfOpenForReading(path.c_str(), &number, 0, &header, nullptr, &sweeps, code) == 1;
+    }
+};
+
+std::size_t bytesPerSample(const AbfHeader& h) { return h.dataFormat == 0 ? 2 : 4; }
+
+// Copies the source into the output; returns the sweeps appended, or -1 when the output was not
+// committed (a refusal with a known code, which is fine for hostile input).
+long copyFile(OpenedFile& source, const std::string& outputPath,
+              std::vector<std::uint32_t>& lengths) {
+    AbfHeader out = source.header;
+    int output = -1;
+    AbfErrorCode code = 0;
+    if (!abfOpenForWriting(outputPath.c_str(), &output, 0, &out, &code)) {
+        FUZZ_CHECK(knownCode(code));
+        return -1;
+    }
+    const AbfHeader& in = source.header;
+    std::vector<unsigned char> sweep(std::size_t(in.samplesPerSweep) * bytesPerSample(in));
+    bool ok = true;
+    for (std::uint32_t s = 1; ok && s <= source.sweeps; ++s) {
+        std::uint32_t count = 0;
+        std::uint32_t start = 0;
+        if (!abfReadSweep(source.number, &in, s, sweep.data(), &count, &code) ||
+            !abfSweepStart(source.number, &in, s, &start, &code)) {
+            ok = false;
+            break;
+        }
+        if (abfAppendSweep(output, &out, 0, sweep.data(), start, count, &code)) {
+            lengths.push_back(count);
+        } else {
+            ok = false;
+        }
+    }
+    const std::uint32_t tags = in.tagTotal > 0 ? std::min(std::uint32_t(in.tagTotal), kMaxTags) : 0;
+    for (std::uint32_t i = 0; ok && i < tags; ++i) {
+        AbfTag tag;
+        ok = abfReadTags(source.number, &in, i, &tag, 1, &code) &&
+             abfAddTag(output, &out, &tag, &code);
+    }
+    if (ok) ok = abfCommitHeader(output, &out, &code);
+    if (!ok) FUZZ_CHECK(knownCode(code));
+    FUZZ_CHECK(abfCloseFile(output) == 1);
+    return ok ? long(lengths.size()) : -1;
+}
+
+}  // namespace
+
+void fuzzAbfCopy(const std::uint8_t* data, std::size_t size) {
+    testsupport::ScratchDir dir;
+    const std::string sourcePath = dir.file("source.abf");
+    const std::string outputPath = dir.file("output.abf");
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    testsupport::writeFileBytes(sourcePath, bytes);
+
+    OpenedFile source;
+    if (!source.openForReading(sourcePath, nullptr)) return;
+    const AbfHeader& in = source.header;
+    if (in.samplesPerSweep <= 0 || source.sweeps > kMaxSweeps ||
+        std::size_t(in.samplesPerSweep) * bytesPerSample(in) > kMaxSweepBytes)
+        return;
+
+    std::vector<std::uint32_t> lengths;
+    long appended = copyFile(source, outputPath, lengths);
+    FUZZ_CHECK(testsupport::readFileBytes(sourcePath) == bytes);
+    std::uint64_t written = 0;
+    for (std::uint32_t n : lengths) written += n;
+    // An output without samples commits but does not open again (1005); known and reported.
+    if (appended <= 0 || written == 0) return;
+
+    OpenedFile copy;
+    AbfErrorCode code = 0;
+    FUZZ_CHECK(copy.openForReading(outputPath, &code));
+    FUZZ_CHECK(std::uint64_t(copy.header.acquiredSamples) == written);
+    FUZZ_CHECK(copy.header.channelCount == in.channelCount);
+    FUZZ_CHECK(copy.header.dataFormat == in.dataFormat);
+    if (in.operationMode != ModeEpisodic) return;
+
+    // Episodic sweeps come back one for one, each as long as it went in.
+    FUZZ_CHECK(copy.sweeps == lengths.size());
+    std::vector<unsigned char> sweep(std::size_t(copy.header.samplesPerSweep) * bytesPerSample(in));
+    for (std::uint32_t s = 1; s <= copy.sweeps && s <= lengths.size(); ++s) {
+        std::uint32_t count = 0;
+        FUZZ_CHECK(abfReadSweep(copy.number, &copy.header, s, sweep.data(), &count, &code));
+        FUZZ_CHECK(count == lengths[s - 1]);
+    }
+}
