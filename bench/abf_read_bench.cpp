@@ -10,7 +10,6 @@
 
 #include "abf/abf.h"
 #include "big_file.h"
-#include "testsupport/abf_fixture.h"
 
 namespace {
 
@@ -89,11 +88,8 @@ BENCHMARK(BM_ReadEveryChannel)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Opening builds the sweep table from the file's synch section: one entry per event here.
 void BM_OpenManyEvents(benchmark::State& state) {
     const auto events = static_cast<std::int32_t>(state.range(0));
-    std::vector<testsupport::SynchPair> synch;
-    synch.reserve(static_cast<std::size_t>(events));
-    for (std::int32_t i = 0; i < events; ++i) synch.push_back({i * 100, 64});
     const std::string path = benchDirectory() + "/sweepmix-bench-events.abf";
-    testsupport::AbfFixture().mode(2).samplesPerSweep(64).synch(std::move(synch)).writeTo(path);
+    makeEventFile(path, events, 64);
     for (auto _ : state) {
         ReadFile file(path);
         benchmark::DoNotOptimize(file.sweeps);

@@ -47,6 +47,36 @@ void makeBigFile(const std::string& path, const BigFileShape& shape) {
     if (!ok || std::fflush(out.get()) != 0) throw std::runtime_error("cannot write " + path);
 }
 
+void makeEventFile(const std::string& path, std::int32_t events, std::int32_t samplesPerEvent) {
+    namespace field = testsupport::field;
+    const std::uint64_t dataBytes = std::uint64_t(events) * std::uint64_t(samplesPerEvent) * 2;
+    const std::uint64_t synchAt = (6144 + dataBytes + 511) / 512 * 512;
+    testsupport::ByteImage header = testsupport::AbfFixture()
+                                        .mode(2)
+                                        .samplesPerSweep(samplesPerEvent)
+                                        .sampleCount(0)
+                                        .patchI32(field::kAcquiredSamples, events * samplesPerEvent)
+                                        .patchI32(field::kSweepTotal, events)
+                                        .patchI32(field::kSynchArrayBlock, std::int32_t(synchAt / 512))
+                                        .patchI32(field::kSynchArrayTotal, events)
+                                        .build();
+    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
+    if (!out) throw std::runtime_error("cannot create " + path);
+    bool ok = std::fwrite(header.data().data(), 1, header.size(), out.get()) == header.size();
+    std::vector<unsigned char> event(std::size_t(samplesPerEvent) * 2, 0);
+    for (std::int32_t e = 0; ok && e < events; ++e)
+        ok = std::fwrite(event.data(), 1, event.size(), out.get()) == event.size();
+    std::vector<unsigned char> padding(synchAt - header.size() - dataBytes, 0);
+    ok = ok && std::fwrite(padding.data(), 1, padding.size(), out.get()) == padding.size();
+    for (std::int32_t e = 0; ok && e < events; ++e) {
+        testsupport::ByteImage pair(8);
+        pair.putI32(0, e * 100);
+        pair.putI32(4, samplesPerEvent);
+        ok = std::fwrite(pair.data().data(), 1, 8, out.get()) == 8;
+    }
+    if (!ok || std::fflush(out.get()) != 0) throw std::runtime_error("cannot write " + path);
+}
+
 std::string benchDirectory() {
     for (const char* name : {"SWEEPMIX_BENCH_DIR", "TMPDIR"}) {
         const char* dir = std::getenv(name);

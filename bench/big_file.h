@@ -18,6 +18,10 @@ struct BigFileShape {
 // Writes the file at `path` unless a file of the expected size is already there.
 void makeBigFile(const std::string& path, const BigFileShape& shape);
 
+// A fixed-length event file (mode 2) of `events` sweeps of `samplesPerEvent` samples, one synch
+// entry each, 100 synch-time units apart; written as it goes, like makeBigFile.
+void makeEventFile(const std::string& path, std::int32_t events, std::int32_t samplesPerEvent);
+
 // A directory for benchmark files: $SWEEPMIX_BENCH_DIR, else $TMPDIR, else /tmp.
 std::string benchDirectory();
 

@@ -1,0 +1,57 @@
+// Averaging two large files end to end, as the Go command runs it, on the headless platform:
+// two 200 MB sources read sweep by sweep, a 200 MB output written and committed. Memory must
+// stay at a few sweeps.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "big_file.h"
+#include "combine/engine.h"
+#include "combine/source_file.h"
+#include "methods.h"
+#include "platform/headless.h"
+
+namespace {
+
+const BigFileShape kShape;  // 200 MB of int16 samples per source
+
+SourceFile describedSource(const std::string& path) {
+    makeBigFile(path, kShape);
+    SourceFile source;
+    if (!describeSource(source, path)) throw std::runtime_error("cannot describe " + path);
+    std::snprintf(source.sweepList.data(), source.sweepList.size(), "1..");
+    return source;
+}
+
+void BM_AverageTwoLargeFiles(benchmark::State& state) {
+    HeadlessPlatform ui;
+    PlatformScope scope(ui);
+    const std::string dir = benchDirectory();
+    std::vector<SourceFile> sources{describedSource(dir + "/sweepmix-bench-read.abf"),
+                                    describedSource(dir + "/sweepmix-bench-b.abf")};
+    const std::string output = dir + "/sweepmix-bench-read-averaged.abf";
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::remove(output.c_str());  // no overwrite question
+        for (SourceFile& source : sources)
+            std::snprintf(source.sweepList.data(), source.sweepList.size(), "1..");
+        state.ResumeTiming();
+        if (averageFiles(sources, kNoWindow, "-averaged") != 1) {
+            state.SkipWithError("averaging failed");
+            break;
+        }
+    }
+    std::remove(output.c_str());
+    // Bytes of both sources read, plus the output written.
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * kShape.dataBytes()));
+    state.counters["peak_MiB"] = peakResidentMiB();
+    state.counters["messages"] = static_cast<double>(ui.messages().size());
+}
+BENCHMARK(BM_AverageTwoLargeFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
