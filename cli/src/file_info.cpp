@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kContinuousMode = 3;
-
 std::string shortest(float value) {
   char text[32];
   auto result = std::to_chars(text, text + sizeof text, value);
