@@ -160,6 +160,7 @@ void runEngineAsTheDialogWould(const ScratchDir& dir, const std::vector<std::str
   auto state = std::make_unique<CombineState>();
   setDefaultOptions(state->options);
   refreshOptions(*state);
+  initOpenDialog(*state, kNoWindow);
   if (names.size() == 1) {
     ui.chooseNextOpen(dir.file(names[0]));
   } else {
