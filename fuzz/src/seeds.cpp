@@ -140,6 +140,6 @@ std::vector<FuzzSeed> abfSeeds() {
 std::vector<FuzzSeed> fuzzSeeds(std::string_view target) {
     if (target == "sweeplist") return sweepListSeeds();
     if (target == "profile") return profileSeeds();
-    if (target == "abfread" || target == "abfcopy") return abfSeeds();
+    if (target == "abfread" || target == "abfcopy" || target == "combine") return abfSeeds();
     return {};
 }

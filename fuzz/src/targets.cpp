@@ -9,10 +9,9 @@
 namespace {
 
 constexpr std::array kTargets{
-    FuzzTarget{"sweeplist", fuzzSweepList},
-    FuzzTarget{"profile", fuzzProfile},
-    FuzzTarget{"abfread", fuzzAbfRead},
-    FuzzTarget{"abfcopy", fuzzAbfCopy},
+    FuzzTarget{"sweeplist", fuzzSweepList}, FuzzTarget{"profile", fuzzProfile},
+    FuzzTarget{"abfread", fuzzAbfRead},     FuzzTarget{"abfcopy", fuzzAbfCopy},
+    FuzzTarget{"combine", fuzzCombine},
 };
 
 }  // namespace

@@ -33,3 +33,4 @@ void fuzzSweepList(const std::uint8_t* data, std::size_t size);
 void fuzzProfile(const std::uint8_t* data, std::size_t size);
 void fuzzAbfRead(const std::uint8_t* data, std::size_t size);
 void fuzzAbfCopy(const std::uint8_t* data, std::size_t size);
+void fuzzCombine(const std::uint8_t* data, std::size_t size);
