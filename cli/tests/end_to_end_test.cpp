@@ -11,6 +11,7 @@
 #include "combine/engine.h"
 #include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
+#include "testsupport/old_layout_file.h"
 #include "testsupport/scratch.h"
 
 using testsupport::AbfFixture;
@@ -302,6 +303,20 @@ TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
   EXPECT_EQ(x["sweeps"], nlohmann::json::parse(R"([{"start":0,"length":8},{"start":5000,"length":6}])"));
   EXPECT_EQ(x["tags"], nlohmann::json::parse(R"([{"time":5000,"comment":"drug on","kind":1}])"));
   EXPECT_EQ(all[1]["dataFormat"], 1);
+
+  // An older-layout event recording opens like an ABF file and keeps its kind.
+  testsupport::OldLayoutFile old(testsupport::OldLayout::LayoutRecording, 5.1f);
+  old.param(1, 2).param(2, 1024).param(3, 3).param(4, 100).param(11, 2);
+  const std::int16_t table[] = {1, 0, 2, 0, 1, 0};  // sweep 2 begins one sweep later
+  for (std::size_t k = 0; k < std::size(table); ++k) old.image().putI16(14 * 512 + 2 * k, table[k]);
+  old.image().resize(16 * 512);
+  old.save(dir.file("old.dat"));
+  BatchRun older = runBatchProcess({"info", "--json", dir.file("old.dat")});
+  ASSERT_EQ(older.status, 0) << older.err;
+  nlohmann::json o = nlohmann::json::parse(older.out)[0];
+  EXPECT_EQ(o["fileType"], 2);
+  EXPECT_EQ(o["operationMode"], 1);
+  EXPECT_EQ(o["sweeps"].size(), 3u);
 
   BatchRun text = runBatchProcess({"info", dir.file("x.abf")});
   ASSERT_EQ(text.status, 0) << text.err;
