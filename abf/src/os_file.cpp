@@ -203,6 +203,25 @@ std::size_t writeAll(Call call, const char* path, std::size_t byteCount, int& er
 
 }  // namespace
 
+namespace {
+
+// Records how a read ended: an OS error, or a short read as end of file.
+int finishRead(OsFile& file, int error, std::size_t done, std::size_t byteCount,
+               std::size_t* bytesRead) {
+    if (bytesRead != nullptr) *bytesRead = done;
+    if (error != 0) {
+        file.lastOsError = osError(error);
+        return 0;
+    }
+    if (done < byteCount) {
+        file.lastOsError = kOsErrorEndOfFile;
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
 int OsFile::read(void* buffer, std::size_t byteCount, std::size_t* bytesRead) {
     int error = 0;
     std::size_t done = 0;
@@ -213,16 +232,7 @@ int OsFile::read(void* buffer, std::size_t byteCount, std::size_t* bytesRead) {
         done = readAll([&](std::size_t at, std::size_t n) { return ::read(handle, out + at, n); },
                        byteCount, error);
     }
-    if (bytesRead != nullptr) *bytesRead = done;
-    if (error != 0) {
-        lastOsError = osError(error);
-        return 0;
-    }
-    if (done < byteCount) {
-        lastOsError = kOsErrorEndOfFile;
-        return 0;
-    }
-    return 1;
+    return finishRead(*this, error, done, byteCount, bytesRead);
 }
 
 int OsFile::readAt(std::int64_t position, void* buffer, std::size_t byteCount,
@@ -241,16 +251,7 @@ int OsFile::readAt(std::int64_t position, void* buffer, std::size_t byteCount,
             },
             byteCount, error);
     }
-    if (bytesRead != nullptr) *bytesRead = done;
-    if (error != 0) {
-        lastOsError = osError(error);
-        return 0;
-    }
-    if (done < byteCount) {
-        lastOsError = kOsErrorEndOfFile;
-        return 0;
-    }
-    return 1;
+    return finishRead(*this, error, done, byteCount, bytesRead);
 }
 
 int OsFile::write(const void* buffer, std::size_t byteCount, std::size_t* bytesWritten) {
