@@ -48,7 +48,9 @@ int averageFiles(std::span<SourceFile> records, WindowHandle owner, std::string_
 
   std::vector<std::vector<std::uint32_t>> lists;
   for (OpenSource& source : sources) lists.push_back(selectedSweeps(source));
-  if (!sameSweepCounts(lists) || !sameSweepSizes(sources)) return kMethodRefused;
+  if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()) ||
+      !startsReadable(sources[0].header, sweepStarts(sources[0], lists[0])))
+    return kMethodRefused;
 
   const AbfHeader& first = sources[0].header;
   if (!output.create(first)) return kMethodStopped;

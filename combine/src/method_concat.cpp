@@ -40,16 +40,25 @@ int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::str
   std::vector<std::int64_t> shifts(sources.size());
   std::vector<std::vector<std::uint32_t>> lists;
   std::size_t capacity = 0;
-  std::size_t total = 0;
+  std::vector<std::uint32_t> starts;  // of every output sweep, shifted
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (!shiftInSynchUnits(sources[0], sources[i], &shifts[i])) {
       reportTimeTooFar(sources[i].path());
       return kMethodRefused;
     }
     lists.push_back(selectedSweeps(sources[i]));
-    total += lists.back().size();
+    for (std::uint32_t s : lists.back()) {
+      std::int64_t start = std::int64_t{sweepStart(sources[i], s)} + shifts[i];
+      if (!fitsSynchTime(start)) {
+        reportTimeTooFar(sources[i].path());
+        return kMethodRefused;
+      }
+      starts.push_back(static_cast<std::uint32_t>(start));
+    }
     capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
   }
+  if (!anySweepSelected(starts.size()) || !startsReadable(sources[0].header, starts))
+    return kMethodRefused;
 
   OpenSource& first = sources[0];
   if (!output.create(first.header)) return kMethodStopped;
@@ -57,14 +66,12 @@ int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::str
   if (!output.allocate(buffer, capacity)) return kMethodStopped;
 
   auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
-  ProgressScope progress(static_cast<std::int64_t>(total), output.name());
+  ProgressScope progress(static_cast<std::int64_t>(starts.size()), output.name());
+  std::size_t k = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     for (std::uint32_t s : lists[i]) {
       if (!readSweep(sources[i], s, buffer.data(), n)) return kMethodStopped;
-      std::int64_t start = std::int64_t{sweepStart(sources[i], s)} + shifts[i];
-      if (!fitsSynchTime(start)) return reportTimeTooFar(sources[i].path());
-      if (!output.append(buffer.data(), static_cast<std::uint32_t>(start), n))
-        return kMethodStopped;
+      if (!output.append(buffer.data(), starts[k++], n)) return kMethodStopped;
       progress.advance();
     }
     if (i == 0) output.annotate(joinSourceNames(records));

@@ -99,6 +99,24 @@ bool sameSweepSizes(std::span<const OpenSource> sources) {
   return true;
 }
 
+bool anySweepSelected(std::size_t count) {
+  if (count == 0) showError(kNoSweepsSelected);
+  return count != 0;
+}
+
+bool startsReadable(const AbfHeader& header, std::span<const std::uint32_t> starts) {
+  if (header.operationMode != 2 && header.operationMode != 4) return true;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    // Stored as signed 32-bit times.
+    if (starts[k] > static_cast<std::uint32_t>(INT32_MAX) ||
+        (k > 0 && starts[k] <= starts[k - 1])) {
+      showError(kStartsMustIncrease);
+      return false;
+    }
+  }
+  return true;
+}
+
 int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32_t& n) {
   AbfErrorCode code = 0;
   if (!abfReadSweep(source.file.get(), &source.header, sweep, buffer, &n, &code))
@@ -118,6 +136,12 @@ std::uint32_t sweepStart(OpenSource& source, std::uint32_t sweep) {
   std::uint32_t start = 0;
   abfSweepStart(source.file.get(), &source.header, sweep, &start, nullptr);
   return start;
+}
+
+std::vector<std::uint32_t> sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps) {
+  std::vector<std::uint32_t> starts;
+  for (std::uint32_t s : sweeps) starts.push_back(sweepStart(source, s));
+  return starts;
 }
 
 int reportTimeTooFar(const char* path) {

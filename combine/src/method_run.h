@@ -29,6 +29,9 @@ inline constexpr int kMethodRefused = -1;  // a check refused the sources
 inline constexpr char kDifferentSweepCounts[] = "Different numbers of sweeps.";
 inline constexpr char kDifferentSweepSizes[] = "Different numbers of samples per sweep.";
 inline constexpr char kDifferentFormats[] = "Data format does not match.";
+inline constexpr char kNoSweepsSelected[] = "No sweeps selected.";
+inline constexpr char kStartsMustIncrease[] =
+    "Sweep start times must increase in an event-mode output.";
 
 // A file number that is closed when its owner goes.
 class OpenFileNumber {
@@ -83,6 +86,11 @@ bool sameSweepCounts(const std::vector<std::vector<std::uint32_t>>& lists);
 // Equal samples per sweep, and (as the selection already made sure) one sample type, so that
 // one buffer size serves every source.
 bool sameSweepSizes(std::span<const OpenSource> sources);
+// An output without sweeps holds no samples, and such a file cannot be opened again.
+bool anySweepSelected(std::size_t count);
+// The sweep starts an output with this header would store, in order. In the event modes (2 and
+// 4) the file can only be opened again when they are not negative and strictly increase.
+bool startsReadable(const AbfHeader& header, std::span<const std::uint32_t> starts);
 
 // Reads sweep s (all channels) into buffer; n receives the samples read. 0 after reporting.
 int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32_t& n);
@@ -91,6 +99,8 @@ int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buff
                 std::uint32_t& n);
 // The sweep's start in synch-time units (its failure is not looked at).
 std::uint32_t sweepStart(OpenSource& source, std::uint32_t sweep);
+// The starts of the listed sweeps.
+std::vector<std::uint32_t> sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps);
 
 // The method's output: its name, its file number and its header.
 class MethodOutput {

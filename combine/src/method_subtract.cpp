@@ -9,7 +9,8 @@
 namespace {
 
 template <typename Sample>
-int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep, bool invert,
+int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
+                           const std::vector<std::uint32_t>& sweeps, bool invert,
                            MethodOutput& output) {
   std::vector<Sample> baseline;
   std::vector<Sample> work;
@@ -19,7 +20,6 @@ int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep, bool
 
   auto n = static_cast<std::uint32_t>(source.samplesPerChannel * source.header.channelCount);
   if (!readSweep(source, baselineSweep, baseline.data(), n)) return 0;
-  std::vector<std::uint32_t> sweeps = selectedSweeps(source);
   ProgressScope progress(static_cast<std::int64_t>(sweeps.size()), output.name());
   for (std::uint32_t s : sweeps) {
     if (!readSweep(source, s, work.data(), n)) return 0;
@@ -60,12 +60,16 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Win
 
   OpenSource source;
   if (!openSource(record, source)) return kMethodStopped;
+  const std::vector<std::uint32_t> sweeps = selectedSweeps(source);
+  if (!anySweepSelected(sweeps.size()) ||
+      !startsReadable(source.header, sweepStarts(source, sweeps)))
+    return kMethodRefused;
   if (!output.create(source.header)) return kMethodStopped;
   // A sweep number below 1 is out of range for the library as well.
   auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
   int done = source.header.dataFormat == 0
-                 ? subtractBaselineSweeps<std::int16_t>(source, sweep, invert, output)
-                 : subtractBaselineSweeps<float>(source, sweep, invert, output);
+                 ? subtractBaselineSweeps<std::int16_t>(source, sweep, sweeps, invert, output)
+                 : subtractBaselineSweeps<float>(source, sweep, sweeps, invert, output);
   if (!done) return kMethodStopped;
 
   output.annotate(record.baseName);
@@ -84,7 +88,9 @@ int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert
     return kMethodStopped;
   std::vector<std::vector<std::uint32_t>> lists{selectedSweeps(sources[0]),
                                                 selectedSweeps(sources[1])};
-  if (!sameSweepCounts(lists) || !sameSweepSizes(sources)) return kMethodRefused;
+  if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()) ||
+      !startsReadable(sources[0].header, sweepStarts(sources[0], lists[0])))
+    return kMethodRefused;
 
   OpenSource& first = sources[0];
   if (!output.create(first.header)) return kMethodStopped;

@@ -57,15 +57,5 @@ TEST_F(AverageFiles, KthListedSweepsAreAveragedWithTheFirstFilesStartsTagsAndHea
   EXPECT_TRUE(ui_.progress()[0].ended);
 }
 
-TEST_F(AverageFiles, ListsWithoutSweepsGiveAnOutputWithoutSweeps) {
-  addSource("a.abf", episodic({{1, 2}}), "0..4");
-  addSource("b.abf", episodic({{3, 4}}), "");
-  EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
-  Written out = readWritten(path("a-averaged.abf"));
-  EXPECT_EQ(out.header.sweepTotal, 0);
-  EXPECT_EQ(out.header.acquiredSamples, 0);
-  EXPECT_EQ(out.tags, (std::vector<Tag>{{0, "a,b"}}));
-}
-
 }  // namespace
 }  // namespace methodtest

@@ -18,6 +18,16 @@ TEST_F(Concatenation, OneSourceIsCopiedInListOrderWithItsTimes) {
   EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(Concatenation, EventSweepsInTimeOrderAreWritten) {
+  auto a = AbfFixture().mode(2).samplesPerSweep(2).date(20240115).startTime(3600);
+  a.synch({{0, 2}, {100, 2}, {200, 2}});
+  addSource("a.abf", a, "1,3");
+  addSource("b.abf", AbfFixture(a).startTime(3601), "2");  // 10000 units later
+  EXPECT_EQ(concatenateFiles(sources(), kNoWindow, "-combined"), 1);
+  EXPECT_EQ(readWritten(path("a-combined.abf")).starts,
+            (std::vector<std::int32_t>{0, 200, 10100}));
+}
+
 TEST_F(Concatenation, LaterSourcesAreShiftedByTheTimeBetweenRecordingsInTheirOwnUnits) {
   struct Case {
     const char* name;

@@ -72,6 +72,50 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
   }
 }
 
+// Outputs the reader would not open again: no sweep at all, or event-mode sweeps whose starts
+// do not increase.
+TEST_F(MethodRun, OutputsThatCouldNotBeOpenedAgainAreRefused) {
+  const auto twoSweeps = episodic({{1, 2}, {3, 4}});
+  const auto event =
+      AbfFixture().mode(2).samplesPerSweep(64).synch({{0, 64}, {100, 64}, {200, 64}});
+  const char* none = "No sweeps selected.";
+  const char* order = "Sweep start times must increase in an event-mode output.";
+  struct Case {
+    const char* name;
+    Method method;
+    AbfFixture source;
+    const char* aList;
+    const char* bList;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"average, nothing listed", average, twoSweeps, "0..4", "", none},
+      {"subtract two, excluded away", subtractTwo, twoSweeps, "5,X5", "2,X2", none},
+      {"subtract baseline, nothing listed", subtractOne, twoSweeps, "", nullptr, none},
+      {"concatenate, nothing in any list", concatenate, twoSweeps, "", "2,X2", none},
+      {"average, reversed", average, event, "3..1", "3..1", order},
+      {"subtract two, reversed", subtractTwo, event, "2,1", "1,2", order},
+      {"subtract baseline, repeated", subtractOne, event, "2,2", nullptr, order},
+      {"concatenate, reversed", concatenate, event, "3..1", "", order},
+      {"concatenate, a file with itself", concatenate, event, nullptr, nullptr, order},
+      {"concatenate, mode 4", concatenate, AbfFixture(event).mode(4), "1", "1", order},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    addSource("a" + std::to_string(i) + ".abf", c.source, c.aList);
+    addSource("b" + std::to_string(i) + ".abf", c.source, c.bList);
+    const auto before = filesInDir();
+    const std::size_t shown = ui_.messages().size();
+
+    EXPECT_EQ(c.method(sources().last(2)), -1);
+    const auto texts = messages();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
+              std::vector<std::string>{c.message});
+    EXPECT_EQ(filesInDir(), before);
+  }
+}
+
 TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndKeepsTheOutputAsWritten) {
   const Method methods[] = {average, subtractTwo, subtractOne, concatenate, reduce};
   const char* names[] = {"average", "subtract two", "subtract baseline", "concatenate", "reduce"};

@@ -42,28 +42,16 @@ void resetLists(std::vector<SourceFile>& sources) {
         std::snprintf(source.sweepList.data(), source.sweepList.size(), "1..");
 }
 
-// Every output of a run reported as written opens again; one without samples at least as a
-// header (such an output does not open with its sweeps; known and reported).
+// Every output of a run reported as written opens again with its sweeps.
 void checkOutputs(const std::vector<std::string>& outputs) {
     for (const std::string& path : outputs) {
         if (!std::filesystem::exists(path)) continue;
         int number = -1;
         AbfHeader header{};
-        AbfErrorCode code = 0;
-        FUZZ_CHECK(abfOpenForReading(path.c_str(), &number, HeaderOnlyRead, &header, nullptr,
-                                     nullptr, &code));
-        abfCloseFile(number);
-        if (header.acquiredSamples <= 0) continue;
         std::uint32_t sweeps = 0;
-        code = 0;
-        const bool events = header.operationMode == ModeFixedEvents;
-        if (abfOpenForReading(path.c_str(), &number, 0, &header, nullptr, &sweeps, &code)) {
-            abfCloseFile(number);
-            continue;
-        }
-        // Event sweeps written out of time order (a list such as 3..1, or recordings that
-        // overlap in time) are refused on reading; known and reported.
-        FUZZ_CHECK(events && code == kAbfCorruptSynch);
+        AbfErrorCode code = 0;
+        FUZZ_CHECK(abfOpenForReading(path.c_str(), &number, 0, &header, nullptr, &sweeps, &code));
+        abfCloseFile(number);
     }
 }
 
