@@ -1,4 +1,5 @@
 // Opening an existing data file for reading: recognition, header, checks, sweep table.
+#include <algorithm>
 #include <cstring>
 
 #include "abf_file.h"
@@ -18,6 +19,13 @@ bool hasUsableLayout(const AbfHeader& h) {
     if (h.operationMode == ModeContinuous) return h.skippedSamples >= 0;
     if (h.operationMode == ModeVariableEvents && h.fileType == 1) return true;
     return h.samplesPerSweep > 0;
+}
+
+// A recording cut short keeps the samples the file really holds, so no sweep count or sweep
+// table is built from a count the data section cannot back.
+void trimToFileLength(AbfHeader& h, std::int64_t fileSize) {
+    const std::int64_t held = std::max<std::int64_t>(fileSize - dataStart(h), 0) / sampleSize(h);
+    if (held < h.acquiredSamples) h.acquiredSamples = static_cast<std::int32_t>(held);
 }
 
 AbfErrorCode buildSweepTable(AbfFile& file, AbfHeader& h, std::uint32_t flags,
@@ -75,6 +83,7 @@ int abfOpenForReading(const char* path, int* fileNumber, std::uint32_t flags, Ab
         return 1;
     }
 
+    if (w.fileType == 1) trimToFileLength(w, file->file.fileSize());
     if (w.acquiredSamples <= 0 || w.channelCount <= 0 || !hasUsableLayout(w)) {
         return fail(kAbfInvalidParameters);
     }

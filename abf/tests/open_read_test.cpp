@@ -109,6 +109,8 @@ TEST_F(OpenRead, RefusedFiles) {
          kAbfCorruptSynch},
         {"negative event start", AbfFixture().mode(4).synch({{-5, 100}, {500, 100}}),
          kAbfCorruptSynch},
+        {"samples declared but none in the file",
+         AbfFixture().sampleCount(0).patchI32(field::kAcquiredSamples, 512), kAbfInvalidParameters},
         {"synch section past the end of the file",
          AbfFixture().mode(2).synch({{0, 10}, {20, 10}}).patchI32(field::kSynchArrayTotal, 1000),
          kAbfCorruptSynch},
@@ -151,6 +153,68 @@ TEST_F(OpenRead, EpisodicWithoutSynchTakesTheHeaderSweepsThatWereRecorded) {
         std::vector<SweepView> table = sweepTable(f);
         EXPECT_EQ(table.back().length, c.lastLength);
         EXPECT_EQ(table.back().firstIndex, static_cast<std::int32_t>((c.sweeps - 1) * 512));
+    }
+}
+
+TEST_F(OpenRead, RecordingCutShortOpensWithTheSamplesItHolds) {
+    const struct {
+        const char* name;
+        AbfFixture fixture;
+        std::uint32_t flags;
+        std::uint32_t sweeps;
+        std::int32_t samples;
+        SweepView last;  // start not compared
+    } cases[] = {
+        {"episodic without synch",
+         AbfFixture()
+             .sweeps(4)
+             .sampleCount(3 * 512 + 100)
+             .patchI32(field::kAcquiredSamples, 4 * 512),
+         0,
+         4,
+         3 * 512 + 100,
+         {0, 100, 3 * 512}},
+        {"continuous, skipped samples ahead of the data",
+         AbfFixture().mode(3).skippedSamples(10).sampleCount(10000).patchI32(
+             field::kAcquiredSamples, 100000),
+         0,
+         2,
+         10000,
+         {0, 10000 - 8192, 8192}},
+        // The synch section ahead of the data, so the file ends where the samples do.
+        {"fixed-length events, full overlap kept",
+         AbfFixture()
+             .mode(2)
+             .samplesPerSweep(100)
+             .synch({{0, 100}, {60, 100}, {300, 56}})  // data end on a block boundary
+             .synchBlock(12)
+             .dataBlock(13)
+             .patchI32(field::kAcquiredSamples, 1000),
+         KeepOverlap,
+         3,
+         256,
+         {0, 56, 200}},
+        {"two billion sweeps declared over 16 samples",
+         AbfFixture()
+             .samplesPerSweep(1)
+             .sweeps(2000000000)
+             .sampleCount(16)
+             .patchI32(field::kAcquiredSamples, 2000000000),
+         0,
+         16,
+         16,
+         {0, 1, 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedFile f(write(c.fixture), c.flags);
+        ASSERT_EQ(f.ok, 1) << f.error;
+        EXPECT_EQ(f.sweeps, c.sweeps);
+        EXPECT_EQ(f.header.acquiredSamples, c.samples);
+        std::vector<SweepView> table = sweepTable(f);
+        ASSERT_EQ(table.size(), c.sweeps);
+        EXPECT_EQ(table.back().length, c.last.length);
+        EXPECT_EQ(table.back().firstIndex, c.last.firstIndex);
     }
 }
 

@@ -121,19 +121,22 @@ TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndKeepsTheOutputAsWritten) {
   const char* names[] = {"average", "subtract two", "subtract baseline", "concatenate", "reduce"};
   for (std::size_t i = 0; i < std::size(methods); ++i) {
     SCOPED_TRACE(names[i]);
-    const std::string a = "a" + std::to_string(i);
-    // Two channels, so that the reduction takes it too; the data follow the synch section, and
-    // the file is cut after the first sweep.
-    constexpr std::int32_t kSynchBlock = 12;
-    constexpr std::int32_t kDataBlock = 13;
-    auto fixture =
-        episodic({{1, 2}, {3, 4}}).channels(2).synchBlock(kSynchBlock).dataBlock(kDataBlock);
+    const std::string n = std::to_string(i);
+    const std::string a = "a" + n;
+    // Two channels, so that the reduction takes it too. The reads of a run on an intact pair are
+    // counted; on the real pair the last of them fails, after the first sweep was written.
+    auto fixture = episodic({{1, 2}, {3, 4}}).channels(2);
+    ScopedIoFault fault;
+    addSource("c" + n + ".abf", fixture);
+    addSource("d" + n + ".abf", fixture);
+    fault.failRead(0xFFFFFFFFu, "/c" + n + ".abf");
+    ASSERT_EQ(methods[i](sources().last(2)), 1);
+    const auto reads = static_cast<std::uint32_t>(ioReadCount());
+    ASSERT_GT(reads, 0u);
+
     addSource(a + ".abf", fixture);
-    addSource("b" + std::to_string(i) + ".abf", fixture);
-    auto bytes = testsupport::readFileBytes(path(a + ".abf"));
-    bytes.resize(kDataBlock * testsupport::kFixtureBlock + 2 * sizeof(std::int16_t));
-    testsupport::writeFileBytes(path(a + ".abf"), bytes);
-    rememberSource(a + ".abf");  // cut before the run; the run must not change it
+    addSource("b" + n + ".abf", fixture);
+    fault.failRead(reads - 1, "/" + a + ".abf");
     const std::size_t shown = ui_.messages().size();
 
     EXPECT_EQ(methods[i](sources().last(2)), 0);
