@@ -6,13 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "appcore/messages.h"
 #include "cli/batch.h"
 #include "combine/combine_state.h"
 #include "combine/engine.h"
-#include "message_log.h"
 #include "output_names.h"
 #include "platform/batch.h"
 #include "platform/paths.h"
@@ -21,19 +19,6 @@
 #include "usage_error.h"
 
 namespace {
-
-// The engine's refusals among the messages of a run; every other message of a run is a failure
-// to open, read or write a file.
-constexpr std::string_view kRefusals[] = {
-    "Different numbers of sweeps.",
-    "Different numbers of samples per sweep.",
-    "Conflicting combine methods.",
-};
-
-bool isRefusal(std::string_view text) {
-  return std::any_of(std::begin(kRefusals), std::end(kRefusals),
-                     [&](std::string_view refusal) { return text.starts_with(refusal); });
-}
 
 void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n", line.c_str()); }
 
@@ -136,21 +121,6 @@ void setSweepList(SourceFile& source, const std::string& list) {
   std::memcpy(source.sweepList.data(), list.data(), list.size());
 }
 
-// What a file looked like, to tell whether a run wrote it; none when it does not exist.
-std::optional<struct stat> snapshot(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return info;
-}
-
-bool rewritten(const std::optional<struct stat>& before, const std::string& path) {
-  std::optional<struct stat> after = snapshot(path);
-  if (!after) return false;
-  if (!before) return true;
-  return after->st_ino != before->st_ino || after->st_size != before->st_size ||
-         after->st_mtim.tv_sec != before->st_mtim.tv_sec || after->st_mtim.tv_nsec != before->st_mtim.tv_nsec;
-}
-
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -176,13 +146,16 @@ int runCombineCommand(const CombineRequest& request) {
     throw UsageError("--baseline applies to a subtraction within one file");
   }
 
+  // The only question a run asks is whether to overwrite an output; its caption names it.
+  std::vector<std::string> declined;
   BatchOptions batchOptions;
-  batchOptions.answer = [force = request.force](const MessageBoxRequest&) {
-    return force ? ButtonYes : ButtonNo;
+  batchOptions.answer = [force = request.force, &declined](const MessageBoxRequest& question) {
+    if (force) return ButtonYes;
+    declined.push_back(question.caption);
+    return ButtonNo;
   };
   BatchPlatform batch(std::move(batchOptions));
-  MessageLog log(batch);
-  PlatformScope scope(log);
+  PlatformScope scope(batch);
 
   auto state = std::make_unique<CombineState>();
   setDefaultOptions(state->options);
@@ -247,24 +220,10 @@ int runCombineCommand(const CombineRequest& request) {
     }
   }
 
-  std::vector<std::optional<struct stat>> earlier;
-  for (const std::string& output : outputs) earlier.push_back(snapshot(output));
-  const size_t before = log.messages().size();
-  runCombine(*state, kNoWindow);
-
-  std::vector<std::string> declined;  // captions of the overwrite questions answered No
-  bool refused = false, failed = false;
-  for (size_t i = before; i < log.messages().size(); ++i) {
-    const LoggedMessage& message = log.messages()[i];
-    if (message.buttons == ButtonsYesNo) {
-      if (message.answer != ButtonYes) declined.push_back(message.caption);
-    } else if (isRefusal(message.text)) {
-      refused = true;
-    } else {
-      failed = true;
-    }
-  }
-  if (!declined.empty()) {
+  const int result = runCombineMethod(*state, kNoWindow);
+  if (result < 0) return ExitRefused;
+  if (result == 0) {
+    if (declined.empty()) return ExitFileError;
     for (const std::string& output : outputs) {
       std::string caption = std::string(fileNamePart(output)) + " exists!";
       if (std::find(declined.begin(), declined.end(), caption) != declined.end()) {
@@ -272,15 +231,6 @@ int runCombineCommand(const CombineRequest& request) {
       }
     }
     return ExitOutputExists;
-  }
-  if (refused) return ExitRefused;
-  if (failed) return ExitFileError;
-  // Every failure of the engine is reported, so this only guards against a silent one.
-  for (size_t i = 0; i < outputs.size(); ++i) {
-    if (!rewritten(earlier[i], outputs[i])) {
-      say(outputs[i] + " was not written");
-      return ExitFileError;
-    }
   }
   for (const std::string& output : outputs) std::printf("%s\n", output.c_str());
   std::fflush(stdout);

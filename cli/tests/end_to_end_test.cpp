@@ -36,6 +36,7 @@ void writeFixtures(const ScratchDir& dir) {
   AbfFixture().channels(3).sweeps(2).samplesPerSweep(3 * kSamples).writeTo(dir.file("three.abf"));
   AbfFixture().mode(3).channels(2).sampleCount(2000).writeTo(dir.file("gapfree2.abf"));
   AbfFixture().mode(1).synch({{0, 8}, {100, 8}}).writeTo(dir.file("events.abf"));
+  AbfFixture().mode(2).samplesPerSweep(8).synch({{0, 8}, {100, 8}}).writeTo(dir.file("fixed.abf"));
   std::vector<std::uint8_t> junk(3000);
   for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(i * 37 + 11);
   testsupport::writeFileBytes(dir.file("junk.abf"), junk);
@@ -128,6 +129,7 @@ TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
       {{"subtract", "{d}/a.abf:2", "{d}/b.abf"}, 1, "Error: Different numbers of sweeps."},
       {{"average", "{d}/a.abf", "{d}/f.abf"}, 1, "Error: Data format does not match."},
       {{"concat", "{d}/events.abf", "{d}/a.abf"}, 1, "Error: Variable Length Mode. Not eligible for sweepmix."},
+      {{"concat", "{d}/fixed.abf:2,1"}, 1, "Error: Sweep start times must increase in an event-mode output."},
   };
   for (const FailureCase& c : cases) expectFailsCleanly(c, dir);
 }

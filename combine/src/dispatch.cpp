@@ -5,6 +5,7 @@
 
 #include "appcore/messages.h"
 #include "combine/engine.h"
+#include "method_run.h"
 
 namespace {
 
@@ -31,40 +32,48 @@ int runCombineWith(CombineState& state, WindowHandle owner, const CombineMethods
 
     if (files.size() == 1) {
         if (s && !r) {
-            m.subtractBaseline(files[0], o.baselineSweep, inv, owner, subtracted);
+            return m.subtractBaseline(files[0], o.baselineSweep, inv, owner, subtracted);
         } else if (r && !s) {
-            m.reduceToOneChannel(files, owner, reduced);
+            return m.reduceToOneChannel(files, owner, reduced);
         } else if (r && s) {
             showError("Conflicting combine methods. Can't both subtract and remove.");
+            return kMethodRefused;
         } else {
-            m.concatenateFiles(files, owner, combined);
+            return m.concatenateFiles(files, owner, combined);
         }
     } else if (files.size() == 2) {
         if (s + a + r > 1) {
             showError("Conflicting combine methods. More than 1 method checked.");
+            return kMethodRefused;
         } else if (s) {
-            m.subtractFiles(files[0], files[1], inv, owner, subtracted);
+            return m.subtractFiles(files[0], files[1], inv, owner, subtracted);
         } else if (a) {
-            m.averageFiles(files, owner, averaged);
+            return m.averageFiles(files, owner, averaged);
         } else if (r) {
-            m.reduceToOneChannel(files, owner, reduced);
+            return m.reduceToOneChannel(files, owner, reduced);
         } else {
-            m.concatenateFiles(files, owner, combined);
+            return m.concatenateFiles(files, owner, combined);
         }
     } else if (files.size() > 2) {
         if (a && !r) {
-            m.averageFiles(files, owner, averaged);
+            return m.averageFiles(files, owner, averaged);
         } else if (r && !a) {
-            m.reduceToOneChannel(files, owner, reduced);
+            return m.reduceToOneChannel(files, owner, reduced);
         } else if (r && a) {
             showError("Conflicting combine methods. Can't both average and remove.");
+            return kMethodRefused;
         } else {
-            m.concatenateFiles(files, owner, combined);
+            return m.concatenateFiles(files, owner, combined);
         }
     }
-    return 0;
+    return 0;  // no file selected
+}
+
+int runCombineMethod(CombineState& state, WindowHandle owner) {
+    return runCombineWith(state, owner, builtInMethods());
 }
 
 int runCombine(CombineState& state, WindowHandle owner) {
-    return runCombineWith(state, owner, builtInMethods());
+    runCombineMethod(state, owner);
+    return 0;
 }

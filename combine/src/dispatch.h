@@ -17,4 +17,5 @@ struct CombineMethods {
 
 const CombineMethods& builtInMethods();
 
+// The result as runCombineMethod gives it.
 int runCombineWith(CombineState& state, WindowHandle owner, const CombineMethods& methods);

@@ -95,7 +95,9 @@ TEST(RunCombine, PicksTheMethodOrRefuses) {
         state.options.reduce = c.sira[3];
 
         std::vector<std::string> calls;
-        EXPECT_EQ(runCombineWith(state, kNoWindow, recorder(calls)), 0);
+        // The fakes report a written output; a conflict is a refusal; no file is no output.
+        const int result = c.expected.starts_with("Conflicting") ? -1 : c.files == 0 ? 0 : 1;
+        EXPECT_EQ(runCombineWith(state, kNoWindow, recorder(calls)), result);
         std::vector<std::string> shown;
         for (const auto& m : headless.messages()) {
             EXPECT_EQ(m.caption, "Error");

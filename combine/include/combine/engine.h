@@ -33,3 +33,7 @@ void releaseSelection(CombineState& state);
 
 // The Go command: runs the method the options and the number of files call for. Returns 0.
 int runCombine(CombineState& state, WindowHandle owner);
+
+// runCombine with its outcome: the method's result (1 written, 0 name given up or a file
+// operation failed, -1 refused), -1 for conflicting methods, 0 when no file is selected.
+int runCombineMethod(CombineState& state, WindowHandle owner);
