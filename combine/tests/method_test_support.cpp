@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "combine/engine.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -137,27 +139,11 @@ SourceFile& MethodTest::addSource(const std::string& name, const AbfFixture& fix
   snapshots_[file] = testsupport::readFileBytes(file);
 
   SourceFile& source = sources_.emplace_back();
-  source.path = file;
-  source.baseName = name.substr(0, name.rfind('.'));
-  int number = -1;
-  AbfHeader header{};
-  std::uint32_t perChannel = 0;
-  std::uint32_t sweeps = 0;
-  AbfErrorCode code = 0;
-  if (!abfOpenForReading(file.c_str(), &number, 0, &header, &perChannel, &sweeps, &code)) {
-    ADD_FAILURE() << "cannot describe " << name << ": " << code;
+  if (!describeSource(source, file)) {
+    ADD_FAILURE() << "cannot describe " << name;
     return source;
   }
-  source.operationMode = header.operationMode;
-  source.channelCount = header.channelCount;
-  source.acquiredSamples = header.acquiredSamples;
-  source.sweepTotal = header.sweepTotal;
-  source.samplesPerSweep = header.samplesPerSweep;
-  source.startDate = header.startDate;
-  source.startTime = header.startTime;
-  source.dataFormat = header.dataFormat;
-  abfCloseFile(number);
-  std::string list = sweepList ? sweepList : "1.." + std::to_string(header.sweepTotal);
+  std::string list = sweepList ? sweepList : "1.." + std::to_string(source.sweepTotal);
   std::snprintf(source.sweepList.data(), source.sweepList.size(), "%s", list.c_str());
   return source;
 }
