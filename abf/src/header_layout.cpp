@@ -25,15 +25,19 @@ bool isChannel(std::int16_t channel) {
     return channel >= 0 && channel < static_cast<std::int16_t>(kChannelCount);
 }
 
+// The source itself, or a copy of it when it is also the destination.
+const AbfHeader* readableSource(const AbfHeader& destination, const AbfHeader& source,
+                                AbfHeader& copy) {
+    if (&destination != &source) return &source;
+    copy = source;
+    return &copy;
+}
+
 }  // namespace
 
 void promoteHeader(AbfHeader& destination, const AbfHeader& source) {
     AbfHeader aliased;
-    const AbfHeader* s = &source;
-    if (&destination == &source) {
-        aliased = source;
-        s = &aliased;
-    }
+    const AbfHeader* s = readableSource(destination, source, aliased);
     AbfHeader& d = destination;
     if (isExtendedHeader(*s)) {
         std::memcpy(&d, s, kHeaderSize);
@@ -102,11 +106,7 @@ void promoteHeader(AbfHeader& destination, const AbfHeader& source) {
 
 void demoteHeader(AbfHeader& destination, const AbfHeader& source) {
     AbfHeader aliased;
-    const AbfHeader* s = &source;
-    if (&destination == &source) {
-        aliased = source;
-        s = &aliased;
-    }
+    const AbfHeader* s = readableSource(destination, source, aliased);
     AbfHeader& d = destination;
     if (isExtendedHeader(*s) && isExtendedHeader(d)) {
         std::memcpy(&d, s, kHeaderSize);
