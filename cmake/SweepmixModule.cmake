@@ -1,8 +1,9 @@
-# sweepmix_module(<name> [DEPS libs...] [TEST_DEPS libs...])
+# sweepmix_module(<name> [QT_TESTS] [DEPS libs...] [TEST_DEPS libs...])
 # One static library per folder: src/*.cpp, public headers in include/<name>/, tests in tests/*.cpp.
-# Tests see the folder's src/ so they can reach internal headers.
+# Tests see the folder's src/ so they can reach internal headers. QT_TESTS: the tests run with a
+# QApplication on Qt's offscreen platform (testsupport/qtmain) instead of GoogleTest's own main.
 function(sweepmix_module name)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "QT_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
@@ -13,7 +14,12 @@ function(sweepmix_module name)
     if(tests)
       add_executable(${name}_tests ${tests})
       target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-      target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest_main GTest::gmock)
+      if(M_QT_TESTS)
+        set(test_main qt_test_main)
+      else()
+        set(test_main GTest::gtest_main)
+      endif()
+      target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} ${test_main} GTest::gmock)
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120
                            PROPERTIES ENVIRONMENT "TMPDIR=${CMAKE_BINARY_DIR}/testtmp")
     endif()

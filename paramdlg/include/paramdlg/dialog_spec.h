@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -89,7 +90,20 @@ struct DialogSpec {
     uint32_t* pageSizes = nullptr;  // [0] page count, then the size of each page
     const char* const* pageNames = nullptr;
     int32_t chainGoAndOpen = 0;
-    // The toolkit's run-time fields (font, windows, measured sizes) belong to the toolkit.
+
+    // The toolkit's run-time fields. The widgets of a running dialog (font, tab strip, labels
+    // and controls of the page) are the Qt runtime's own, reached through windows.
+    int32_t tabInset = 0;        // height of the tab row, pixels
+    uint32_t textHeight = 0;     // height of "Abc" in the dialog font, pixels
+    uint32_t contentBottom = 0;  // greatest y reached below the controls of any page
+    int32_t focusedControl = 0;  // id of the edit box with the focus, 0 when none
+    WindowHandle dialogWindow;   // the running dialog; kNoWindow when none runs
+    struct DialogWindows* windows = nullptr;
+    std::function<void(const std::string&)> captionChanged;  // set while a dialog runs
+
+    // Parameter-file dialogs, prepared by prepareParameterFiles.
+    FileFilter parameterFilter;
+    WindowHandle parameterFileOwner;
 };
 
 // The toolkit's error box: no owner, caption "Exiting on error", OK; the program carries on.

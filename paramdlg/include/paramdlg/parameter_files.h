@@ -1,0 +1,40 @@
+#pragma once
+// Item values in profile files: parameter files the user reads and saves, the dialog's backup
+// file, and the "Parameters" section of the settings file. One key per item, named by its
+// label; the value is the item's text form.
+
+#include <string>
+#include <string_view>
+
+#include "paramdlg/dialog_spec.h"
+#include "platform/platform.h"
+
+inline constexpr char kParameterSection[] = "Parameters";
+
+// Writes every item of the table (all pages); the number of writes that succeeded.
+int writeParameters(std::string_view section, const DialogSpec& spec, const std::string& file);
+// Reads every item from the section; a missing or empty key keeps the item's own text form.
+// Returns the number of items.
+int readParameters(std::string_view section, DialogSpec& spec, const std::string& file);
+
+// Builds the parameter-file filter and dialog settings into the description and creates its
+// parameter directory ("Could not create parameter file space" when a parent is missing).
+void prepareParameterFiles(WindowHandle owner, DialogSpec& spec);
+// Lets the user pick an existing parameter file and reads it; fileName becomes its title
+// without extension and the caption is updated. A cancel changes nothing. Returns 0.
+int readParameterFile(WindowHandle owner, DialogSpec& spec);
+// Lets the user pick a file name (fileName offered) and writes the values to it. Returns 0.
+int saveParameterFile(WindowHandle owner, DialogSpec& spec);
+
+// Profile helpers of the settings file.
+int writeProfileFlag(std::string_view section, std::string_view key, int flag,
+                     const std::string& file);
+int readProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                   const std::string& file);
+int writeProfileInt(std::string_view section, std::string_view key, int value,
+                    const std::string& file);
+// First character of the value; the default when the key is missing, NUL when it is empty.
+char readProfileChar(std::string_view section, std::string_view key, char defaultChar,
+                     const std::string& file);
+int writeProfileChar(std::string_view section, std::string_view key, char c,
+                     const std::string& file);
