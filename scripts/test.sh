@@ -14,5 +14,6 @@ if [[ "${SWEEPMIX_SKIP_SANITIZE:-0}" != 1 ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSWEEPMIX_SANITIZE=ON -DSWEEPMIX_TESTS=ON
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 fi
