@@ -5,7 +5,7 @@ set -euo pipefail
 # the real program on a virtual display; fonts-dejavu-core gives Qt a font everywhere.
 packages=(g++ cmake ninja-build clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core xvfb xauth xdotool
-          x11-apps)
+          x11-apps time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

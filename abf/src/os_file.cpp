@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -57,6 +59,16 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
         handle = std::exchange(other.handle, kInvalidHandle);
         lastOsError = other.lastOsError;
         owned = std::exchange(other.owned, false);
+        ahead = std::move(other.ahead);
+        aheadAt = other.aheadAt;
+        aheadSize = std::exchange(other.aheadSize, 0);
+        sequentialEnd = std::exchange(other.sequentialEnd, -1);
+        behind = std::move(other.behind);
+        behindEnds = std::move(other.behindEnds);
+        behindCapacity = std::exchange(other.behindCapacity, 0);
+        behindAt = std::exchange(other.behindAt, -1);
+        other.behind.clear();
+        other.behindEnds.clear();
         other.osPath[0] = '\0';
     }
     return *this;
@@ -129,7 +141,18 @@ int makeTempPath(const char* prefix, char* pathOut) {
 }
 
 int OsFile::close() {
-    int result = 1;
+    // Records appended and not yet written reach the file as far as they can.
+    int result = flushAppends();
+    behind.clear();
+    behind.shrink_to_fit();
+    behindEnds.clear();
+    behindEnds.shrink_to_fit();
+    behindCapacity = 0;
+    behindAt = -1;
+    ahead.clear();
+    ahead.shrink_to_fit();
+    aheadSize = 0;
+    sequentialEnd = -1;
     if (handle != kInvalidHandle && owned && ::close(handle) != 0 && errno != EINTR) {
         lastOsError = osError(errno);
         result = 0;
@@ -179,8 +202,9 @@ std::size_t readAll(Call call, std::size_t byteCount, int& error) {
 }
 
 template <typename Call>
-std::size_t writeAll(Call call, const char* path, std::size_t byteCount, int& error) {
-    WriteVerdict verdict = checkWriteFault(path, byteCount);
+std::size_t writeAll(Call call, const char* path, std::size_t byteCount, int& error,
+                     bool checked = true) {
+    WriteVerdict verdict = checked ? checkWriteFault(path, byteCount) : WriteVerdict{};
     std::size_t limit = verdict.fail ? verdict.bytesAllowed : byteCount;
     std::size_t done = 0;
     error = 0;
@@ -223,6 +247,7 @@ int finishRead(OsFile& file, int error, std::size_t done, std::size_t byteCount,
 }  // namespace
 
 int OsFile::read(void* buffer, std::size_t byteCount, std::size_t* bytesRead) {
+    if (!flushAppends()) return 0;
     int error = 0;
     std::size_t done = 0;
     if (checkReadFault(osPath)) {
@@ -237,6 +262,7 @@ int OsFile::read(void* buffer, std::size_t byteCount, std::size_t* bytesRead) {
 
 int OsFile::readAt(std::int64_t position, void* buffer, std::size_t byteCount,
                    std::size_t* bytesRead) {
+    if (!flushAppends()) return 0;
     int error = 0;
     std::size_t done = 0;
     if (position < 0) {
@@ -255,6 +281,9 @@ int OsFile::readAt(std::int64_t position, void* buffer, std::size_t byteCount,
 }
 
 int OsFile::write(const void* buffer, std::size_t byteCount, std::size_t* bytesWritten) {
+    if (!flushAppends()) return 0;
+    aheadSize = 0;
+    behindAt = -1;
     int error = 0;
     const char* in = static_cast<const char*>(buffer);
     std::size_t done = writeAll(
@@ -270,6 +299,9 @@ int OsFile::write(const void* buffer, std::size_t byteCount, std::size_t* bytesW
 
 int OsFile::writeAt(std::int64_t position, const void* buffer, std::size_t byteCount,
                     std::size_t* bytesWritten) {
+    if (!flushAppends()) return 0;
+    aheadSize = 0;
+    behindAt = -1;
     int error = 0;
     std::size_t done = 0;
     if (position < 0) {
@@ -291,6 +323,7 @@ int OsFile::writeAt(std::int64_t position, const void* buffer, std::size_t byteC
 }
 
 int OsFile::seek(std::int64_t offset, int origin, std::int64_t* newPosition) {
+    if (!flushAppends()) return 0;
     int whence = origin == OsSeekCurrent ? SEEK_CUR : origin == OsSeekEnd ? SEEK_END : SEEK_SET;
     off_t result = ::lseek(handle, static_cast<off_t>(offset), whence);
     if (result < 0) {
@@ -304,6 +337,7 @@ int OsFile::seek(std::int64_t offset, int origin, std::int64_t* newPosition) {
 int OsFile::position(std::int64_t* positionOut) { return seek(0, OsSeekCurrent, positionOut); }
 
 std::int64_t OsFile::fileSize() {
+    if (!flushAppends()) return 0;
     struct stat st;
     if (::fstat(handle, &st) != 0) {
         lastOsError = osError(errno);
@@ -315,6 +349,8 @@ std::int64_t OsFile::fileSize() {
 int OsFile::truncate() {
     std::int64_t here = 0;
     if (!position(&here)) return 0;
+    aheadSize = 0;
+    behindAt = -1;
     int rc;
     do {
         rc = ::ftruncate(handle, static_cast<off_t>(here));
@@ -324,4 +360,184 @@ int OsFile::truncate() {
         return 0;
     }
     return 1;
+}
+
+namespace {
+
+constexpr std::size_t kReadAheadBytes = std::size_t{256} << 10;
+// Larger reads go straight to the caller: a system call costs less than copying them twice.
+constexpr std::size_t kDirectReadBytes = std::size_t{32} << 10;
+
+}  // namespace
+
+int OsFile::readAhead(std::int64_t position, void* buffer, std::size_t byteCount) {
+    if (!flushAppends()) return 0;
+    if (position < 0) return finishRead(*this, EINVAL, 0, byteCount, nullptr);
+    if (checkReadFault(osPath)) return finishRead(*this, EIO, 0, byteCount, nullptr);
+    auto* out = static_cast<unsigned char*>(buffer);
+    const bool sequential = position == sequentialEnd;
+    sequentialEnd = position + static_cast<std::int64_t>(byteCount);
+    if (position >= aheadAt &&
+        static_cast<std::uint64_t>(position - aheadAt) + byteCount <= aheadSize) {
+        if (byteCount > 0) std::memcpy(out, ahead.data() + (position - aheadAt), byteCount);
+        return 1;
+    }
+    int error = 0;
+    if (!sequential || byteCount >= kDirectReadBytes) {
+        std::size_t done = readAll(
+            [&](std::size_t at, std::size_t n) {
+                return ::pread(handle, out + at, n, static_cast<off_t>(position + at));
+            },
+            byteCount, error);
+        return finishRead(*this, error, done, byteCount, nullptr);
+    }
+    if (ahead.size() < kReadAheadBytes) {
+        try {
+            ahead.resize(kReadAheadBytes);
+        } catch (const std::bad_alloc&) {
+            ahead.clear();
+            sequentialEnd = -1;
+            return readAt(position, buffer, byteCount);
+        }
+    }
+    aheadSize = 0;
+    std::size_t done = readAll(
+        [&](std::size_t at, std::size_t n) {
+            return ::pread(handle, ahead.data() + at, n, static_cast<off_t>(position + at));
+        },
+        ahead.size(), error);
+    // An error past the bytes asked for is not this read's concern; the window stops before it.
+    if (done >= byteCount) error = 0;
+    aheadAt = position;
+    aheadSize = error == 0 ? done : 0;
+    std::size_t copied = std::min(done, byteCount);
+    if (copied > 0) std::memcpy(out, ahead.data(), copied);
+    return finishRead(*this, error, copied, byteCount, nullptr);
+}
+
+int OsFile::setWriteBehind(std::size_t capacity) {
+    if (!flushAppends()) return 0;
+    behindCapacity = capacity;
+    if (capacity == 0) {
+        behind.clear();
+        behind.shrink_to_fit();
+        behindEnds.clear();
+        behindEnds.shrink_to_fit();
+    }
+    return 1;
+}
+
+int OsFile::appendUnit(const void* buffer, std::size_t byteCount, std::int64_t* start) {
+    if (behindAt < 0) {
+        off_t end = ::lseek(handle, 0, SEEK_END);
+        if (end < 0) {
+            lastOsError = osError(errno);
+            return 0;
+        }
+        behindAt = end;
+    }
+    aheadSize = 0;
+    const bool fits = behind.size() + byteCount <= behindCapacity;
+    if (!fits && !flushAppends()) return 0;
+    const std::int64_t at = behindAt + static_cast<std::int64_t>(behind.size());
+    if (start != nullptr) *start = at;
+    if (byteCount == 0) return 1;
+    if (byteCount > behindCapacity) {
+        // Too large to gather: written at once, and cut back when it fails.
+        std::size_t written = 0;
+        int error = 0;
+        const char* in = static_cast<const char*>(buffer);
+        written = writeAll(
+            [&](std::size_t done, std::size_t n) {
+                return ::pwrite(handle, in + done, n, static_cast<off_t>(at + done));
+            },
+            osPath, byteCount, error);
+        if (error != 0) {
+            lastOsError = osError(error);
+            if (written > 0) {
+                while (::ftruncate(handle, static_cast<off_t>(at)) != 0 && errno == EINTR) {
+                }
+            }
+            return 0;
+        }
+        ::lseek(handle, static_cast<off_t>(at + byteCount), SEEK_SET);
+        behindAt = at + static_cast<std::int64_t>(byteCount);
+        return 1;
+    }
+    try {
+        behind.insert(behind.end(), static_cast<const unsigned char*>(buffer),
+                      static_cast<const unsigned char*>(buffer) + byteCount);
+        behindEnds.push_back(behind.size());
+    } catch (const std::bad_alloc&) {
+        behind.resize(at - behindAt);
+        lastOsError = ENOMEM;
+        return 0;
+    }
+    return 1;
+}
+
+int OsFile::flushAppends() {
+    if (behind.empty()) return 1;
+    // One fault verdict per record, as if each were written by itself.
+    std::size_t limit = behind.size();
+    bool failed = false;
+    std::size_t begin = 0;
+    for (std::size_t end : behindEnds) {
+        WriteVerdict verdict = checkWriteFault(osPath, end - begin);
+        if (verdict.fail) {
+            limit = begin + verdict.bytesAllowed;
+            failed = true;
+            break;
+        }
+        begin = end;
+    }
+    int error = 0;
+    std::size_t written = 0;
+    const std::int64_t at = behindAt;
+    if (::lseek(handle, static_cast<off_t>(at), SEEK_SET) < 0) {
+        error = errno;
+    } else {
+        const unsigned char* in = behind.data();
+        written = writeAll([&](std::size_t done, std::size_t n) { return ::write(handle, in + done, n); },
+                           osPath, limit, error, false);
+        if (error == 0 && failed) error = ENOSPC;
+    }
+    if (error == 0) {
+        behindAt = at + static_cast<std::int64_t>(written);
+        behind.clear();
+        behindEnds.clear();
+        return 1;
+    }
+    // Whole records stay in the file; a partial one is cut off and waits with the rest.
+    std::size_t kept = 0;
+    std::size_t whole = 0;
+    while (whole < behindEnds.size() && behindEnds[whole] <= written) kept = behindEnds[whole++];
+    if (written > kept) {
+        while (::ftruncate(handle, static_cast<off_t>(at + kept)) != 0 && errno == EINTR) {
+        }
+    }
+    ::lseek(handle, static_cast<off_t>(at + kept), SEEK_SET);
+    behind.erase(behind.begin(), behind.begin() + static_cast<std::ptrdiff_t>(kept));
+    behindEnds.erase(behindEnds.begin(), behindEnds.begin() + static_cast<std::ptrdiff_t>(whole));
+    for (std::size_t& end : behindEnds) end -= kept;
+    behindAt = at + static_cast<std::int64_t>(kept);
+    lastOsError = osError(error);
+    return 0;
+}
+
+int OsFile::cutAppendsBack(std::int64_t end) {
+    aheadSize = 0;
+    if (behindAt >= 0 && end >= behindAt) {
+        auto keep = static_cast<std::size_t>(end - behindAt);
+        if (keep <= behind.size()) {
+            behind.resize(keep);
+            while (!behindEnds.empty() && behindEnds.back() > keep) behindEnds.pop_back();
+            return 1;
+        }
+    }
+    behind.clear();
+    behindEnds.clear();
+    behindAt = -1;
+    if (!seek(end, OsSeekBegin)) return 0;
+    return truncate();
 }

@@ -10,9 +10,18 @@
 // owner's file position.
 //
 // Writes and reads can be made to fail for tests through "abf/io_faults.h".
+//
+// Two optional buffers cut the system calls of long runs of small sweeps:
+// - readAhead: sequential reads are served from a window read in one piece.
+// - appendUnit: whole records appended at the end are gathered and written together at the next
+//   flushAppends (called by every other operation first, and by close). Every record counts as
+//   one write for the fault seam, as if written on its own, and a failed flush keeps the records
+//   that reached the file whole, cuts back any partial one and keeps the rest pending, so the file
+//   plus the pending records always hold every record appended.
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "abf/io_faults.h"
 
@@ -37,6 +46,17 @@ struct OsFile {
     int handle = kInvalidHandle;
     std::uint32_t lastOsError = 0;
     bool owned = false;
+
+    // Read-ahead window: bytes aheadAt .. aheadAt + aheadSize of the file.
+    std::vector<unsigned char> ahead;
+    std::int64_t aheadAt = 0;
+    std::size_t aheadSize = 0;
+    std::int64_t sequentialEnd = -1;  // where the last readAhead ended
+    // Write-behind: records waiting to go to byte behindAt (-1: the end is not known).
+    std::vector<unsigned char> behind;
+    std::vector<std::size_t> behindEnds;  // end of each pending record within `behind`
+    std::size_t behindCapacity = 0;       // 0: appendUnit writes at once
+    std::int64_t behindAt = -1;
 
     OsFile() = default;
     ~OsFile();
@@ -72,6 +92,21 @@ struct OsFile {
     int position(std::int64_t* positionOut);
     std::int64_t fileSize();  // 0 on failure
     int truncate();           // the current position becomes the end of the file
+
+    // Like readAt; a read that continues the previous one is served from a window read ahead.
+    // Faults are checked once per call, as for readAt.
+    int readAhead(std::int64_t position, void* buffer, std::size_t byteCount);
+    // Gathers appended records up to `capacity` bytes before writing them (0: off, after a flush).
+    int setWriteBehind(std::size_t capacity);
+    // Appends one record at the end of the file, whole or not at all; `start` receives where it
+    // begins. Unbuffered, a failed write is cut back at once.
+    int appendUnit(const void* buffer, std::size_t byteCount, std::int64_t* start);
+    // Writes the pending records (see above). 0 with lastOsError on failure.
+    int flushAppends();
+    // Ends the file at `end`, which lies at or after the start of the last flush: pending records
+    // beyond it are dropped, written ones cut off.
+    int cutAppendsBack(std::int64_t end);
+    std::size_t pendingBytes() const { return behind.size(); }
 };
 
 // Creates a new, empty, private file in the temporary directory whose name begins with `prefix`

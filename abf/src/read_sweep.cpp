@@ -27,6 +27,20 @@ int scanPosition(const AbfHeader& h, int channel) {
     return -1;
 }
 
+// Every channels-th sample from `from` on, packed; a fixed sample size lets the loop be unrolled
+// instead of calling memcpy per sample.
+template <typename Sample>
+void copyStrided(const unsigned char* from, void* buffer, std::uint32_t count,
+                 std::uint32_t channels) {
+    auto* to = static_cast<unsigned char*>(buffer);
+    const std::size_t stride = std::size_t{channels} * sizeof(Sample);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        Sample value;
+        std::memcpy(&value, from + k * stride, sizeof value);
+        std::memcpy(to + std::size_t{k} * sizeof value, &value, sizeof value);
+    }
+}
+
 }  // namespace
 
 std::int64_t dataStart(const AbfHeader& h) {
@@ -69,7 +83,10 @@ int abfReadSweep(int fileNumber, const AbfHeader* header, std::uint32_t sweep, v
     const std::size_t size = sampleSize(h);
     const std::size_t bytes = std::size_t{place.length} * size;
     const std::int64_t position = dataStart(h) + static_cast<std::int64_t>(place.offset);
-    if (!file->file.readAt(position, buffer, bytes)) {
+    // Sources are read front to back: served from a read-ahead window.
+    const bool readOnly = (file->mode & FileModeReading) != 0;
+    if (!(readOnly ? file->file.readAhead(position, buffer, bytes)
+                   : file->file.readAt(position, buffer, bytes))) {
         file->lastError = kAbfReadError;
         return failWith(error, kAbfReadError);
     }
@@ -116,9 +133,10 @@ int abfReadChannel(int fileNumber, const AbfHeader* header, int channel, std::ui
     const std::uint32_t count = file->bufferedSamples / channels;
     const unsigned char* from =
         file->channelBuffer.data() + std::size_t{static_cast<std::uint32_t>(position)} * size;
-    unsigned char* to = static_cast<unsigned char*>(buffer);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        std::memcpy(to + std::size_t{k} * size, from + std::size_t{k} * channels * size, size);
+    if (size == sizeof(std::uint16_t)) {
+        copyStrided<std::uint16_t>(from, buffer, count, channels);
+    } else {
+        copyStrided<std::uint32_t>(from, buffer, count, channels);
     }
     if (sampleCount != nullptr) *sampleCount = count;
     return 1;

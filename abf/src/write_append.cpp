@@ -33,14 +33,13 @@ int abfAppendSweep(int fileNumber, AbfHeader* header, std::uint32_t flags, const
     }
 
     std::int64_t end = 0;
-    if (!file->file.seek(0, OsSeekEnd, &end) ||
-        !writeOrUndo(*file, buffer, std::size_t{sampleCount} * bytesPerSample)) {
+    if (!file->file.appendUnit(buffer, std::size_t{sampleCount} * bytesPerSample, &end)) {
         file->lastError = kAbfDiskFull;
         return failWith(error, kAbfDiskFull);
     }
     // The samples are only kept together with their sweep entry.
     auto undo = [&] {
-        if (file->file.seek(end, OsSeekBegin)) file->file.truncate();
+        file->file.cutAppendsBack(end);
         file->lastError = kAbfDiskFull;
         return failWith(error, kAbfDiskFull);
     };

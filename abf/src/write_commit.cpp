@@ -64,6 +64,12 @@ int abfCommitHeader(int fileNumber, AbfHeader* header, AbfErrorCode* error) {
     AbfFile& file = *found;
     if ((file.mode & FileModeReading) != 0) return failWith(error, kAbfReadOnly);
 
+    // Sweeps still gathered go first; those that do not fit stay pending, the counts unchanged.
+    if (!file.file.flushAppends()) {
+        file.lastError = kAbfDiskFull;
+        return failWith(error, kAbfDiskFull);
+    }
+
     AbfHeader committed;
     promoteHeader(committed, *header);
     // Sections this commit does not write must not point anywhere.

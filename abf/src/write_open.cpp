@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::int32_t kWrittenDataSectionBlock = kHeaderSize / kBlockSize;  // 12
+constexpr std::size_t kWriteBehindBytes = std::size_t{1} << 20;
 
 // Gives up a file that could not be started: its number, and the half-made file on disk.
 int abandon(int number, AbfFile& file, int* fileNumber, AbfErrorCode* error, AbfErrorCode code) {
@@ -77,6 +78,7 @@ int abfOpenForWriting(const char* path, int* fileNumber, std::uint32_t flags, Ab
     working.sweepTotal = 0;
     clearSections(working);
     if ((flags & NoSweeps) != 0) file->mode |= FileModeHeaderOnly;
+    if ((flags & BufferedWrites) != 0) file->file.setWriteBehind(kWriteBehindBytes);
 
     if (!writeFileHeader(*file, working, nullptr)) {
         file->lastError = kAbfDiskFull;

@@ -159,7 +159,7 @@ bool MethodOutput::chooseName(const std::string& sourcePath, WindowHandle owner,
 int MethodOutput::create(const AbfHeader& header) {
   header_ = header;
   AbfErrorCode code = 0;
-  if (!abfOpenForWriting(name_.c_str(), file_.receive(), kPlainOpen, &header_, &code)) {
+  if (!abfOpenForWriting(name_.c_str(), file_.receive(), BufferedWrites, &header_, &code)) {
     return reportAbfError(name_.c_str(), code);
   }
   return 1;

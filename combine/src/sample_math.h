@@ -46,7 +46,11 @@ void meanInto(std::span<Sample> means, std::span<const SumOf<Sample>> sums, std:
     if constexpr (std::is_same_v<Sample, float>) {
       means[j] = sums[j] / static_cast<float>(count);
     } else {
-      means[j] = static_cast<Sample>(sums[j] / count);
+      // Exact: a 32-bit sum over a small count divides without a rounding that could cross
+      // an integer, and the truncation of the double agrees with integer division. Unlike an
+      // integer division it vectorises.
+      means[j] = static_cast<Sample>(static_cast<std::int32_t>(static_cast<double>(sums[j]) /
+                                                               static_cast<double>(count)));
     }
   }
 }

@@ -163,6 +163,10 @@ std::int32_t abfTimeToSynchUnits(const AbfHeader* header, double milliseconds);
 
 enum WriteFlags : std::uint32_t {
     NoSweeps = 1,  // header only: appending sweeps or tags fails with 1014
+    // Appended sweeps are gathered and written in large pieces. Each still counts as one write,
+    // whole or not at all; a failure to write them shows at a later append, at commit, or (as
+    // far as they fit) when the file is closed without commit.
+    BufferedWrites = 2,
 };
 
 enum AppendFlags : std::uint32_t {
