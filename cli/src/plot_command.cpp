@@ -34,13 +34,28 @@ constexpr char kPlotFooter[] =
     "Exit status: 0 picture written; 2 usage error (missing file, invalid sweep list, channel\n"
     "not sampled, bad size); 3 the file could not be read or the picture not written.";
 
+// Qt's note that it has no runtime directory concerns windows this command never opens; the rest
+// of what Qt says goes on to stderr.
+void quietRuntimeNote(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("QStandardPaths: "))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 // Text needs a QGuiApplication; a command line has no display, so it runs offscreen.
 class OffscreenGui {
   public:
     OffscreenGui() {
         if (QGuiApplication::instance()) return;
+        previous_ = qInstallMessageHandler(quietRuntimeNote);
         app_ = std::make_unique<QGuiApplication>(argc_, argv_);
     }
+    ~OffscreenGui() {
+        if (!app_) return;
+        app_.reset();
+        qInstallMessageHandler(previous_);
+    }
+    OffscreenGui(const OffscreenGui&) = delete;
+    OffscreenGui& operator=(const OffscreenGui&) = delete;
 
   private:
     char name_[16] = "sweepmix-batch";
@@ -48,6 +63,7 @@ class OffscreenGui {
     char platform_[16] = "offscreen";
     char* argv_[4] = {name_, option_, platform_, nullptr};
     int argc_ = 3;
+    QtMessageHandler previous_ = nullptr;
     std::unique_ptr<QGuiApplication> app_;
 };
 

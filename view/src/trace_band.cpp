@@ -42,8 +42,8 @@ BandLayout layoutOf(const QFontMetrics& metrics, const QRect& area) {
     BandLayout layout;
     layout.line = metrics.height();
     layout.pad = std::max(2, layout.line / 4);
-    layout.title = QRect(area.left() + layout.pad, area.top(), area.width() - 2 * layout.pad,
-                         layout.line + layout.pad);
+    layout.title = QRect(area.left() + layout.pad, area.top() + layout.pad / 2,
+                         area.width() - 2 * layout.pad, layout.line + layout.pad);
     layout.body = QRect(area.left(), layout.title.bottom() + 1, area.width(),
                         area.bottom() - layout.title.bottom());
     return layout;
