@@ -10,11 +10,16 @@ std::size_t columnStart(std::uint64_t column, std::uint64_t span, std::uint64_t 
     return static_cast<std::size_t>((column * span + columns - 1) / columns);
 }
 
-// int16 samples are always finite: the inner loop stays in integers.
+// int16 samples are always finite: the inner loop stays in integers, a plain loop the compiler
+// can vectorise.
 ColumnRange rangeOf(const std::int16_t* first, const std::int16_t* last) {
     if (first == last) return {};
-    auto [low, high] = std::minmax_element(first, last);
-    return {static_cast<float>(*low), static_cast<float>(*high)};
+    std::int16_t low = *first, high = *first;
+    for (const std::int16_t* p = first; p != last; ++p) {
+        low = std::min(low, *p);
+        high = std::max(high, *p);
+    }
+    return {static_cast<float>(low), static_cast<float>(high)};
 }
 
 ColumnRange rangeOf(const float* first, const float* last) {

@@ -150,8 +150,13 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
     }
     const AbfHeader& header = *file.header;
 
+    // Every channel of a sweep is read to get one, so the budget counts them all.
+    const auto sweepSamples = static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0));
+    const std::uint64_t byBudget = band.sampleBudget / std::max<std::size_t>(sweepSamples, 1);
+    const auto keep = static_cast<std::uint32_t>(
+        std::clamp<std::uint64_t>(byBudget, 1, std::max<std::uint32_t>(band.maxSweeps, 1)));
     std::vector<std::uint32_t> sweeps;
-    if (!listedSweeps(band.sweepList, file.sweepCount, band.maxSweeps, sweeps,
+    if (!listedSweeps(band.sweepList, file.sweepCount, keep, sweeps,
                       set.sweepsSelected)) {
         load.error = BandErrorList;
         load.errorText = "invalid sweep list \"" + band.sweepList + "\" (the file has sweeps 1.." +
@@ -172,7 +177,6 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
     set.storedCounts = header.dataFormat == 0;
     const int channels = std::max<int>(header.channelCount, 1);
     set.sampleMs = effectiveSampleInterval(header, 1) * channels / 1000.0;
-    const auto sweepSamples = static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0));
     set.spanSamples = sweepSamples / static_cast<std::size_t>(channels);
     if (set.spanSamples == 0 || sweepSamples > kMaxDrawSamples) {
         load.error = BandErrorFile;

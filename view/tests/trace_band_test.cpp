@@ -180,20 +180,26 @@ TEST(TraceBand, AtMostTheBoundOfSweepsIsDrawnAndTheCutIsReported) {
     struct Case {
         const char* list;
         std::uint32_t maxSweeps;
+        std::uint64_t budget;  // samples
         std::uint32_t drawn, selected;
         bool cut;
     };
     const Case cases[] = {
-        {"", kMaxBandSweeps, 50, 60, true},
-        {"1..60Q2", kMaxBandSweeps, 30, 30, false},
-        {"10..1", 5, 5, 10, true},
-        {"7", kMaxBandSweeps, 1, 1, false},
-        {"1..60,X2..59", kMaxBandSweeps, 2, 2, false},
-        {"55..", kMaxBandSweeps, 6, 6, false},
+        {"", kMaxBandSweeps, kBandSampleBudget, 50, 60, true},
+        {"1..60Q2", kMaxBandSweeps, kBandSampleBudget, 30, 30, false},
+        {"10..1", 5, kBandSampleBudget, 5, 10, true},
+        {"7", kMaxBandSweeps, kBandSampleBudget, 1, 1, false},
+        {"1..60,X2..59", kMaxBandSweeps, kBandSampleBudget, 2, 2, false},
+        {"55..", kMaxBandSweeps, kBandSampleBudget, 6, 6, false},
+        // Long sweeps: as many as the budget holds, but always one.
+        {"", kMaxBandSweeps, 7 * 16 + 15, 7, 60, true},
+        {"3..5", kMaxBandSweeps, 5, 1, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
-        Drawn d = draw(bandOf(path, c.list, std::nullopt, c.maxSweeps));
+        TraceBand band = bandOf(path, c.list, std::nullopt, c.maxSweeps);
+        band.sampleBudget = c.budget;
+        Drawn d = draw(band);
         ASSERT_EQ(d.result.error, BandErrorNone) << d.result.errorText;
         EXPECT_EQ(d.result.sweepsDrawn, c.drawn);
         EXPECT_EQ(d.result.sweepsSelected, c.selected);

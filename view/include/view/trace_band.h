@@ -5,8 +5,9 @@
 //
 // Sweeps are read one at a time through the library, and each is reduced at once to the minimum
 // and maximum per pixel column, so memory stays at one sweep and a drawing reads at most
-// `maxSweeps` sweeps whatever the size of the file. Problems (a file the library cannot read, a
-// bad sweep list, a channel that is not sampled) are drawn as a text in the band and reported in
+// `maxSweeps` sweeps (fewer when they are very long) whatever the size of the file. Problems (a
+// file the library cannot read, a bad sweep list, a channel that is not sampled) are drawn as a
+// text in the band and reported in
 // the result; they never throw.
 
 #include <QColor>
@@ -22,6 +23,9 @@
 class QPainter;
 
 constexpr std::uint32_t kMaxBandSweeps = 50;
+// Samples read for one band (all channels of a sweep count): sweeps of millions of samples are
+// cut to fewer than kMaxBandSweeps so the drawing still takes a moment; one sweep is always drawn.
+constexpr std::uint64_t kBandSampleBudget = std::uint64_t{24} << 20;
 
 struct TraceBand {
     std::string path;
@@ -29,6 +33,7 @@ struct TraceBand {
     std::optional<int> channel;  // physical channel; none: the first sampled
     std::string label;           // shown at the top left; empty: the path
     std::uint32_t maxSweeps = kMaxBandSweeps;  // draw at most the first this many listed sweeps
+    std::uint64_t sampleBudget = kBandSampleBudget;  // ... and no more than fit in this budget
 };
 
 enum BandError {
