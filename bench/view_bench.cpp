@@ -42,8 +42,9 @@ void BM_DrawBandOf1GiB(benchmark::State& state) {
     }
     if (result.error != BandErrorNone) state.SkipWithError(result.errorText.c_str());
     state.counters["sweeps_drawn"] = result.sweepsDrawn;
-    state.counters["samples_drawn_M"] =
-        double(result.sweepsDrawn) * recording.shape.samplesPerSweep / recording.shape.channels / 1e6;
+    state.counters["samples_drawn_M"] = double(result.sweepsDrawn) *
+                                        recording.shape.samplesPerSweep / recording.shape.channels /
+                                        1e6;
     state.counters["file_GiB"] = double(recording.shape.dataBytes()) / double(1 << 30);
     state.counters["peak_MiB"] = peakResidentMiB();
 }

@@ -68,7 +68,8 @@ class OffscreenGui {
 };
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -86,7 +87,8 @@ std::optional<PictureSize> parsePictureSize(const std::string& text) {
     PictureSize size;
     const char* end = text.data() + text.size();
     auto [afterWidth, widthError] = std::from_chars(text.data(), end, size.width);
-    if (widthError != std::errc() || afterWidth == end || (*afterWidth != 'x' && *afterWidth != 'X')) {
+    if (widthError != std::errc() || afterWidth == end ||
+        (*afterWidth != 'x' && *afterWidth != 'X')) {
         return std::nullopt;
     }
     auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, end, size.height);
@@ -164,7 +166,8 @@ int runPlotCommand(const PlotRequest& request) {
             throw UsageError(source.path + ": " + result.errorText);
         case BandErrorFile:
             if (result.abfError != 0) {
-                std::fprintf(stderr, "Error: %s\n", abfMessage(result.abfError, source.path).c_str());
+                std::fprintf(stderr, "Error: %s\n",
+                             abfMessage(result.abfError, source.path).c_str());
             } else {
                 say(source.path + ": " + result.errorText);
             }

@@ -35,7 +35,8 @@ TEST(Plot, WritesAPictureOfTheListedSweepsOfAChannel) {
             samples.insert(samples.end(), {0, static_cast<std::int16_t>(sine)});
         }
     }
-    AbfFixture().channels(2).sweeps(3).samplesPerSweep(4000).samples(samples).writeTo(dir.file("two.abf"));
+    AbfFixture().channels(2).sweeps(3).samplesPerSweep(4000).samples(samples).writeTo(
+        dir.file("two.abf"));
 
     const std::string out = dir.file("two.png");
     BatchRun run = runBatchProcess({"plot", dir.file("two.abf") + ":2,3", "--channel", "1", "--out",
@@ -57,7 +58,8 @@ TEST(Plot, WritesAPictureOfTheListedSweepsOfAChannel) {
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(image.load(QString::fromStdString(out), "PNG"));
     EXPECT_EQ(image.size(), QSize(1000, 400));
-    EXPECT_EQ(testsupport::regularFilesIn(dir.path()), (std::vector<std::string>{"two.abf", "two.png"}));
+    EXPECT_EQ(testsupport::regularFilesIn(dir.path()),
+              (std::vector<std::string>{"two.abf", "two.png"}));
 }
 
 TEST(Plot, RefusalsWriteNothing) {
@@ -76,7 +78,9 @@ TEST(Plot, RefusalsWriteNothing) {
     const Case cases[] = {
         {{"plot", a}, 2, "--out is required"},
         {{"plot", dir.file("missing.abf"), "--out", png}, 2, "missing.abf: no such file"},
-        {{"plot", a + ":0..3", "--out", png}, 2, "invalid sweep list \"0..3\" (the file has sweeps 1..4)"},
+        {{"plot", a + ":0..3", "--out", png},
+         2,
+         "invalid sweep list \"0..3\" (the file has sweeps 1..4)"},
         {{"plot", a + ":", "--out", png}, 2, "invalid sweep list \"\""},
         {{"plot", a, "--channel", "3", "--out", png}, 2, "channel 3 is not sampled (channels: 0)"},
         {{"plot", a, "--channel", "x", "--out", png}, 2, "--channel"},

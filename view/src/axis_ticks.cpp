@@ -42,8 +42,8 @@ std::string tickLabel(double value, double step) {
     if (std::abs(value) < step * 1e-9) value = 0;
     char text[64];
     std::to_chars_result result;
-    int decimals = step > 0 ? std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)))
-                            : 0;
+    int decimals =
+        step > 0 ? std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9))) : 0;
     if (decimals > kMaxDecimals || std::abs(value) >= kLargestFixed) {
         result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3);
     } else {

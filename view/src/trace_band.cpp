@@ -51,7 +51,9 @@ BandLayout layoutOf(const QFontMetrics& metrics, const QRect& area) {
 
 QString sweepsText(const BandResult& result) {
     if (result.cut) {
-        return QStringLiteral("first %1 of %2 sweeps").arg(result.sweepsDrawn).arg(result.sweepsSelected);
+        return QStringLiteral("first %1 of %2 sweeps")
+            .arg(result.sweepsDrawn)
+            .arg(result.sweepsSelected);
     }
     return result.sweepsDrawn == 1 ? QStringLiteral("1 sweep")
                                    : QStringLiteral("%1 sweeps").arg(result.sweepsDrawn);
@@ -62,8 +64,8 @@ void drawTitle(QPainter& painter, const QFontMetrics& metrics, const BandLayout&
     painter.setPen(QColor::fromRgb(kInk));
     const int rightWidth = right.isEmpty() ? 0 : metrics.horizontalAdvance(right) + layout.line;
     const QString label = QString::fromStdString(band.label.empty() ? band.path : band.label);
-    const QString shown = metrics.elidedText(label, Qt::ElideMiddle,
-                                             std::max(0, layout.title.width() - rightWidth));
+    const QString shown =
+        metrics.elidedText(label, Qt::ElideMiddle, std::max(0, layout.title.width() - rightWidth));
     painter.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter, shown);
     if (!right.isEmpty()) painter.drawText(layout.title, Qt::AlignRight | Qt::AlignVCenter, right);
 }
@@ -73,7 +75,8 @@ QString valueTitle(const TraceSet& set) {
                                            : QString::fromStdString(set.channelName);
     // int16 samples are drawn as stored: say so next to the unit.
     QString unit = QString::fromStdString(set.channelUnit);
-    if (set.storedCounts) unit = unit.isEmpty() ? QStringLiteral("ADC counts") : unit + ", ADC counts";
+    if (set.storedCounts)
+        unit = unit.isEmpty() ? QStringLiteral("ADC counts") : unit + ", ADC counts";
     return unit.isEmpty() ? name : name + " (" + unit + ")";
 }
 
@@ -100,15 +103,24 @@ void valueRange(const ColumnRange& data, double& low, double& high) {
 class Mapping {
   public:
     Mapping(const QRect& plot, double low, double high, std::size_t span, int columns)
-        : plot_(plot), low_(low), high_(high), span_(static_cast<double>(span)), columns_(columns) {}
+        : plot_(plot),
+          low_(low),
+          high_(high),
+          span_(static_cast<double>(span)),
+          columns_(columns) {}
     int columnX(int column) const {
-        return plot_.left() + static_cast<int>(static_cast<long long>(column) * plot_.width() / columns_);
+        return plot_.left() +
+               static_cast<int>(static_cast<long long>(column) * plot_.width() / columns_);
     }
-    double sampleX(std::size_t i) const { return plot_.left() + static_cast<double>(i) * plot_.width() / span_; }
+    double sampleX(std::size_t i) const {
+        return plot_.left() + static_cast<double>(i) * plot_.width() / span_;
+    }
     double y(double value) const {
         return plot_.top() + (high_ - value) / (high_ - low_) * (plot_.height() - 1);
     }
-    double timeX(double ms, double spanMs) const { return plot_.left() + ms / spanMs * (plot_.width() - 1); }
+    double timeX(double ms, double spanMs) const {
+        return plot_.left() + ms / spanMs * (plot_.width() - 1);
+    }
 
   private:
     QRect plot_;
@@ -155,7 +167,8 @@ void drawPoints(QPainter& painter, const Mapping& map, const std::vector<float>&
 int widestLabel(const QFontMetrics& metrics, const AxisTicks& ticks) {
     int widest = 0;
     for (double v : ticks.values) {
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(tickLabel(v, ticks.step))));
+        widest = std::max(
+            widest, metrics.horizontalAdvance(QString::fromStdString(tickLabel(v, ticks.step))));
     }
     return widest;
 }
@@ -178,7 +191,8 @@ void drawAxes(QPainter& painter, const QFontMetrics& metrics, const BandLayout& 
         const int y = static_cast<int>(std::lround(map.y(v)));
         painter.drawLine(plot.left() - 1 - kTickLength, y, plot.left() - 1, y);
         const QRect box(layout.body.left(), y - layout.line / 2,
-                        plot.left() - 1 - kTickLength - layout.pad - layout.body.left(), layout.line);
+                        plot.left() - 1 - kTickLength - layout.pad - layout.body.left(),
+                        layout.line);
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter,
                          QString::fromStdString(tickLabel(v, yTicks.step)));
     }
@@ -240,7 +254,8 @@ BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band)
         drawTitle(painter, metrics, layout, band, {});
         painter.setPen(QColor::fromRgb(kErrorInk));
         painter.drawText(layout.body.adjusted(layout.line, layout.pad, -layout.line, -layout.pad),
-                         Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(result.errorText));
+                         Qt::AlignCenter | Qt::TextWordWrap,
+                         QString::fromStdString(result.errorText));
         painter.restore();
         return result;
     }
@@ -257,7 +272,8 @@ BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band)
     const double spanMs = static_cast<double>(set.spanSamples) * set.sampleMs;
     const int roughLabel = metrics.horizontalAdvance(QStringLiteral("00000.0"));
     const int right = layout.body.right() - std::max(layout.line, roughLabel / 2);
-    const QRect plot(left, layout.body.top() + layout.pad, std::max(1, right - left + 1), plotHeight);
+    const QRect plot(left, layout.body.top() + layout.pad, std::max(1, right - left + 1),
+                     plotHeight);
     const AxisTicks xTicks =
         niceTicks(0, spanMs, std::max(2, plot.width() / (roughLabel + 2 * layout.line)));
 

@@ -28,9 +28,9 @@ class OpenFile {
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::replace(text.begin(), text.end(), '\r', ' ');
-    text.erase(std::unique(text.begin(), text.end(),
-                           [](char a, char b) { return a == ' ' && b == ' '; }),
-               text.end());
+    text.erase(
+        std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        text.end());
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
@@ -91,7 +91,8 @@ void reduceSweep(const T* samples, std::size_t count, int columns, TraceSet& set
             set.range.high = std::max(set.range.high, v);
         }
     } else {
-        trace.columns = decimateMinMax(std::span<const T>(samples, count), set.spanSamples, columns);
+        trace.columns =
+            decimateMinMax(std::span<const T>(samples, count), set.spanSamples, columns);
         for (const ColumnRange& c : trace.columns) {
             if (c.empty()) continue;
             set.range.low = std::min(set.range.low, c.low);
@@ -151,13 +152,13 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
     const AbfHeader& header = *file.header;
 
     // Every channel of a sweep is read to get one, so the budget counts them all.
-    const auto sweepSamples = static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0));
+    const auto sweepSamples =
+        static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0));
     const std::uint64_t byBudget = band.sampleBudget / std::max<std::size_t>(sweepSamples, 1);
     const auto keep = static_cast<std::uint32_t>(
         std::clamp<std::uint64_t>(byBudget, 1, std::max<std::uint32_t>(band.maxSweeps, 1)));
     std::vector<std::uint32_t> sweeps;
-    if (!listedSweeps(band.sweepList, file.sweepCount, keep, sweeps,
-                      set.sweepsSelected)) {
+    if (!listedSweeps(band.sweepList, file.sweepCount, keep, sweeps, set.sweepsSelected)) {
         load.error = BandErrorList;
         load.errorText = "invalid sweep list \"" + band.sweepList + "\" (the file has sweeps 1.." +
                          std::to_string(file.sweepCount) + ")";
@@ -171,8 +172,10 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
         return load;
     }
     if (set.channel >= 0 && set.channel < static_cast<int>(kChannelCount)) {
-        set.channelName = headerText(header.channelNames[set.channel], sizeof header.channelNames[0]);
-        set.channelUnit = headerText(header.channelUnits[set.channel], sizeof header.channelUnits[0]);
+        set.channelName =
+            headerText(header.channelNames[set.channel], sizeof header.channelNames[0]);
+        set.channelUnit =
+            headerText(header.channelUnits[set.channel], sizeof header.channelUnits[0]);
     }
     set.storedCounts = header.dataFormat == 0;
     const int channels = std::max<int>(header.channelCount, 1);

@@ -21,8 +21,8 @@ struct TraceSet {
     std::string channelName;  // from the header, blanks trimmed
     std::string channelUnit;
     int channel = 0;
-    bool storedCounts = false;  // int16 data: the values are ADC counts as stored
-    double sampleMs = 0;        // time between two samples of the channel
+    bool storedCounts = false;    // int16 data: the values are ADC counts as stored
+    double sampleMs = 0;          // time between two samples of the channel
     std::size_t spanSamples = 0;  // samples of the channel in a full-length sweep
     std::uint32_t sweepsSelected = 0;
     std::vector<SweepTrace> sweeps;

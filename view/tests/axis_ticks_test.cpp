@@ -1,10 +1,10 @@
 // Tick steps of 1, 2 and 5 and their labels.
+#include "axis_ticks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "axis_ticks.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ TEST(AxisTicks, LabelsHaveTheDecimalsOfTheStep) {
         const char* text;
     };
     const Case cases[] = {
-        {1000, 500, "1000"},   {-0.2, 0.1, "-0.2"},     {0.30000000000000004, 0.1, "0.3"},
-        {-1e-17, 0.1, "0.0"},  {0.0025, 0.0005, "0.0025"}, {2e-12, 1e-12, "2e-12"},
-        {-0.0, 1, "0"},        {3e16, 1e16, "3e+16"},
+        {1000, 500, "1000"},  {-0.2, 0.1, "-0.2"},        {0.30000000000000004, 0.1, "0.3"},
+        {-1e-17, 0.1, "0.0"}, {0.0025, 0.0005, "0.0025"}, {2e-12, 1e-12, "2e-12"},
+        {-0.0, 1, "0"},       {3e16, 1e16, "3e+16"},
     };
     for (const Case& c : cases) EXPECT_EQ(tickLabel(c.value, c.step), c.text) << c.value;
 }

@@ -1,4 +1,6 @@
 // The per-column minimum and maximum against a direct computation, sample by sample.
+#include "view/decimate.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,8 +8,6 @@
 #include <limits>
 #include <random>
 #include <vector>
-
-#include "view/decimate.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ TEST(Decimate, FloatSamplesSkipNanAndInfinities) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     std::vector<float> samples(1000);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(static_cast<float>(i) / 30);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::sin(static_cast<float>(i) / 30);
     samples[10] = nan;
     samples[11] = inf;
     samples[12] = -inf;

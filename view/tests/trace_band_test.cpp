@@ -1,5 +1,7 @@
 // Known sweeps drawn into an image: the traces must be where their values say, in their sweep's
 // colour, and nowhere else; problems are drawn as a text instead.
+#include "view/trace_band.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,7 +14,6 @@
 
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
-#include "view/trace_band.h"
 
 using testsupport::AbfFixture;
 using testsupport::ScratchDir;
@@ -76,7 +77,8 @@ void expectTraceFollows(const Drawn& d, const std::vector<double>& values, QRgb 
         const double perPixel = span / static_cast<double>(r.plotArea.width());
         const double near = x - r.plotArea.left();
         const auto first = static_cast<std::size_t>(std::max(0.0, (near - 2 - spacing) * perPixel));
-        const auto last = std::min(span, static_cast<std::size_t>((near + 2 + spacing) * perPixel) + 1);
+        const auto last =
+            std::min(span, static_cast<std::size_t>((near + 2 + spacing) * perPixel) + 1);
         for (std::size_t i = first; i < last; ++i) {
             if (std::abs(xOf(r, i, span) - x) > 1.5 + spacing) continue;
             low = std::min(low, values[i]);
@@ -104,7 +106,8 @@ void expectTraceFollows(const Drawn& d, const std::vector<double>& values, QRgb 
     for (int y = 0; y < d.image.height(); ++y) {
         for (int x = 0; x < d.image.width(); ++x) {
             if (r.plotArea.contains(x, y)) continue;
-            ASSERT_FALSE(isSweepColour(d.image.pixel(x, y))) << "trace outside the plot at " << x << ", " << y;
+            ASSERT_FALSE(isSweepColour(d.image.pixel(x, y)))
+                << "trace outside the plot at " << x << ", " << y;
         }
     }
 }
@@ -122,9 +125,13 @@ TEST(TraceBand, RampStepAndSineAreDrawnWhereTheirValuesAre) {
         {"ramp", 4000, [](std::size_t i, std::size_t n) { return double(i) - double(n) / 2; }},
         {"step", 4000, [](std::size_t i, std::size_t n) { return i < n / 2 ? -1000.0 : 1000.0; }},
         {"sine", 200'000,
-         [](std::size_t i, std::size_t n) { return std::round(8000 * std::sin(6 * M_PI * i / n)); }},
+         [](std::size_t i, std::size_t n) {
+             return std::round(8000 * std::sin(6 * M_PI * i / n));
+         }},
         {"short sine", 150,
-         [](std::size_t i, std::size_t n) { return std::round(3000 * std::sin(2 * M_PI * i / n)); }},
+         [](std::size_t i, std::size_t n) {
+             return std::round(3000 * std::sin(2 * M_PI * i / n));
+         }},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -135,8 +142,11 @@ TEST(TraceBand, RampStepAndSineAreDrawnWhereTheirValuesAre) {
             stored[i] = static_cast<std::int16_t>(values[i]);
         }
         const std::string path = dir.file(std::string(shape.name) + ".abf");
-        AbfFixture().samplesPerSweep(static_cast<std::int32_t>(shape.samples)).samples(stored)
-            .sampleInterval(20).writeTo(path);
+        AbfFixture()
+            .samplesPerSweep(static_cast<std::int32_t>(shape.samples))
+            .samples(stored)
+            .sampleInterval(20)
+            .writeTo(path);
 
         Drawn d = draw(bandOf(path));
         ASSERT_EQ(d.result.error, BandErrorNone) << d.result.errorText;
@@ -169,8 +179,10 @@ TEST(TraceBand, SweepsAreOverlaidEachInItsColour) {
     // The list's order picks the colours: the first listed sweep gets the first colour.
     d = draw(bandOf(path, "3,1"));
     ASSERT_EQ(d.result.sweepsDrawn, 2u);
-    EXPECT_EQ(d.image.pixel(x, static_cast<int>(std::lround(yOf(d.result, 500)))), sweepColour(0).rgb());
-    EXPECT_EQ(d.image.pixel(x, static_cast<int>(std::lround(yOf(d.result, -500)))), sweepColour(1).rgb());
+    EXPECT_EQ(d.image.pixel(x, static_cast<int>(std::lround(yOf(d.result, 500)))),
+              sweepColour(0).rgb());
+    EXPECT_EQ(d.image.pixel(x, static_cast<int>(std::lround(yOf(d.result, -500)))),
+              sweepColour(1).rgb());
 }
 
 TEST(TraceBand, AtMostTheBoundOfSweepsIsDrawnAndTheCutIsReported) {
@@ -214,7 +226,9 @@ TEST(TraceBand, ProblemsAreDrawnAsTextInsteadOfTraces) {
     for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(i * 37 + 11);
     testsupport::writeFileBytes(dir.file("junk.abf"), junk);
     // Claims far more samples than it holds in a sweep of absurd length.
-    AbfFixture().samplesPerSweep(64).patchI32(testsupport::field::kSamplesPerSweep, 0x7fffffff)
+    AbfFixture()
+        .samplesPerSweep(64)
+        .patchI32(testsupport::field::kSamplesPerSweep, 0x7fffffff)
         .writeTo(dir.file("huge.abf"));
 
     struct Case {
@@ -230,7 +244,10 @@ TEST(TraceBand, ProblemsAreDrawnAsTextInsteadOfTraces) {
         {bandOf(dir.file("good.abf"), "0..3"), BandErrorList,
          "invalid sweep list \"0..3\" (the file has sweeps 1..4)"},
         {bandOf(dir.file("good.abf"), "1;2"), BandErrorList, "invalid sweep list"},
-        {bandOf(dir.file("good.abf"), std::string("1\0" "2", 3)), BandErrorList, ""},
+        {bandOf(dir.file("good.abf"), std::string("1\0"
+                                                  "2",
+                                                  3)),
+         BandErrorList, ""},
         {bandOf(dir.file("good.abf"), "", 2), BandErrorChannel,
          "channel 2 is not sampled (channels: 0)"},
         {bandOf(dir.file("good.abf"), "", -1), BandErrorChannel, "channel -1"},
@@ -283,8 +300,13 @@ TEST(TraceBand, TheChosenChannelIsDrawn) {
     std::vector<std::int16_t> samples;
     for (int i = 0; i < 500; ++i) samples.insert(samples.end(), {1000, -1000});
     const std::string path = dir.file("two.abf");
-    AbfFixture().samplingSequence({3, 0}).samplesPerSweep(1000).samples(samples)
-        .channelName(3, "Vm").channelUnit(3, "mV").writeTo(path);
+    AbfFixture()
+        .samplingSequence({3, 0})
+        .samplesPerSweep(1000)
+        .samples(samples)
+        .channelName(3, "Vm")
+        .channelUnit(3, "mV")
+        .writeTo(path);
     struct Case {
         std::optional<int> channel;
         double value;
