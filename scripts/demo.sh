@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shows sweepmix-batch at work: writes the demo recordings into a fresh out/demo, averages,
-# concatenates and reduces them, and describes the results.
+# concatenates and reduces them, describes the results and draws two of them as PNG pictures.
 # usage: scripts/demo.sh [path/to/sweepmix-batch]
 set -euo pipefail
 batch=$(realpath "${1:-build/cli/sweepmix-batch}")
@@ -22,3 +22,6 @@ echo "$combined"
 reduced=$(run reduce "$out/pair.abf")
 echo "$reduced"
 run info "$averaged" "$combined" "$reduced"
+# Pictures of a source and of the average (the sweeps of each file drawn over each other).
+run plot "$out/cell1.abf" --out "$out/cell1.png"
+run plot "$averaged" --out "$out/cell1-averaged.png"

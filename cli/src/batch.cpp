@@ -9,6 +9,7 @@
 #include "demo.h"
 #include "export_csv.h"
 #include "info_command.h"
+#include "plot_command.h"
 #include "usage_error.h"
 
 namespace {
@@ -104,6 +105,9 @@ int runBatch(int argc, char** argv) {
   demo->add_flag("--force", demoForce, "overwrite existing demo files");
   demo->footer(kFooter);
 
+  PlotRequest plotRequest;
+  CLI::App* plot = addPlotCommand(app, plotRequest);
+
   // CLI11 would call an unknown command a missing one.
   std::vector<CLI::App*> commands = app.get_subcommands([](CLI::App*) { return true; });
   if (argc > 1 && argv[1][0] != '-' &&
@@ -137,6 +141,7 @@ int runBatch(int argc, char** argv) {
       return runExportCommand(exportRequest);
     }
     if (demo->parsed()) return runDemoCommand(demoDirectory, demoForce);
+    if (plot->parsed()) return runPlotCommand(plotRequest);
   } catch (const UsageError& e) {
     say(e.what());
     return ExitUsage;

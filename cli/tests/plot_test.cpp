@@ -1,0 +1,129 @@
+// sweepmix-batch plot: the picture written, its size, and the statuses of what it refuses.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <cmath>
+
+#include "batch_process.h"
+#include "plot_command.h"
+#include "testsupport/abf_fixture.h"
+#include "testsupport/scratch.h"
+#include "view/trace_band.h"
+
+using testsupport::AbfFixture;
+using testsupport::ScratchDir;
+
+namespace {
+
+// How many pixels of the image are in the colour of the k-th sweep.
+int pixelsOf(const QImage& image, std::size_t k) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == sweepColour(k).rgb();
+    }
+    return count;
+}
+
+TEST(Plot, WritesAPictureOfTheListedSweepsOfAChannel) {
+    ScratchDir dir;
+    // Channel 1 of sweep 2 is a sine; everything else is flat.
+    std::vector<std::int16_t> samples;
+    for (int sweep = 0; sweep < 3; ++sweep) {
+        for (int i = 0; i < 2000; ++i) {
+            const double sine = sweep == 1 ? 4000 * std::sin(i / 100.0) : 0;
+            samples.insert(samples.end(), {0, static_cast<std::int16_t>(sine)});
+        }
+    }
+    AbfFixture().channels(2).sweeps(3).samplesPerSweep(4000).samples(samples).writeTo(
+        dir.file("two.abf"));
+
+    const std::string out = dir.file("two.png");
+    BatchRun run = runBatchProcess({"plot", dir.file("two.abf") + ":2,3", "--channel", "1", "--out",
+                                    out, "--size", "480x200"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, out + "\n");
+    EXPECT_EQ(run.err, "");
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(out), "PNG"));
+    EXPECT_EQ(image.size(), QSize(480, 200));
+    // The sine (sweep 2, listed first) wanders over the plot; the flat sweep 3 is one line.
+    const int sine = pixelsOf(image, 0), flat = pixelsOf(image, 1);
+    EXPECT_GT(sine, 600);
+    EXPECT_GT(flat, 200);
+    EXPECT_LT(flat, 480);
+
+    // Defaults: 1000x400, the first sampled channel; an existing picture is replaced.
+    run = runBatchProcess({"plot", dir.file("two.abf"), "--out", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(image.load(QString::fromStdString(out), "PNG"));
+    EXPECT_EQ(image.size(), QSize(1000, 400));
+    EXPECT_EQ(testsupport::regularFilesIn(dir.path()),
+              (std::vector<std::string>{"two.abf", "two.png"}));
+}
+
+TEST(Plot, RefusalsWriteNothing) {
+    ScratchDir dir;
+    AbfFixture().sweeps(4).samplesPerSweep(64).writeTo(dir.file("a.abf"));
+    std::vector<std::uint8_t> junk(3000);
+    for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    testsupport::writeFileBytes(dir.file("junk.abf"), junk);
+    const std::string a = dir.file("a.abf"), png = dir.file("p.png");
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;  // part of the one line on stderr
+    };
+    const Case cases[] = {
+        {{"plot", a}, 2, "--out is required"},
+        {{"plot", dir.file("missing.abf"), "--out", png}, 2, "missing.abf: no such file"},
+        {{"plot", a + ":0..3", "--out", png},
+         2,
+         "invalid sweep list \"0..3\" (the file has sweeps 1..4)"},
+        {{"plot", a + ":", "--out", png}, 2, "invalid sweep list \"\""},
+        {{"plot", a, "--channel", "3", "--out", png}, 2, "channel 3 is not sampled (channels: 0)"},
+        {{"plot", a, "--channel", "x", "--out", png}, 2, "--channel"},
+        {{"plot", a, "--size", "100x", "--out", png}, 2, "--size 100x: give WIDTHxHEIGHT"},
+        {{"plot", a, "--out", a}, 2, "is the data file itself"},
+        {{"plot", a, "--out", ""}, 2, "--out: empty file name"},
+        {{"plot", dir.file("junk.abf"), "--out", png}, 3, "is of unknown file type"},
+        {{"plot", a, "--out", dir.file("no/such/dir.png")}, 3, "cannot write"},
+    };
+    const std::vector<std::string> before = testsupport::regularFilesIn(dir.path());
+    const std::vector<std::uint8_t> source = testsupport::readFileBytes(a);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        BatchRun run = runBatchProcess(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        std::vector<std::string> lines = linesOf(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+        EXPECT_EQ(testsupport::regularFilesIn(dir.path()), before);
+    }
+    EXPECT_EQ(testsupport::readFileBytes(a), source);
+}
+
+TEST(Plot, SizesAreWidthByHeightWithinBounds) {
+    struct Case {
+        const char* text;
+        int width, height;  // 0: refused
+    };
+    const Case cases[] = {
+        {"1000x400", 1000, 400}, {"160X100", 160, 100}, {"8192x8192", 8192, 8192},
+        {"159x100", 0, 0},       {"160x99", 0, 0},      {"8193x400", 0, 0},
+        {"x400", 0, 0},          {"400x", 0, 0},        {"400x300x2", 0, 0},
+        {" 400x300", 0, 0},      {"-400x300", 0, 0},    {"99999999999x300", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::optional<PictureSize> size = parsePictureSize(c.text);
+        ASSERT_EQ(size.has_value(), c.width > 0) << c.text;
+        if (size) {
+            EXPECT_EQ(size->width, c.width);
+            EXPECT_EQ(size->height, c.height);
+        }
+    }
+}
+
+}  // namespace

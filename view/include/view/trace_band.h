@@ -1,0 +1,74 @@
+#pragma once
+// Bands of traces: the chosen sweeps of one channel of a data file drawn over each other, on a
+// time axis in ms from the sweep start, with the channel's name and unit, tick labels and a
+// colour per sweep. Works on any QPainter (a widget's paint event, a QImage).
+//
+// Sweeps are read one at a time through the library, and each is reduced at once to the minimum
+// and maximum per pixel column, so memory stays at one sweep and a drawing reads at most
+// `maxSweeps` sweeps (fewer when they are very long) whatever the size of the file. Problems (a
+// file the library cannot read, a bad sweep list, a channel that is not sampled) are drawn as a
+// text in the band and reported in
+// the result; they never throw.
+
+#include <QColor>
+#include <QRect>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "abf/abf.h"
+
+class QPainter;
+
+constexpr std::uint32_t kMaxBandSweeps = 50;
+// Samples read for one band (all channels of a sweep count): sweeps of millions of samples are
+// cut to fewer than kMaxBandSweeps so the drawing still takes a moment; one sweep is always drawn.
+constexpr std::uint64_t kBandSampleBudget = std::uint64_t{24} << 20;
+
+struct TraceBand {
+    std::string path;
+    std::string sweepList;       // a sweep list such as "1..20,X5..8"; empty: all sweeps
+    std::optional<int> channel;  // physical channel; none: the first sampled
+    std::string label;           // shown at the top left; empty: the path
+    std::uint32_t maxSweeps = kMaxBandSweeps;  // draw at most the first this many listed sweeps
+    std::uint64_t sampleBudget = kBandSampleBudget;  // ... and no more than fit in this budget
+};
+
+enum BandError {
+    BandErrorNone,
+    BandErrorFile,     // the library could not open or read the file (`abfError` says why)
+    BandErrorList,     // the sweep list names no sweep of the file or is not a list
+    BandErrorChannel,  // the channel is not sampled in the file
+};
+
+struct BandResult {
+    std::uint32_t sweepsDrawn = 0;
+    std::uint32_t sweepsSelected = 0;  // the sweeps the list names
+    bool cut = false;                  // fewer drawn than selected
+    BandError error = BandErrorNone;
+    AbfErrorCode abfError = 0;  // for BandErrorFile
+    std::string errorText;      // the text drawn in the band; empty when the traces were drawn
+    // Where the traces went, and the values and times at its edges (for tests and pointers):
+    // value `valueHigh` is at the top edge, `valueLow` at the bottom, time 0 at the left edge
+    // and `timeSpanMs` at the right.
+    QRect plotArea;
+    double valueLow = 0;
+    double valueHigh = 0;
+    double timeSpanMs = 0;
+};
+
+// Draws one band into `area`: background, a title line (label; how many sweeps, and "first 50 of
+// 21474 sweeps" when cut), axes with ticks and the traces. Uses the painter's font; leaves the
+// painter's state as it found it.
+BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band);
+
+// Stacks the bands top to bottom in equal shares of `area`, a small gap between them; one result
+// per band, in order.
+std::vector<BandResult> drawBands(QPainter& painter, const QRect& area,
+                                  const std::vector<TraceBand>& bands);
+
+// The colour of the k-th drawn sweep of a band (from 0): a small fixed palette, repeated.
+QColor sweepColour(std::size_t k);
+std::size_t sweepPaletteSize();

@@ -1,0 +1,195 @@
+#include "trace_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+
+#include "sweeplist/sweeplist.h"
+
+namespace {
+
+// Room for the completion of an open range ("5.." becomes "5..<last>").
+constexpr std::size_t kListSlack = 32;
+
+class OpenFile {
+  public:
+    ~OpenFile() {
+        if (number >= 0) abfCloseFile(number);
+    }
+    int number = -1;
+    // Large and read only here: kept off the stack.
+    std::unique_ptr<AbfHeader> header = std::make_unique<AbfHeader>();
+    std::uint32_t sweepCount = 0;
+};
+
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    text.erase(
+        std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        text.end());
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+void failWithLibrary(TraceLoad& load, AbfErrorCode code, const std::string& path) {
+    std::vector<char> text(path.size() + 512);
+    abfErrorText(code, path.c_str(), text.data(), static_cast<std::uint32_t>(text.size()));
+    load.error = BandErrorFile;
+    load.abfError = code;
+    load.errorText = oneLine(text.data());
+}
+
+int sampledCount(const AbfHeader& header) {
+    return std::clamp<int>(header.channelCount, 0, static_cast<int>(kChannelCount));
+}
+
+std::string channelList(const AbfHeader& header) {
+    std::string list;
+    for (int k = 0; k < sampledCount(header); ++k) {
+        list += (k ? ", " : "") + std::to_string(header.samplingSequence[k]);
+    }
+    return list;
+}
+
+bool sampled(const AbfHeader& header, int channel) {
+    const int count = sampledCount(header);
+    return std::find(header.samplingSequence, header.samplingSequence + count, channel) !=
+           header.samplingSequence + count;
+}
+
+// The listed sweeps up to `keep` of them, and how many the list names in all. False for a text
+// that is not a list or names no sweep of the file.
+bool listedSweeps(const std::string& text, std::uint32_t total, std::uint32_t keep,
+                  std::vector<std::uint32_t>& sweeps, std::uint32_t& selected) {
+    if (text.empty()) {
+        selected = total;
+        for (std::uint32_t s = 1; s <= std::min(total, keep); ++s) sweeps.push_back(s);
+        return total > 0;
+    }
+    if (text.find('\0') != std::string::npos || total == 0) return false;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(text.size() + kListSlack, '\0');
+    std::vector<std::uint32_t> all = listValues(buffer.data(), buffer.size(), 1, total);
+    selected = static_cast<std::uint32_t>(all.size());
+    all.resize(std::min<std::size_t>(all.size(), keep));
+    sweeps = std::move(all);
+    return selected > 0;
+}
+
+template <typename T>
+void reduceSweep(const T* samples, std::size_t count, int columns, TraceSet& set) {
+    SweepTrace trace;
+    if (count <= static_cast<std::size_t>(columns)) {
+        trace.points.assign(samples, samples + count);
+        for (float v : trace.points) {
+            if (!std::isfinite(v)) continue;
+            set.range.low = std::min(set.range.low, v);
+            set.range.high = std::max(set.range.high, v);
+        }
+    } else {
+        trace.columns =
+            decimateMinMax(std::span<const T>(samples, count), set.spanSamples, columns);
+        for (const ColumnRange& c : trace.columns) {
+            if (c.empty()) continue;
+            set.range.low = std::min(set.range.low, c.low);
+            set.range.high = std::max(set.range.high, c.high);
+        }
+    }
+    set.sweeps.push_back(std::move(trace));
+}
+
+// Reads and reduces each sweep in turn through one buffer of a whole sweep (abfReadChannel of a
+// one-channel file reads the whole sweep into it). False with load.abfError set on a failure.
+template <typename T>
+bool readSweeps(int number, const AbfHeader& header, const std::vector<std::uint32_t>& sweeps,
+                int columns, TraceLoad& load) {
+    TraceSet& set = load.traces;
+    std::vector<T> buffer;
+    try {
+        buffer.resize(static_cast<std::size_t>(header.samplesPerSweep));
+    } catch (const std::bad_alloc&) {
+        load.abfError = kAbfOutOfMemory;
+        return false;
+    }
+    for (std::uint32_t sweep : sweeps) {
+        std::uint32_t count = 0;
+        if (!abfReadChannel(number, &header, set.channel, sweep, buffer.data(), &count,
+                            &load.abfError)) {
+            return false;
+        }
+        reduceSweep(buffer.data(), std::min<std::size_t>(count, set.spanSamples), columns, set);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string headerText(const char* field, std::size_t width) {
+    std::string text(field, strnlen(field, width));
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+TraceLoad loadTraces(const TraceBand& band, int columns) {
+    TraceLoad load;
+    TraceSet& set = load.traces;
+    OpenFile file;
+    AbfErrorCode code = 0;
+    std::uint32_t maxSamples = 0;
+    if (!abfOpenForReading(band.path.c_str(), &file.number, 0, file.header.get(), &maxSamples,
+                           &file.sweepCount, &code)) {
+        file.number = -1;
+        failWithLibrary(load, code, band.path);
+        return load;
+    }
+    const AbfHeader& header = *file.header;
+
+    // Every channel of a sweep is read to get one, so the budget counts them all.
+    const auto sweepSamples =
+        static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0));
+    const std::uint64_t byBudget = band.sampleBudget / std::max<std::size_t>(sweepSamples, 1);
+    const auto keep = static_cast<std::uint32_t>(
+        std::clamp<std::uint64_t>(byBudget, 1, std::max<std::uint32_t>(band.maxSweeps, 1)));
+    std::vector<std::uint32_t> sweeps;
+    if (!listedSweeps(band.sweepList, file.sweepCount, keep, sweeps, set.sweepsSelected)) {
+        load.error = BandErrorList;
+        load.errorText = "invalid sweep list \"" + band.sweepList + "\" (the file has sweeps 1.." +
+                         std::to_string(file.sweepCount) + ")";
+        return load;
+    }
+    set.channel = band.channel.value_or(sampledCount(header) > 0 ? header.samplingSequence[0] : 0);
+    if (!sampled(header, set.channel)) {
+        load.error = BandErrorChannel;
+        load.errorText = "channel " + std::to_string(set.channel) +
+                         " is not sampled (channels: " + channelList(header) + ")";
+        return load;
+    }
+    if (set.channel >= 0 && set.channel < static_cast<int>(kChannelCount)) {
+        set.channelName =
+            headerText(header.channelNames[set.channel], sizeof header.channelNames[0]);
+        set.channelUnit =
+            headerText(header.channelUnits[set.channel], sizeof header.channelUnits[0]);
+    }
+    set.storedCounts = header.dataFormat == 0;
+    const int channels = std::max<int>(header.channelCount, 1);
+    set.sampleMs = effectiveSampleInterval(header, 1) * channels / 1000.0;
+    set.spanSamples = sweepSamples / static_cast<std::size_t>(channels);
+    if (set.spanSamples == 0 || sweepSamples > kMaxDrawSamples) {
+        load.error = BandErrorFile;
+        load.errorText = "sweeps of " + std::to_string(sweepSamples) + " samples cannot be drawn";
+        return load;
+    }
+
+    const bool read = set.storedCounts
+                          ? readSweeps<std::int16_t>(file.number, header, sweeps, columns, load)
+                          : readSweeps<float>(file.number, header, sweeps, columns, load);
+    if (!read) failWithLibrary(load, load.abfError, band.path);
+    return load;
+}

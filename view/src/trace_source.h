@@ -1,0 +1,48 @@
+#pragma once
+// Reading the sweeps of a band: the file opened as the engine opens it, the list and channel
+// checked, each sweep read once and reduced to what the band can show.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "view/decimate.h"
+#include "view/trace_band.h"
+
+// One sweep as drawn: the samples themselves when there are no more of them than columns,
+// otherwise the range of each column.
+struct SweepTrace {
+    std::vector<float> points;
+    std::vector<ColumnRange> columns;
+};
+
+struct TraceSet {
+    std::string channelName;  // from the header, blanks trimmed
+    std::string channelUnit;
+    int channel = 0;
+    bool storedCounts = false;    // int16 data: the values are ADC counts as stored
+    double sampleMs = 0;          // time between two samples of the channel
+    std::size_t spanSamples = 0;  // samples of the channel in a full-length sweep
+    std::uint32_t sweepsSelected = 0;
+    std::vector<SweepTrace> sweeps;
+    ColumnRange range;  // every finite value drawn
+};
+
+struct TraceLoad {
+    TraceSet traces;
+    BandError error = BandErrorNone;
+    AbfErrorCode abfError = 0;
+    std::string errorText;
+};
+
+// Sweeps longer than this (per channel) are not drawn: one of them must fit in memory.
+constexpr std::size_t kMaxDrawSamples = std::size_t{1} << 26;
+
+// Reads the first band.maxSweeps listed sweeps, each reduced to `columns` columns over the
+// full-length sweep's span.
+TraceLoad loadTraces(const TraceBand& band, int columns);
+
+// The field text of a fixed-width header string: up to the first NUL, trailing blanks dropped,
+// unprintable bytes as '?'.
+std::string headerText(const char* field, std::size_t width);
