@@ -203,7 +203,8 @@ TEST_F(DialogTest, GoEndingTheDialogReadsThePageBack) {
     runDialog(spec, [&](DialogSpec& s) {
         auto* flag = dialogControlAs<QCheckBox>(s, IdValueControl + ItemFlag);
         ASSERT_NE(flag, nullptr);
-        QTest::mouseClick(flag, Qt::LeftButton);
+        // On the box itself: the check box's click area ends with its text.
+        QTest::mouseClick(flag, Qt::LeftButton, {}, QPoint(4, flag->height() / 2));
         click(s, IdGo);
     });
     EXPECT_EQ(spec.exitCode, -1);
