@@ -78,4 +78,47 @@ TEST(OptionDialogScreenshot, TwoFileSelectionWithThreeTabs) {
     for (const std::string& path : saved) std::printf("screenshot: %s\n", path.c_str());
 }
 
+// A single page with a choice group: the preferences dialog's table.
+TEST(OptionDialogScreenshot, SinglePageWithChoiceGroup) {
+    const QString platformName = QGuiApplication::platformName();
+    if (platformName != "offscreen" && platformName != "xcb") {
+        GTEST_SKIP() << "no screenshot on the " << platformName.toStdString() << " platform";
+    }
+    HeadlessPlatform platform;
+    PlatformScope scope(platform);
+    int32_t messages = 0, status = 1, size = 13;
+    char mode = 'H';
+    char font[kTextValueSize] = "comic sans ms";
+    DialogItem items[5];
+    items[0] = {&messages, nullptr, KindSwitch, "Annoying Error Messages?"};
+    items[1] = {&status, nullptr, KindSwitch, "Status upon completion?"};
+    items[2] = {&mode, "OHN", KindChoice, "MainWindow:On,HideInEdit,None"};
+    items[3] = {font, nullptr, KindText, "Dialog Font"};
+    items[4] = {&size, nullptr, KindInteger, "Dialog Font Size"};
+    uint32_t sizes[2] = {1, 5};
+    DialogSpec spec;
+    spec.caption = "SweepMix Preferences";
+    spec.fontName = "comic sans ms";
+    spec.fontSize = 13;
+    spec.left = 70;
+    spec.top = 10;
+    spec.width = 180;
+    spec.controlLeftPercent = 5;
+    spec.controlWidthPercent = 45;
+    spec.labelLeftPercent = 52;
+    spec.labelWidthPercent = 43;
+    spec.filesEnabled = 0;
+    spec.items = items;
+    spec.pageSizes = sizes;
+
+    const std::string dir = SWEEPMIX_SCREENSHOT_DIR;
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/preferences-" + platformName.toStdString() + ".png";
+    runDialog(spec, [&](DialogSpec& s) {
+        EXPECT_TRUE(s.windows->dialog->grab().save(QString::fromStdString(path)));
+        click(s, IdOk);
+    });
+    std::printf("screenshot: %s\n", path.c_str());
+}
+
 }  // namespace
