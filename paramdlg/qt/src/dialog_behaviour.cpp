@@ -1,5 +1,8 @@
 #include "dialog_behaviour.h"
 
+#include <locale.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -16,9 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <locale.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "paramdlg/caption.h"
@@ -261,8 +262,8 @@ bool startDialog(DialogSpec& spec) {
     if (n * spec.buttonWidth > W) spec.buttonWidth = static_cast<int>(0.9 * W / n);
     const uint32_t gap = (static_cast<uint32_t>(W) - static_cast<uint32_t>(n * spec.buttonWidth)) /
                          static_cast<uint32_t>(n + 1);
-    const int rowY = static_cast<int>(static_cast<uint32_t>(spec.buttonHeight) / 2 +
-                                      spec.contentBottom);
+    const int rowY =
+        static_cast<int>(static_cast<uint32_t>(spec.buttonHeight) / 2 + spec.contentBottom);
     std::vector<int> row;
     if (spec.hasGoButton) row.push_back(IdGo);
     if (spec.hasSaveButton) row.push_back(IdSave);
@@ -339,12 +340,11 @@ void validateField(DialogSpec& spec, int id) {
         if (!bad && std::strlen(list.data()) + 1 > item.valueSize) bad = true;
     } else if (kind == KindInteger || kind == KindReal) {
         if (text.size() > static_cast<size_t>(kNumberTextLimit)) text.resize(kNumberTextLimit);
-        const std::string_view allowed =
-            kind == KindReal ? "01234567890-Ee." : "01234567890-Ee";
+        const std::string_view allowed = kind == KindReal ? "01234567890-Ee." : "01234567890-Ee";
         bad = text.find_first_not_of(allowed) != std::string::npos;
         if (!bad && (item.flags & FlagRange)) {
-            const double number = kind == KindReal ? leadingReal(text)
-                                                   : static_cast<double>(leadingInteger(text));
+            const double number =
+                kind == KindReal ? leadingReal(text) : static_cast<double>(leadingInteger(text));
             bad = number < item.minimum || number > item.maximum;
         }
     } else {

@@ -66,8 +66,8 @@ void setGroupChecks(DialogSpec& spec, int g, const DialogItem& item, char value)
     QButtonGroup* group = g < kChoiceGroups ? spec.windows->choiceGroups[g] : nullptr;
     if (group) group->setExclusive(false);  // an exclusive group cannot clear its checked button
     for (size_t l = 0; l < optionCharCount(item); ++l) {
-        auto* radio = dialogControlAs<QRadioButton>(spec, IdRadioButton + kOptionsPerGroup * g +
-                                                              static_cast<int>(l));
+        auto* radio = dialogControlAs<QRadioButton>(
+            spec, IdRadioButton + kOptionsPerGroup * g + static_cast<int>(l));
         if (radio) radio->setChecked(item.choices[l] == value);
     }
     if (group) group->setExclusive(true);
@@ -156,10 +156,10 @@ int buildPage(DialogSpec& spec) {
         if (kind == KindChoice || (item.flags & FlagWithChoice)) {
             int afterLast = 0, rowTop = 0;
             advance = buildChoiceGroup(spec, g, item, y, L, &afterLast, &rowTop);
-            char selected = kind == KindChoice ? *static_cast<char*>(item.value)
-                                               : (item.choices && std::strlen(item.choices) > 3
-                                                      ? item.choices[3]
-                                                      : '\0');
+            char selected =
+                kind == KindChoice
+                    ? *static_cast<char*>(item.value)
+                    : (item.choices && std::strlen(item.choices) > 3 ? item.choices[3] : '\0');
             setGroupChecks(spec, g, item, selected);
             ++g;
             labelText = " ";

@@ -1,8 +1,9 @@
 #include "paramdlg_qt/parameter_dialog.h"
 
+#include <unistd.h>
+
 #include <QLabel>
 #include <memory>
-#include <unistd.h>
 
 #include "dialog_behaviour.h"
 #include "paramdlg/dialog_template.h"
@@ -54,8 +55,7 @@ int runParameterDialog(WindowHandle owner, DialogSpec& spec) {
     // Outside mode 'O' the dialog is a window of its own, with its own task-bar entry.
     auto* ownerWidget = static_cast<QWidget*>(nativeWindow(owner));
     const bool ownEntry = spec.mainWindowMode != 'O';
-    const Qt::WindowFlags flags =
-        (ownEntry ? Qt::Window : Qt::Dialog) | Qt::FramelessWindowHint;
+    const Qt::WindowFlags flags = (ownEntry ? Qt::Window : Qt::Dialog) | Qt::FramelessWindowHint;
     scope.dialog_ = std::make_unique<ParameterDialog>(ownEntry ? nullptr : ownerWidget, flags);
     ParameterDialog& dialog = *scope.dialog_;
     windows.dialog = &dialog;

@@ -35,8 +35,7 @@ QFont templateFont(const DialogTemplate& dialogTemplate) {
     return font;
 }
 
-ParameterDialog::ParameterDialog(QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {}
+ParameterDialog::ParameterDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
 void ParameterDialog::reject() {
     if (onCommand) onCommand(IdEscape);
@@ -140,6 +139,7 @@ void createTemplateControls(const DialogTemplate& dialogTemplate, const DialogUn
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         origin = screen->availableGeometry().topLeft();
     }
-    dialog.setGeometry(origin.x() + units.x(dialogTemplate.x), origin.y() + units.y(dialogTemplate.y),
-                       units.x(dialogTemplate.cx), units.y(dialogTemplate.cy));
+    dialog.setGeometry(origin.x() + units.x(dialogTemplate.x),
+                       origin.y() + units.y(dialogTemplate.y), units.x(dialogTemplate.cx),
+                       units.y(dialogTemplate.cy));
 }

@@ -2,14 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <filesystem>
 
 #include "dialog_behaviour.h"
 #include "dialog_driver.h"
@@ -105,11 +104,13 @@ TEST_P(MessageTest, BadEntryIsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     FourTexts, MessageTest,
-    testing::Values(
-        MessageCase{"IntegerInRange", ItemCount, "30", "Count\nmust be an integer between 1 and 20!"},
-        MessageCase{"List", ItemSweeps, "0..3", "Sweeps\nmust be a valid list of numbers  between 1 and 12!"},
-        MessageCase{"Real", ItemGain, "x", "Gain\nmust be a number!"},
-        MessageCase{"RealInRange", ItemScale, "2.5", "Scale\nmust be a number between 0.5 and 2!"}),
+    testing::Values(MessageCase{"IntegerInRange", ItemCount, "30",
+                                "Count\nmust be an integer between 1 and 20!"},
+                    MessageCase{"List", ItemSweeps, "0..3",
+                                "Sweeps\nmust be a valid list of numbers  between 1 and 12!"},
+                    MessageCase{"Real", ItemGain, "x", "Gain\nmust be a number!"},
+                    MessageCase{"RealInRange", ItemScale, "2.5",
+                                "Scale\nmust be a number between 0.5 and 2!"}),
     [](const testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
 TEST_F(DialogTest, SilentWithBothReportSwitchesOff) {
@@ -265,8 +266,8 @@ TEST_F(DialogTest, BackupFileIsPrivateWhileTheDialogRuns) {
     runDialog(spec, [&](DialogSpec& s) {
         const std::string& backup = s.windows->backupFile;
         ASSERT_FALSE(backup.empty());
-        EXPECT_EQ(backup.rfind(testsupport::tempDirectory() + "/pkt", 0), 0u);
-        struct stat st{};
+        EXPECT_EQ(backup.rfind(tempDir.path() + "/pkt", 0), 0u);
+        struct stat st {};
         ASSERT_EQ(::stat(backup.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         click(s, IdOk);

@@ -8,13 +8,44 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "paramdlg_qt/dialog_windows.h"
 #include "paramdlg_qt/parameter_dialog.h"
+#include "testsupport/scratch.h"
 
 namespace dialogtest {
+
+// A temporary directory of this test alone for the scope's lifetime: the dialog's backup file
+// goes there, so tests running at the same time never see it in the shared one. On leaving,
+// it must hold no backup file.
+class PrivateTempDir {
+  public:
+    PrivateTempDir() {
+        const char* old = std::getenv("TMPDIR");
+        if (old) previous_ = old;
+        hadPrevious_ = old != nullptr;
+        setenv("TMPDIR", dir_.path().c_str(), 1);
+    }
+    ~PrivateTempDir() {
+        for (const std::string& name : testsupport::regularFilesIn(dir_.path())) {
+            EXPECT_NE(name.rfind("pkt", 0), 0u) << "backup file left behind: " << name;
+        }
+        if (hadPrevious_) {
+            setenv("TMPDIR", previous_.c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    const std::string& path() const { return dir_.path(); }
+
+  private:
+    testsupport::ScratchDir dir_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
 
 // Runs queued calls (reports, posted commands) as the dialog's loop would.
 inline void settle() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialog_driver.h"
 #include "paramdlg/dialog_spec.h"
 #include "platform/headless.h"
 #include "testsupport/scratch.h"
@@ -23,8 +24,18 @@ struct TestValues {
 };
 
 // Item indexes of the table.
-enum TestItem { ItemCount, ItemGain, ItemScale, ItemSweeps, ItemPlain, ItemMode, ItemFlag,
-                ItemToggle, ItemSuffix, kTestItems };
+enum TestItem {
+    ItemCount,
+    ItemGain,
+    ItemScale,
+    ItemSweeps,
+    ItemPlain,
+    ItemMode,
+    ItemFlag,
+    ItemToggle,
+    ItemSuffix,
+    kTestItems
+};
 
 class DialogTest : public testing::Test {
   protected:
@@ -60,14 +71,12 @@ class DialogTest : public testing::Test {
     }
 
     void TearDown() override {
-        for (const std::string& name : testsupport::regularFilesIn(testsupport::tempDirectory())) {
-            EXPECT_NE(name.rfind("pkt", 0), 0u) << "backup file left behind: " << name;
-        }
         EXPECT_EQ(platform.unusedScript(), "");
         EXPECT_EQ(spec.windows, nullptr);
         EXPECT_FALSE(spec.dialogWindow);
     }
 
+    dialogtest::PrivateTempDir tempDir;  // checked for backup files when the test ends
     HeadlessPlatform platform;
     PlatformScope scope{platform};
     TestValues values;

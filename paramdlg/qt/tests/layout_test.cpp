@@ -16,8 +16,7 @@ namespace {
 // The arithmetic of a page: h the text height, W the page width.
 struct PageLayout {
     int h, W, y0, x_c, w_c, x_l, w_l, h_c, r, s;
-    PageLayout(const DialogSpec& spec, int width)
-        : h(static_cast<int>(spec.textHeight)), W(width) {
+    PageLayout(const DialogSpec& spec, int width) : h(static_cast<int>(spec.textHeight)), W(width) {
         y0 = static_cast<int>(0.6 * h) + spec.tabInset + spec.itemTop;
         x_c = static_cast<int>(W * 0.01 * spec.controlLeftPercent);
         w_c = static_cast<int>(W * 0.01 * spec.controlWidthPercent);

@@ -29,6 +29,7 @@ TEST(OptionDialogScreenshot, TwoFileSelectionWithThreeTabs) {
     if (platformName != "offscreen" && platformName != "xcb") {
         GTEST_SKIP() << "no screenshot on the " << platformName.toStdString() << " platform";
     }
+    PrivateTempDir tempDir;
     HeadlessPlatform platform;
     PlatformScope scope(platform);
     SourceFile files[2] = {source("cell1", 12), source("cell2", 20)};
@@ -84,6 +85,7 @@ TEST(OptionDialogScreenshot, SinglePageWithChoiceGroup) {
     if (platformName != "offscreen" && platformName != "xcb") {
         GTEST_SKIP() << "no screenshot on the " << platformName.toStdString() << " platform";
     }
+    PrivateTempDir tempDir;
     HeadlessPlatform platform;
     PlatformScope scope(platform);
     int32_t messages = 0, status = 1, size = 13;

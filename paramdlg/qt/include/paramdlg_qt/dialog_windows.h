@@ -41,7 +41,7 @@ struct DialogWindows {
     QTabBar* tabBar = nullptr;
     std::array<QWidget*, kMaxItemsPerPage> labelWindows{};    // by position on the page shown
     std::array<QWidget*, kMaxItemsPerPage> controlWindows{};  // likewise
-    QObject* editWatcher = nullptr;  // focus of the page's edit boxes
+    QObject* editWatcher = nullptr;                           // focus of the page's edit boxes
 
     std::string backupFile;
     bool goRequested = false;
