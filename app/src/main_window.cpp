@@ -176,7 +176,7 @@ void MainWindow::startUp(const std::vector<std::string>& arguments) {
     } else {
         handleCommandLine(arguments);
     }
-    setWindowTitle(handle_, shell_.app.fileTitle);
+    ::setWindowTitle(handle_, shell_.app.fileTitle);
 }
 
 void MainWindow::post(int id) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "appcore/messages.h"
 #include "paramdlg/parameter_files.h"
 #include "platform/paths.h"
 #include "platform/places.h"
