@@ -31,6 +31,9 @@ inline constexpr int kMaxItemsPerPage = 15;
 
 struct DialogItem {
     void* value = nullptr;
+    // KindChoice: one option character per radio button. With FlagWithChoice: three option
+    // characters and the selected one; the toolkit writes that fourth character, so such an
+    // item points choices at a writable buffer.
     const char* choices = nullptr;
     uint32_t flags = 0;
     const char* label = nullptr;

@@ -26,6 +26,15 @@ void formatFieldValue(const DialogSpec& spec, std::string& text, std::size_t ind
 // kinds are left alone.
 void storeFieldText(DialogSpec& spec, std::string_view text, std::size_t index);
 
+// The leading number of a text as the C conversions atoi and atof read it (leading blanks, a
+// sign, digits; 0 when there is none), independent of the locale. leadingInteger saturates at the
+// int32 limits; leadingReal gives +-HUGE_VAL on overflow.
+int32_t leadingInteger(std::string_view text);
+double leadingReal(std::string_view text);
+// A real as a KindReal item holds it: beyond the float range it is the largest float of its sign,
+// a NaN is 0.
+float toItemReal(double value);
+
 // Copies text into a KindText item's buffer, cut to what the buffer holds.
 void storeItemText(const DialogItem& item, std::string_view text);
 // The text of a KindText item's buffer.

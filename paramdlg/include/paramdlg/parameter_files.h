@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "paramdlg/dialog_spec.h"
+#include "paramdlg/trim_path.h"
 #include "platform/platform.h"
 
 inline constexpr char kParameterSection[] = "Parameters";

@@ -1,0 +1,207 @@
+#include "paramdlg/parameter_files.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "paramdlg/caption.h"
+#include "paramdlg/field_values.h"
+#include "paramdlg/trim_path.h"
+#include "platform/file_dialogs.h"
+#include "platform/profile.h"
+
+namespace {
+
+// A value can never hold a line break, so this default tells a missing key from any value.
+constexpr char kMissing[] = "\n";
+constexpr std::size_t kPathBufferSize = 260;
+
+bool hasSelection(const DialogItem& item) {
+    return (item.flags & FlagWithChoice) && item.choices && std::strlen(item.choices) >= 4;
+}
+
+// The selection character of an item with FlagWithChoice; its choices are writable then.
+char& selection(const DialogItem& item) { return const_cast<char*>(item.choices)[3]; }
+
+// The text an item is written as, also the default when reading it.
+std::string textForm(const DialogSpec& spec, std::size_t index) {
+    const DialogItem& item = spec.items[index];
+    std::string text;
+    if (itemKind(item) == KindChoice) {
+        char c = item.value ? *static_cast<const char*>(item.value) : '\0';
+        if (c != '\0') text = c;
+        return text;
+    }
+    formatFieldValue(spec, text, index);
+    if (hasSelection(item)) text.insert(text.begin(), item.choices[3]);
+    return text;
+}
+
+void storeText(DialogSpec& spec, std::size_t index, std::string_view text) {
+    const DialogItem& item = spec.items[index];
+    if (!item.value) return;
+    switch (itemKind(item)) {
+        case KindText:
+            storeItemText(item, text);
+            break;
+        case KindChoice:
+            *static_cast<char*>(item.value) = text.empty() ? '\0' : text[0];
+            break;
+        case KindYesNo:
+            *static_cast<char*>(item.value) = !text.empty() && text[0] == '1' ? 'Y' : 'N';
+            break;
+        default:
+            if (hasSelection(item) && !text.empty()) {
+                selection(item) = text[0];
+                text.remove_prefix(1);
+            }
+            storeFieldText(spec, text, index);
+            break;
+    }
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string extensionOf(const DialogSpec& spec) {
+    return lowerCase(
+        {spec.fileExtension.data(), strnlen(spec.fileExtension.data(), spec.fileExtension.size())});
+}
+
+// "<type> Files (*.EXT)" and "*.ext".
+FileFilter parameterFilter(const DialogSpec& spec) {
+    std::string extension = extensionOf(spec);
+    std::string upper = extension;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string type(spec.fileTypeName.data(),
+                     strnlen(spec.fileTypeName.data(), spec.fileTypeName.size()));
+    return {type + " Files (*." + upper + ")", "*." + extension};
+}
+
+std::string initialDirectory(const DialogSpec& spec) {
+    std::string directory = spec.parameterDirectory ? spec.parameterDirectory : "";
+    if (!directory.empty()) trimToExistingPath(directory);
+    return directory;
+}
+
+// The chosen file's title without its extension becomes the description's file name.
+void takeFileName(DialogSpec& spec, std::string_view title) {
+    if (std::size_t point = title.rfind('.'); point != std::string_view::npos)
+        title = title.substr(0, point);
+    spec.fileName = {};
+    title = title.substr(0, spec.fileName.size() - 1);
+    std::memcpy(spec.fileName.data(), title.data(), title.size());
+    updateCaption(spec);
+}
+
+}  // namespace
+
+int writeParameters(std::string_view section, const DialogSpec& spec, const std::string& file) {
+    int written = 0;
+    const uint32_t count = spec.items ? itemCount(spec) : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const DialogItem& item = spec.items[i];
+        if (!item.label || !item.value) continue;
+        if (itemKind(item) == KindYesNo) {
+            written += writeProfileFlag(section, item.label,
+                                        *static_cast<const char*>(item.value) == 'Y', file);
+        } else {
+            written += profileWriteString(section, item.label, textForm(spec, i), file);
+        }
+    }
+    return written;
+}
+
+int readParameters(std::string_view section, DialogSpec& spec, const std::string& file) {
+    const uint32_t count = spec.items ? itemCount(spec) : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const DialogItem& item = spec.items[i];
+        if (!item.label) continue;
+        std::string fallback = textForm(spec, i);
+        std::string text = profileReadString(section, item.label, fallback, file);
+        if (text.empty()) text = fallback;
+        storeText(spec, i, text);
+    }
+    return static_cast<int>(count);
+}
+
+void prepareParameterFiles(WindowHandle owner, DialogSpec& spec) {
+    std::string extension = extensionOf(spec);
+    std::memcpy(spec.fileExtension.data(), extension.data(),
+                std::min(extension.size(), spec.fileExtension.size()));
+    spec.parameterFilter = parameterFilter(spec);
+    spec.parameterFileOwner = owner;
+    if (spec.parameterDirectory && *spec.parameterDirectory &&
+        ::mkdir(spec.parameterDirectory, 0777) != 0 && errno == ENOENT) {
+        showErrorBox("Could not create parameter file space");
+    }
+}
+
+int readParameterFile(WindowHandle owner, DialogSpec& spec) {
+    spec.parameterFileOwner = owner;
+    OpenFileRequest request;
+    request.owner = owner;
+    request.filters = {parameterFilter(spec)};
+    request.initialDirectory = initialDirectory(spec);
+    request.defaultExtension = extensionOf(spec);
+    request.fileMustExist = true;
+    std::array<char, kPathBufferSize> path{}, title{};
+    unsigned extensionOffset = 0;
+    FileDialogError error;
+    if (!showOpenFileDialog(request, path, title, &extensionOffset, &error)) return 0;
+    readParameters(kParameterSection, spec, path.data());
+    takeFileName(spec, title.data());
+    return 0;
+}
+
+int saveParameterFile(WindowHandle owner, DialogSpec& spec) {
+    spec.parameterFileOwner = owner;
+    SaveFileRequest request;
+    request.owner = owner;
+    request.filters = {parameterFilter(spec)};
+    request.initialName =
+        std::string(spec.fileName.data(), strnlen(spec.fileName.data(), spec.fileName.size()));
+    request.initialDirectory = initialDirectory(spec);
+    request.defaultExtension = extensionOf(spec);
+    request.overwritePrompt = true;
+    std::array<char, kPathBufferSize> path{}, title{};
+    FileDialogError error;
+    if (!showSaveFileDialog(request, path, title, &error)) return 0;
+    takeFileName(spec, title.data());
+    writeParameters(kParameterSection, spec, path.data());
+    return 0;
+}
+
+int writeProfileFlag(std::string_view section, std::string_view key, int flag,
+                     const std::string& file) {
+    return profileWriteString(section, key, flag ? "1" : "0", file);
+}
+
+int readProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                   const std::string& file) {
+    std::string text = profileReadString(section, key, kMissing, file);
+    return text == kMissing ? defaultValue : leadingInteger(text);
+}
+
+int writeProfileInt(std::string_view section, std::string_view key, int value,
+                    const std::string& file) {
+    return profileWriteString(section, key, std::to_string(value), file);
+}
+
+char readProfileChar(std::string_view section, std::string_view key, char defaultChar,
+                     const std::string& file) {
+    std::string text = profileReadString(section, key, kMissing, file);
+    if (text == kMissing) return defaultChar;
+    return text.empty() ? '\0' : text[0];
+}
+
+int writeProfileChar(std::string_view section, std::string_view key, char c,
+                     const std::string& file) {
+    return profileWriteString(section, key, c ? std::string_view(&c, 1) : std::string_view(), file);
+}

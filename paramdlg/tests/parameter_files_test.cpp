@@ -1,0 +1,298 @@
+#include "paramdlg/parameter_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "testsupport/scratch.h"
+
+namespace {
+
+using testsupport::ScratchDir;
+
+std::string fileText(const std::string& path) {
+    std::vector<uint8_t> bytes = testsupport::readFileBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// One item of every kind, the number with a choice included.
+struct AllKinds {
+    char text[kTextValueSize] = {};
+    char suffix[8] = {};
+    int32_t integer = 0;
+    float real = 0;
+    char choice = 'O';
+    char yesNo = 'N';
+    int32_t onOff = 0;
+    int32_t withChoice = 0;
+    char withChoiceOptions[5] = "abca";
+    DialogItem items[8];
+    uint32_t pages[3] = {2, 5, 3};
+    DialogSpec spec;
+
+    AllKinds() {
+        items[0] = {text, nullptr, KindText, "cell1.abf", 0, 0};
+        items[1] = {suffix, nullptr, KindText, "Suffix", 0, 0, sizeof suffix};
+        items[2] = {&integer, nullptr, KindInteger | FlagRange, "Baseline Sweep", 20, 1};
+        items[3] = {&real, nullptr, KindReal, "Gain", 0, 0};
+        items[4] = {&choice, "OHN", KindChoice, "MainWindow:On,HideInEdit,None", 0, 0};
+        items[5] = {&yesNo, nullptr, KindYesNo, "Average across files?", 0, 0};
+        items[6] = {&onOff, nullptr, KindSwitch, "Status upon completion?", 0, 0};
+        items[7] = {&withChoice, withChoiceOptions, KindInteger | FlagWithChoice, "n:A,B,C", 0, 0};
+        spec.items = items;
+        spec.pageSizes = pages;
+    }
+};
+
+TEST(ParameterFiles, EveryKindRoundTrips) {
+    ScratchDir dir;
+    const std::string file = dir.file("a.smx");
+    AllKinds a;
+    std::string longList(299, '1');
+    std::memcpy(a.text, longList.data(), longList.size());
+    std::strcpy(a.suffix, "-sub");
+    a.integer = -17;
+    a.real = 0.0001234f;
+    a.choice = 'H';
+    a.yesNo = 'Y';
+    a.onOff = 1;
+    a.withChoice = 42;
+    a.withChoiceOptions[3] = 'c';
+    EXPECT_EQ(writeParameters(kParameterSection, a.spec, file), 8);
+
+    AllKinds b;
+    EXPECT_EQ(readParameters(kParameterSection, b.spec, file), 8);
+    EXPECT_STREQ(b.text, a.text);  // all 299 characters, not the first 19
+    EXPECT_STREQ(b.suffix, "-sub");
+    EXPECT_EQ(b.integer, -17);
+    EXPECT_EQ(b.real, 0.0001234f);
+    EXPECT_EQ(b.choice, 'H');
+    EXPECT_EQ(b.yesNo, 'Y');
+    EXPECT_EQ(b.onOff, 1);
+    EXPECT_EQ(b.withChoice, 42);
+    EXPECT_EQ(b.withChoiceOptions[3], 'c');
+    EXPECT_NE(fileText(file).find("n:A,B,C=c42\n"), std::string::npos);
+}
+
+TEST(ParameterFiles, ValuesAsTheFileHoldsThem) {
+    ScratchDir dir;
+    const std::string file = dir.file("p.smx");
+    struct Line {
+        const char* key;
+        const char* value;
+    };
+    const Line lines[] = {
+        {"Suffix", "-averaged-and-more"},  // cut to the 7 characters the buffer holds
+        {"Baseline Sweep", "abc"},         // no number: 0
+        {"MainWindow:On,HideInEdit,None", "HideInEdit"},  // the first character
+        {"Average across files?", "Y"},                   // only a leading 1 means yes
+        {"Status upon completion?", "7"},
+        {"n:A,B,C", "b"},  // the selection, no number: 0
+    };
+    for (const Line& l : lines) profileWriteString(kParameterSection, l.key, l.value, file);
+    profileWriteString(kParameterSection, "cell1.abf", "", file);  // empty: kept
+
+    AllKinds t;
+    std::strcpy(t.text, "1..");
+    t.integer = 5;
+    t.real = 1.23456f;  // no key: rounded to its own text form
+    t.yesNo = 'Y';
+    readParameters(kParameterSection, t.spec, file);
+    EXPECT_STREQ(t.text, "1..");
+    EXPECT_STREQ(t.suffix, "-averag");
+    EXPECT_EQ(t.integer, 0);
+    EXPECT_EQ(t.real, 1.235f);
+    EXPECT_EQ(t.choice, 'H');
+    EXPECT_EQ(t.yesNo, 'N');
+    EXPECT_EQ(t.onOff, 1);
+    EXPECT_EQ(t.withChoiceOptions[3], 'b');
+    EXPECT_EQ(t.withChoice, 0);
+}
+
+TEST(ParameterFiles, MissingFileKeepsEveryValueInItsTextForm) {
+    AllKinds t;
+    std::strcpy(t.text, "3..5");
+    t.integer = 9;
+    t.yesNo = 'q';
+    t.onOff = 5;
+    t.withChoice = 3;
+    readParameters(kParameterSection, t.spec, "/no/such/file.smx");
+    EXPECT_STREQ(t.text, "3..5");
+    EXPECT_EQ(t.integer, 9);
+    EXPECT_EQ(t.choice, 'O');
+    EXPECT_EQ(t.yesNo, 'N');
+    EXPECT_EQ(t.onOff, 1);
+    EXPECT_EQ(t.withChoice, 3);
+    EXPECT_EQ(t.withChoiceOptions[3], 'a');
+}
+
+// The preferences dialog's items, as the application lays them out.
+struct Preferences {
+    int32_t messages = 0, status = 1;
+    char mode = 'O';
+    char font[kTextValueSize] = "comic sans ms";
+    int32_t fontSize = 13;
+    DialogItem items[5];
+    uint32_t pages[2] = {1, 5};
+    DialogSpec spec;
+    Preferences() {
+        items[0] = {&messages, nullptr, KindSwitch, "Annoying Error Messages?", 0, 0};
+        items[1] = {&status, nullptr, KindSwitch, "Status upon completion?", 0, 0};
+        items[2] = {&mode, "OHN", KindChoice, "MainWindow:On,HideInEdit,None", 0, 0};
+        items[3] = {font, nullptr, KindText, "Dialog Font", 0, 0};
+        items[4] = {&fontSize, nullptr, KindInteger, "Dialog Font Size", 0, 0};
+        spec.items = items;
+        spec.pageSizes = pages;
+    }
+};
+
+TEST(ParameterFiles, PreferencesBackupInTableOrder) {
+    ScratchDir dir;
+    Preferences p;
+    EXPECT_EQ(writeParameters(kParameterSection, p.spec, dir.file("pkt1")), 5);
+    EXPECT_EQ(fileText(dir.file("pkt1")),
+              "[Parameters]\n"
+              "Annoying Error Messages?=0\n"
+              "Status upon completion?=1\n"
+              "MainWindow:On,HideInEdit,None=O\n"
+              "Dialog Font=comic sans ms\n"
+              "Dialog Font Size=13\n");
+}
+
+TEST(ParameterFiles, DialogFontSizeEmptyKeepsAndLettersGiveZero) {
+    ScratchDir dir;
+    const std::string file = dir.file("prefs.ini");
+    Preferences p;
+    profileWriteString(kParameterSection, "Dialog Font Size", "", file);
+    readParameters(kParameterSection, p.spec, file);
+    EXPECT_EQ(p.fontSize, 13);
+    profileWriteString(kParameterSection, "Dialog Font Size", "abc", file);
+    readParameters(kParameterSection, p.spec, file);
+    EXPECT_EQ(p.fontSize, 0);
+}
+
+TEST(ParameterFiles, UnwritableFileLowersTheCount) {
+    ScratchDir dir;
+    Preferences p;
+    EXPECT_EQ(writeParameters(kParameterSection, p.spec, dir.file("missing/dir/file")), 0);
+}
+
+struct FileDialogs : testing::Test {
+    ScratchDir dir;
+    HeadlessPlatform platform;
+    PlatformScope scope{platform};
+    Preferences p;
+    std::string parameterDirectory = dir.file("labparms");
+    std::vector<std::string> captions;
+
+    void SetUp() override {
+        std::strcpy(p.spec.fileTypeName.data(), "SWEEPMIX");
+        std::memcpy(p.spec.fileExtension.data(), "SmX", 4);
+        p.spec.caption = "Preferences";
+        p.spec.parameterDirectory = parameterDirectory.c_str();
+        p.spec.captionChanged = [this](const std::string& text) { captions.push_back(text); };
+    }
+};
+
+TEST_F(FileDialogs, PrepareBuildsTheFilterAndCreatesTheDirectory) {
+    prepareParameterFiles(WindowHandle{7}, p.spec);
+    EXPECT_STREQ(p.spec.fileExtension.data(), "smx");
+    EXPECT_EQ(p.spec.parameterFilter.description, "SWEEPMIX Files (*.SMX)");
+    EXPECT_EQ(p.spec.parameterFilter.pattern, "*.smx");
+    EXPECT_EQ(p.spec.parameterFileOwner, WindowHandle{7});
+    EXPECT_TRUE(isDirectory(parameterDirectory));
+    prepareParameterFiles(WindowHandle{7}, p.spec);  // exists already: silent
+    EXPECT_TRUE(platform.messages().empty());
+
+    std::string deep = dir.file("no/parent");
+    p.spec.parameterDirectory = deep.c_str();
+    prepareParameterFiles(WindowHandle{7}, p.spec);
+    ASSERT_EQ(platform.messages().size(), 1u);
+    EXPECT_EQ(platform.messages()[0].text, "Could not create parameter file space");
+    EXPECT_EQ(platform.messages()[0].caption, "Exiting on error");
+    EXPECT_EQ(platform.messages()[0].owner, kNoWindow);
+}
+
+TEST_F(FileDialogs, SaveOffersTheLastNameAndAppendsTheExtension) {
+    makeDirectories(parameterDirectory);
+    std::strcpy(p.spec.fileName.data(), "run1");
+    platform.chooseNextSave(joinPath(parameterDirectory, "run2"));
+    EXPECT_EQ(saveParameterFile(WindowHandle{3}, p.spec), 0);
+
+    ASSERT_EQ(platform.saveDialogs().size(), 1u);
+    const SaveFileRequest& request = platform.saveDialogs()[0].request;
+    EXPECT_EQ(request.initialName, "run1");
+    EXPECT_EQ(request.defaultExtension, "smx");
+    EXPECT_EQ(request.initialDirectory, parameterDirectory);
+    EXPECT_TRUE(request.overwritePrompt);
+    EXPECT_EQ(request.owner, WindowHandle{3});
+    ASSERT_EQ(request.filters.size(), 1u);
+    EXPECT_EQ(request.filters[0].description, "SWEEPMIX Files (*.SMX)");
+
+    EXPECT_STREQ(p.spec.fileName.data(), "run2");
+    EXPECT_EQ(captions, std::vector<std::string>{"Preferences - run2"});
+    EXPECT_NE(fileText(joinPath(parameterDirectory, "run2.smx")).find("Dialog Font Size=13"),
+              std::string::npos);
+}
+
+TEST_F(FileDialogs, ReadTakesTheValuesAndTheName) {
+    std::string existing = dir.file("labparms");
+    makeDirectories(existing);
+    const std::string file = joinPath(existing, "slow.cell.smx");
+    profileWriteString(kParameterSection, "Dialog Font Size", "20", file);
+    // The directory is shortened to what exists before the dialog opens.
+    std::string deeper = joinPath(existing, "gone/away");
+    p.spec.parameterDirectory = deeper.c_str();
+    platform.chooseNextOpen(file);
+    EXPECT_EQ(readParameterFile(WindowHandle{3}, p.spec), 0);
+
+    ASSERT_EQ(platform.openDialogs().size(), 1u);
+    const OpenFileRequest& request = platform.openDialogs()[0].request;
+    EXPECT_EQ(request.initialDirectory, existing);
+    EXPECT_TRUE(request.fileMustExist);
+    EXPECT_FALSE(request.multipleSelection);
+    EXPECT_EQ(p.fontSize, 20);
+    EXPECT_STREQ(p.spec.fileName.data(), "slow.cell");
+    EXPECT_EQ(captions, std::vector<std::string>{"Preferences - slow.cell"});
+}
+
+TEST_F(FileDialogs, CancelChangesNothing) {
+    std::strcpy(p.spec.fileName.data(), "run1");
+    platform.cancelNextOpen();
+    platform.cancelNextSave();
+    EXPECT_EQ(readParameterFile(kNoWindow, p.spec), 0);
+    EXPECT_EQ(saveParameterFile(kNoWindow, p.spec), 0);
+    EXPECT_STREQ(p.spec.fileName.data(), "run1");
+    EXPECT_EQ(p.fontSize, 13);
+    EXPECT_TRUE(captions.empty());
+    EXPECT_TRUE(testsupport::regularFilesIn(dir.path()).empty());
+}
+
+TEST(ProfileHelpers, IntegersCharactersAndFlags) {
+    ScratchDir dir;
+    const std::string file = dir.file("sweepmix.ini");
+    EXPECT_EQ(readProfileInt("General", "Font Size", 16, file), 16);
+    EXPECT_EQ(readProfileChar("General", "Mode", 'O', file), 'O');
+    EXPECT_EQ(writeProfileInt("General", "Font Size", -12, file), 1);
+    EXPECT_EQ(writeProfileChar("General", "Mode", 'H', file), 1);
+    EXPECT_EQ(writeProfileFlag("General", "Messages", 5, file), 1);
+    EXPECT_EQ(writeProfileFlag("General", "Status", 0, file), 1);
+    EXPECT_EQ(readProfileInt("General", "Font Size", 16, file), -12);
+    EXPECT_EQ(readProfileChar("general", "MODE", 'O', file), 'H');
+    EXPECT_EQ(readProfileInt("General", "Messages", 9, file), 1);
+    EXPECT_EQ(readProfileInt("General", "Status", 9, file), 0);
+    EXPECT_EQ(fileText(file), "[General]\nFont Size=-12\nMode=H\nMessages=1\nStatus=0\n");
+
+    profileWriteString("General", "Mode", "", file);
+    profileWriteString("General", "Font Size", "abc", file);
+    EXPECT_EQ(readProfileChar("General", "Mode", 'O', file), '\0');
+    EXPECT_EQ(readProfileInt("General", "Font Size", 16, file), 0);
+    EXPECT_EQ(writeProfileChar("General", "Mode", 'N', file), 1);
+    EXPECT_EQ(readProfileChar("General", "Mode", 'O', file), 'N');
+}
+
+}  // namespace
