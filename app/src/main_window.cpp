@@ -14,6 +14,7 @@
 #include "appcore/messages.h"
 #include "combine/engine.h"
 #include "paramdlg/parameter_files.h"
+#include "paramdlg_qt/menu_text.h"
 #include "platform/native_windows.h"
 #include "platform/paths.h"
 #include "platform/places.h"
@@ -150,6 +151,7 @@ void MainWindow::presetOptionDialog() {
         return editPreferences(shell_, owner, runDialog_);
     };
     dialog.mainWindowMode = kModeNone;
+    dialog.statusOnCompletion = 1;  // what a settings file without the key means
     dialog.fileExtension = {'s', 'm', 'x', '\0'};
     dialog.fileTypeName = {};
     copyText(dialog.fileTypeName, kProgramName);
@@ -163,7 +165,7 @@ void MainWindow::startUp(const std::vector<std::string>& arguments) {
     refreshOptions(shell_.combine);
     copyText(shell_.fontNameBuffer, kDefaultFontName);
     presetOptionDialog();
-    menuItem(CommandAbout)->setText(QString("About %1...").arg(kProgramName));
+    setMenuItemText(menuBar(), CommandAbout, std::string("About ") + kProgramName + "...");
     loadSettingsAtStartup(shell_);
     initOpenDialog(shell_.combine, handle_);
     prepareParameterFiles(handle_, shell_.optionDialog());

@@ -1,5 +1,7 @@
 // The commands and the Edit/Go/Open chain.
 
+#include <gmock/gmock.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -44,7 +46,7 @@ TEST_F(Chain, AveragingTwoFilesFromTheDialogBringsTheDialogBack) {
     EXPECT_EQ(quits_, std::vector<int>{0});
     // Leaving wrote the data directory and the values of the table in use.
     EXPECT_EQ(readKey("General", "Data Directory"), scratch_.path());
-    EXPECT_EQ(readKey("Parameters", "Average across files?"), "Y");
+    EXPECT_EQ(readKey("Parameters", "Average across files?"), "1");
 }
 
 TEST_F(Chain, OpenFromTheDialogRunsTheOpenDialogAndTheDialogComesBack) {

@@ -63,7 +63,11 @@ TEST_P(RefusedCommandLine, NothingIsWrittenAndTheDialogComesUp) {
     answerDialog(1);
     startUp(c.arguments);
     drain();
-    EXPECT_EQ(messageTexts(), c.messages);
+    std::vector<std::string> expected = c.messages;
+    for (std::string& text : expected)
+        if (auto at = text.find("{dir}"); at != std::string::npos)
+            text.replace(at, 5, scratch_.path());
+    EXPECT_EQ(messageTexts(), expected);
     ASSERT_FALSE(ui_.messages().empty());
     EXPECT_EQ(ui_.messages().back().caption, c.caption);
     EXPECT_EQ(testsupport::regularFilesIn(scratch_.path()), before);
@@ -79,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "This is not an ABF File!!"},
         RefusedCase{"Missing",
                     {"a.abf", "gone.abf"},
-                    {"ReadOpenError", "", "Files not compatible."},
+                    {"ReadOpenError", "Cannot open file '{dir}/gone.abf'.", "Files not compatible."},
                     "Error"},
         RefusedCase{"Incompatible",
                     {"a.abf", "f.abf"},
