@@ -57,6 +57,29 @@ void ParameterDialog::paintEvent(QPaintEvent* event) {
 
 namespace {
 
+// A group box drawn as the design lays it out: the frame's top edge runs through the middle of
+// the title, so the option row placed just below the title lies inside the frame.
+class ChoiceGroupBox : public QGroupBox {
+  public:
+    using QGroupBox::QGroupBox;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QFontMetrics metrics(font());
+        const int top = metrics.height() / 2;
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, top, -1, -1));
+        if (title().isEmpty()) return;
+        const int pad = metrics.horizontalAdvance(' ') / 2 + 1;
+        QRect titleRect(8, 0, metrics.horizontalAdvance(title()) + 2 * pad, metrics.height());
+        titleRect = titleRect.intersected(rect());
+        painter.fillRect(titleRect, palette().window());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(titleRect, Qt::AlignCenter | Qt::TextSingleLine, title());
+    }
+};
+
 QWidget* createControl(const TemplateControl& record, ParameterDialog& dialog,
                        DialogWindows& windows) {
     const QString title = QString::fromStdU16String(record.title);
@@ -69,7 +92,7 @@ QWidget* createControl(const TemplateControl& record, ParameterDialog& dialog,
     const int id = record.id;
     switch (record.style & 0xf) {
         case kButtonGroupBox:
-            return new QGroupBox(title, &dialog);
+            return new ChoiceGroupBox(title, &dialog);
         case kButtonAutoRadio: {
             auto* radio = new QRadioButton(title, &dialog);
             int g = (id - IdRadioButton) / kOptionsPerGroup;

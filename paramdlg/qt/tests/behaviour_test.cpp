@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -203,7 +205,8 @@ TEST_F(DialogTest, GoEndingTheDialogReadsThePageBack) {
     runDialog(spec, [&](DialogSpec& s) {
         auto* flag = dialogControlAs<QCheckBox>(s, IdValueControl + ItemFlag);
         ASSERT_NE(flag, nullptr);
-        QTest::mouseClick(flag, Qt::LeftButton);
+        // On the box itself: the check box's click area ends with its text.
+        QTest::mouseClick(flag, Qt::LeftButton, {}, QPoint(4, flag->height() / 2));
         click(s, IdGo);
     });
     EXPECT_EQ(spec.exitCode, -1);
@@ -323,6 +326,33 @@ TEST_F(DialogTest, CaptionShowsTheParameterFile) {
     });
     EXPECT_EQ(title, "Test Dialog - cells");
     EXPECT_FALSE(spec.captionChanged);
+}
+
+TEST_F(DialogTest, SaveThenReadShowsTheFileValues) {
+    spec.hasSaveButton = 1;
+    spec.hasReadButton = 1;
+    testsupport::ScratchDir dir;
+    const std::string file = dir.file("cells.prm");
+    platform.chooseNextSave(file);
+    platform.chooseNextOpen(file);
+    const auto workingDirectory = std::filesystem::current_path();
+    runDialog(spec, [&](DialogSpec& s) {
+        typeInto(s, ItemCount, "4");
+        click(s, IdSave);
+        settle();
+        EXPECT_EQ(s.windows->dialog->windowTitle(), "Test Dialog - cells");
+        typeInto(s, ItemCount, "16");
+        click(s, IdRead);
+        settle();
+        // The page was built again from the values read.
+        ASSERT_NE(edit(s, ItemCount), nullptr);
+        EXPECT_EQ(edit(s, ItemCount)->text(), "4");
+        click(s, IdOk);
+    });
+    EXPECT_EQ(values.count, 4);
+    EXPECT_EQ(std::filesystem::current_path(), workingDirectory);
+    EXPECT_EQ(platform.saveDialogs().size(), 1u);
+    EXPECT_EQ(platform.openDialogs().size(), 1u);
 }
 
 }  // namespace

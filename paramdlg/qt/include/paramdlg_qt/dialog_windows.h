@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "paramdlg/dialog_spec.h"
+#include "paramdlg/dialog_template.h"
 
 class QButtonGroup;
 class QDialog;
