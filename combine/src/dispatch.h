@@ -1,5 +1,5 @@
 #pragma once
-// runCombine with its methods exchangeable, so the dispatch can be checked on its own.
+// runCombine with the built-in methods exchangeable, so the dispatch can be checked on its own.
 
 #include <functional>
 
@@ -17,5 +17,6 @@ struct CombineMethods {
 
 const CombineMethods& builtInMethods();
 
-// The result as runCombineMethod gives it.
+// The result as runCombineMethod gives it: the plan of the method table, run with these
+// functions in place of the built-in ones.
 int runCombineWith(CombineState& state, WindowHandle owner, const CombineMethods& methods);

@@ -7,10 +7,6 @@ namespace {
 
 constexpr int kKeptChannel = 0;
 
-bool eligible(const SourceFile& record) {
-  return record.channelCount > 1 && record.operationMode != ModeContinuous;
-}
-
 // The source's header described as one channel of a scan as long as the source's whole scan.
 AbfHeader reducedHeader(const AbfHeader& source) {
   AbfHeader header = source;
@@ -50,10 +46,14 @@ int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
 
 }  // namespace
 
+bool reducible(const SourceFile& record) {
+  return record.channelCount > 1 && record.operationMode != ModeContinuous;
+}
+
 int reduceToOneChannel(std::span<SourceFile> records, WindowHandle owner, std::string_view suffix) {
   const std::vector<std::string> selection = pathsOf(records);
   for (SourceFile& record : records) {
-    if (!eligible(record)) continue;
+    if (!reducible(record)) continue;
     if (reduceOne(record, owner, suffix, selection) != kMethodWritten) return kMethodStopped;
   }
   return kMethodWritten;
