@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "methods.h"
+#include "combine/methods.h"
 #include "option_items.h"
 
 namespace {
