@@ -26,8 +26,7 @@ constexpr int kSweeps = 3;
 void selectFiles(CombineState& state, const ScratchDir& dir, const std::vector<int>& channels) {
     for (size_t i = 0; i < channels.size(); ++i) {
         std::string path = dir.file(std::string(1, static_cast<char>('a' + i)) + ".abf");
-        AbfFixture().channels(channels[i]).sweeps(kSweeps).samplesPerSweep(8)
-            .writeTo(path);
+        AbfFixture().channels(channels[i]).sweeps(kSweeps).samplesPerSweep(8).writeTo(path);
         state.sources.emplace_back();
         ASSERT_TRUE(describeSource(state.sources.back(), path));
     }
