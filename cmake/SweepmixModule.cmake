@@ -1,7 +1,8 @@
 # sweepmix_module(<name> [QT_TESTS] [DEPS libs...] [TEST_DEPS libs...])
 # One static library per folder: src/*.cpp, public headers in include/<name>/, tests in tests/*.cpp.
 # Tests see the folder's src/ so they can reach internal headers. QT_TESTS: the tests run with a
-# QApplication on Qt's offscreen platform (testsupport/qtmain) instead of GoogleTest's own main.
+# QApplication on Qt's offscreen platform (testsupport/qtmain). Either main gives each test process
+# a temporary directory of its own (testsupport/testmain).
 function(sweepmix_module name)
   cmake_parse_arguments(M "QT_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
@@ -17,7 +18,7 @@ function(sweepmix_module name)
       if(M_QT_TESTS)
         set(test_main qt_test_main)
       else()
-        set(test_main GTest::gtest_main)
+        set(test_main test_main)
       endif()
       target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} ${test_main} GTest::gmock)
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120

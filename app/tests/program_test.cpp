@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +21,17 @@ int run(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Exit status of scripts/with-xvfb.sh when Xvfb cannot start.
+constexpr int kNoXvfb = 97;
+
 TEST(Program, CombinesItsCommandLineAndQuitsThroughFileExitUnderXvfb) {
     testsupport::ScratchDir scratch;
-    if (run("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && "
-            "timeout 30 xvfb-run -a true >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Xvfb cannot start here (xvfb-run and xdotool are needed); the program "
-                        "test did not run";
+    const std::string withXvfb = std::string(SWEEPMIX_SOURCE_DIR) + "/scripts/with-xvfb.sh";
+    if (run("'" + withXvfb + "' true >/dev/null 2>&1") == kNoXvfb)
+        GTEST_SKIP() << "Xvfb cannot start here; the program test did not run";
+    // scripts/deps.sh installs both; without them the test cannot drive or picture the window.
+    ASSERT_EQ(run("command -v xdotool >/dev/null && command -v import >/dev/null"), 0)
+        << "xdotool and ImageMagick's import are needed: run scripts/deps.sh";
 
     const std::string config = scratch.file("config"), home = scratch.file("home");
     std::filesystem::create_directories(config + "/sweepmix");
@@ -37,30 +43,44 @@ TEST(Program, CombinesItsCommandLineAndQuitsThroughFileExitUnderXvfb) {
 
     const std::string shots = std::string(SWEEPMIX_BUILD_DIR) + "/screenshots";
     std::filesystem::create_directories(shots);
+    const std::string picture = shots + "/program-under-xvfb.png";
+    std::filesystem::remove(picture);
+    // Each step waits for what it needs to see (bounded), never for a fixed time.
     const std::string script = scratch.file("drive.sh");
     std::ofstream(script) << R"(#!/bin/sh
 "$1" a.abf b.abf &
 pid=$!
-wid=
-for i in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --name 'SWEEPMIX - a.abf' 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-if [ -z "$wid" ]; then echo "no main window" >&2; kill $pid; exit 90; fi
+# The visible windows of the program, one id a line.
+windows() { xdotool search --onlyvisible --classname sweepmix 2>/dev/null; }
+# Waits up to 60 s until the command succeeds; fails at once when the program has ended.
+waitFor() {
+  i=0
+  while [ $i -lt 600 ]; do
+    "$@" && return 0
+    kill -0 $pid 2>/dev/null || { echo "the program ended early" >&2; exit 91; }
+    sleep 0.1
+    i=$((i + 1))
+  done
+  echo "gave up waiting for: $*" >&2
+  kill $pid
+  exit 90
+}
+mainWindow() { wid=$(xdotool search --onlyvisible --name 'SWEEPMIX - a.abf' 2>/dev/null | head -1); [ -n "$wid" ]; }
+waitFor mainWindow
+# Its first paint, for the picture only.
 sleep 1
-import -window root "$2" 2>/dev/null || true
+import -window root "$2"
 xdotool windowfocus --sync "$wid"
 xdotool key --clearmodifiers alt+f
-sleep 0.5
+menuOpen() { [ "$(windows | wc -l)" -ge 2 ]; }
+waitFor menuOpen
 xdotool key x
 wait $pid
 )";
     const std::string command = "cd '" + scratch.path() + "' && env -u QT_QPA_PLATFORM HOME='" +
-                                home + "' XDG_CONFIG_HOME='" + config +
-                                "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
-                                script + "' '" + SWEEPMIX_PROGRAM + "' '" + shots +
-                                "/program-under-xvfb.png' > '" + scratch.file("log") + "' 2>&1";
+                                home + "' XDG_CONFIG_HOME='" + config + "' timeout 120 '" +
+                                withXvfb + "' sh '" + script + "' '" + SWEEPMIX_PROGRAM + "' '" +
+                                picture + "' > '" + scratch.file("log") + "' 2>&1";
     const int status = run(command);
     std::ifstream logFile(scratch.file("log"));
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
@@ -70,6 +90,8 @@ wait $pid
     std::ifstream settings(config + "/sweepmix/SWEEPMIX.ini");
     const std::string text((std::istreambuf_iterator<char>(settings)), {});
     EXPECT_NE(text.find("Data Directory=" + scratch.path() + "\n"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(picture)) << log;
+    std::printf("screenshot: %s\n", picture.c_str());
 }
 
 TEST(Program, WithoutADisplayItSaysSoAndEnds) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "private_temp.h"
+
 int main(int argc, char** argv) {
     // A test run may still ask for a real display (QT_QPA_PLATFORM=xcb under Xvfb).
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -19,7 +21,9 @@ int main(int argc, char** argv) {
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
+    testsupport::PrivateTempRun temp;
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    return temp.finish(status);
 }

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X display of its own (screen 1280x1024x24) and stops the display
+# afterwards. Xvfb picks a free display number itself (-displayfd), so runs at the same time
+# never race for one as `xvfb-run -a` can. Exit status: the command's, or 97 when Xvfb cannot
+# start (tests treat that as skipped).
+set -u
+if (($# == 0)); then
+  echo "usage: $0 COMMAND [ARG...]" >&2
+  exit 2
+fi
+if ! command -v Xvfb >/dev/null; then
+  echo "with-xvfb: Xvfb is not installed (scripts/deps.sh installs it)" >&2
+  exit 97
+fi
+dir=$(mktemp -d) || exit 97
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+xvfb=$!
+child=
+cleanup() {
+  [[ -n $child ]] && kill "$child" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+# Xvfb writes the display number once it accepts clients; a loaded machine may take a while.
+display=
+for _ in $(seq 600); do
+  display=$(grep -x '[0-9]\+' "$dir/display" 2>/dev/null)
+  [[ -n $display ]] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ -z $display ]]; then
+  echo "with-xvfb: Xvfb did not start:" >&2
+  cat "$dir/log" >&2
+  exit 97
+fi
+# In the background, so that a signal (timeout) stops the command and the display too.
+DISPLAY=:$display "$@" <&0 &
+child=$!
+wait "$child"
+status=$?
+child=
+exit "$status"

@@ -1,0 +1,38 @@
+#include "private_temp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+PrivateTempRun::PrivateTempRun() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/run.XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+        std::perror(("cannot create a temporary directory in " + pattern).c_str());
+        std::exit(1);
+    }
+    path_ = buffer.data();
+    setenv("TMPDIR", path_.c_str(), 1);
+}
+
+int PrivateTempRun::finish(int status) {
+    std::error_code ec;
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_, ec)) {
+        left.push_back(entry.path().filename().string());
+    }
+    for (const std::string& name : left) {
+        std::fprintf(stderr, "left behind in the temporary directory: %s\n", name.c_str());
+    }
+    fs::remove_all(path_, ec);
+    return !left.empty() && status == 0 ? 1 : status;
+}
+
+}  // namespace testsupport
