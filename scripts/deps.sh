@@ -5,8 +5,8 @@ set -euo pipefail
 # the real program on a virtual display, ImageMagick's import takes its screenshots;
 # fonts-dejavu-core gives Qt a font everywhere.
 packages=(g++ cmake ninja-build clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev           libcli11-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core xvfb xauth xdotool
-          x11-apps imagemagick time)
+          libbenchmark-dev libcli11-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core xvfb xauth
+          xdotool x11-apps imagemagick time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
