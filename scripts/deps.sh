@@ -2,10 +2,11 @@
 # Installs the Debian packages SweepMix needs, only those that are missing.
 set -euo pipefail
 # Qt 6 Widgets is the desktop program's window layer; Xvfb, xdotool and xauth let the tests run
-# the real program on a virtual display; fonts-dejavu-core gives Qt a font everywhere.
+# the real program on a virtual display; fonts-dejavu-core gives Qt a font everywhere; ImageMagick
+# grabs the virtual screen for scripts/screenshots.sh.
 packages=(g++ cmake ninja-build clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core xvfb xauth xdotool
-          x11-apps time)
+          x11-apps time imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
