@@ -67,6 +67,7 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods) {
 
   // One subcommand per method of the engine's table.
   CombineRequest combine;
+  combine.methods = methods;
   std::vector<CombineCommand> combineCommands(methods.size());
   for (size_t i = 0; i < methods.size(); ++i) {
     combineCommands[i].method = &methods[i];

@@ -175,7 +175,7 @@ int runCombineCommand(const CombineRequest& request) {
     std::memcpy(suffix.data(), request.suffix->data(), request.suffix->size());
   }
 
-  const CombinePlan plan = planCombine(*state);
+  const CombinePlan plan = planCombine(*state, request.methods);
   if (plan.kind == PlanRefused) {
     if (request.dryRun) return printPlan(method, &plan, plan.message, false);
     say(plan.message);

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "combine/method_table.h"
 
 struct CombineRequest {
+  std::span<const CombineMethodRow> methods = combineMethods();  // the table method is a row of
   const CombineMethodRow* method = nullptr;
   std::vector<std::string> arguments;  // FILE[:LIST] each
   std::optional<std::int64_t> baseline;

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "combine/combine_state.h"
-#include "methods.h"
+#include "combine/methods.h"
 
 struct CombineMethods {
     std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> averageFiles;

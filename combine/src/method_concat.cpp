@@ -5,7 +5,7 @@
 
 #include "annotation.h"
 #include "method_run.h"
-#include "methods.h"
+#include "combine/methods.h"
 #include "recording_start.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Reduction to one channel: for each multi-channel episodic source a new file holding physical
 // channel 0 of every sweep. The sweep lists play no part.
 #include "method_run.h"
-#include "methods.h"
+#include "combine/methods.h"
 
 namespace {
 

@@ -114,7 +114,8 @@ bool anySweepSelected(std::size_t count) {
 }
 
 bool startsReadable(const AbfHeader& header, std::span<const std::uint32_t> starts) {
-  if (header.operationMode != 2 && header.operationMode != 4) return true;
+  if (header.operationMode != ModeFixedEvents && header.operationMode != ModeOscilloscope)
+    return true;
   for (std::size_t k = 0; k < starts.size(); ++k) {
     // Stored as signed 32-bit times.
     if (starts[k] > static_cast<std::uint32_t>(INT32_MAX) ||

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "methods.h"
+#include "combine/methods.h"
 #include "option_items.h"
 
 namespace {
@@ -36,8 +36,9 @@ int fileCount(std::span<const SourceFile> files) { return static_cast<int>(files
 CombineMethodRow concatRow() {
     return {
         .command = "concat",
-        .summary = "Concatenate the listed sweeps of the files in order, shifting times by the time "
-                   "between recordings (writes <first>-combined.abf).",
+        .summary =
+            "Concatenate the listed sweeps of the files in order, shifting times by the time "
+            "between recordings (writes <first>-combined.abf).",
         .flag = nullptr,
         .suffix = [](CombineOptions& o) { return &o.combinedSuffix; },
         .defaultSuffix = "-combined",
@@ -60,8 +61,9 @@ CombineMethodRow concatRow() {
 CombineMethodRow subtractRow() {
     return {
         .command = "subtract",
-        .summary = "Subtract a baseline sweep from the listed sweeps of one file, or the listed "
-                   "sweeps of a second file from those of the first (writes <first>-subtracted.abf).",
+        .summary =
+            "Subtract a baseline sweep from the listed sweeps of one file, or the listed "
+            "sweeps of a second file from those of the first (writes <first>-subtracted.abf).",
         .flag = [](CombineOptions& o) { return &o.subtract; },
         .suffix = [](CombineOptions& o) { return &o.subtractedSuffix; },
         .defaultSuffix = "-subtracted",
@@ -113,8 +115,9 @@ CombineMethodRow subtractRow() {
 CombineMethodRow averageRow() {
     return {
         .command = "average",
-        .summary = "Average the k-th listed sweeps of two or more files, sample by sample (writes "
-                   "<first>-averaged.abf).",
+        .summary =
+            "Average the k-th listed sweeps of two or more files, sample by sample (writes "
+            "<first>-averaged.abf).",
         .flag = [](CombineOptions& o) { return &o.average; },
         .suffix = [](CombineOptions& o) { return &o.averagedSuffix; },
         .defaultSuffix = "-averaged",
@@ -150,8 +153,9 @@ CombineMethodRow averageRow() {
 CombineMethodRow reduceRow() {
     return {
         .command = "reduce",
-        .summary = "Keep channel 0 of every multi-channel file, one output per file (writes "
-                   "<file>-reduced.abf).",
+        .summary =
+            "Keep channel 0 of every multi-channel file, one output per file (writes "
+            "<file>-reduced.abf).",
         .flag = [](CombineOptions& o) { return &o.reduce; },
         .suffix = [](CombineOptions& o) { return &o.reducedSuffix; },
         .defaultSuffix = "-reduced",

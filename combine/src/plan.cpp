@@ -41,9 +41,7 @@ std::vector<std::uint32_t> contributedSweeps(const CombineMethodRow& row, const 
 
 }  // namespace
 
-CombinePlan planCombine(const CombineState& state) {
-    return planCombine(state, combineMethods());
-}
+CombinePlan planCombine(const CombineState& state) { return planCombine(state, combineMethods()); }
 
 CombinePlan planCombine(const CombineState& state, std::span<const CombineMethodRow> table) {
     CombinePlan plan;
