@@ -170,6 +170,7 @@ void MainWindow::startUp(const std::vector<std::string>& arguments) {
     initOpenDialog(shell_.combine, handle_);
     prepareParameterFiles(handle_, shell_.optionDialog());
     menuItem(CommandGo)->setEnabled(false);
+    refreshView();
     if (arguments.empty()) {
         if (shell_.mode() == kModeOn)
             show();
@@ -179,7 +180,6 @@ void MainWindow::startUp(const std::vector<std::string>& arguments) {
         handleCommandLine(arguments);
     }
     ::setWindowTitle(handle_, shell_.app.fileTitle);
-    refreshView();
 }
 
 void MainWindow::post(int id) {
@@ -269,6 +269,7 @@ void MainWindow::edit() {
         quit_(0);
         return;
     }
+    refreshView();  // before show, so a hidden window draws once, with the dialog's lists
     show();
     focusMainWindow();
 }

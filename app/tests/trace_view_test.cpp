@@ -102,6 +102,26 @@ TEST_F(View, AResizeRedrawsAndAnUnreadableOutputIsDrawnAsText) {
     EXPECT_FALSE(view().results()[2].errorText.empty());
 }
 
+TEST_F(View, InHideInEditTheViewDrawsWhenTheWindowComesBackAfterOk) {
+    writeSettingsText("[General]\nMainWindow=H\n");
+    recording(1, 3, 200).writeTo(scratch_.file("a.abf"));
+    startUp();
+    ui_.chooseNextOpen(scratch_.file("a.abf"));
+    bool drawnWhileHidden = true;
+    answerDialog(0, [&](DialogSpec&) {
+        drawnWhileHidden = !view().results().empty();
+        std::strcpy(static_cast<char*>(item("a")->value), "2");
+    });
+    drain();
+    ASSERT_EQ(dialogRuns_.size(), 1u);
+    EXPECT_FALSE(dialogRuns_[0].mainWindowVisible);
+    EXPECT_FALSE(drawnWhileHidden);
+    ASSERT_TRUE(view().isVisible());
+    ASSERT_EQ(view().results().size(), 1u);
+    EXPECT_EQ(view().results()[0].sweepsDrawn, 1u);
+    EXPECT_EQ(view().image().size(), view().size());
+}
+
 struct ListCase {
     const char* list;
     BandError error;
