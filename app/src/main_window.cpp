@@ -11,8 +11,11 @@
 #include "app/help.h"
 #include "app/preferences.h"
 #include "app/settings.h"
+#include "app/trace_view.h"
+#include "app/view_content.h"
 #include "appcore/messages.h"
 #include "combine/engine.h"
+#include "combine/plan.h"
 #include "paramdlg/parameter_files.h"
 #include "paramdlg_qt/menu_text.h"
 #include "platform/native_windows.h"
@@ -50,14 +53,8 @@ MainWindow::MainWindow(ShellState& shell, DialogRunner runDialog, std::function<
     : shell_(shell), runDialog_(std::move(runDialog)), quit_(std::move(quit)) {
     handle_ = registerNativeWindow(static_cast<QWidget*>(this));
     resize(kMainWindowWidth, kMainWindowHeight);
-    // The window shows nothing but its title; the trace view may take this place later.
-    auto* central = new QWidget(this);
-    central->setObjectName("centralArea");
-    central->setAutoFillBackground(true);
-    QPalette palette = central->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    central->setPalette(palette);
-    setCentralWidget(central);
+    view_ = new TraceView(this);
+    setCentralWidget(view_);
     buildMenu();
     buildAccelerators();
 }
@@ -140,7 +137,10 @@ void MainWindow::presetOptionDialog() {
     dialog.top = 10;
     dialog.width = 600;
     dialog.hasGoButton = 1;
-    dialog.onGo = [this](WindowHandle owner) { return runCombine(shell_.combine, owner); };
+    dialog.onGo = [this](WindowHandle owner) {
+        runGo(owner);
+        return 0;
+    };
     dialog.goEndsDialog = 1;
     dialog.hasOpenButton = 1;
     dialog.onOpen = [this](WindowHandle owner) {
@@ -170,6 +170,7 @@ void MainWindow::startUp(const std::vector<std::string>& arguments) {
     initOpenDialog(shell_.combine, handle_);
     prepareParameterFiles(handle_, shell_.optionDialog());
     menuItem(CommandGo)->setEnabled(false);
+    refreshView();
     if (arguments.empty()) {
         if (shell_.mode() == kModeOn)
             show();
@@ -220,6 +221,16 @@ void MainWindow::command(int id) {
         default:
             break;
     }
+    // Open, the option dialog and a parameter file may all change the selection or its lists.
+    refreshView();
+}
+
+void MainWindow::refreshView(bool force) {
+    if (shell_.combine.sourcePaths != outputsSelection_) {
+        outputs_.clear();
+        outputsSelection_.clear();
+    }
+    view_->setContent(viewContent(shell_.combine, outputs_), force);
 }
 
 void MainWindow::enableGo() {
@@ -258,13 +269,22 @@ void MainWindow::edit() {
         quit_(0);
         return;
     }
+    refreshView();  // before show, so a hidden window draws once, with the dialog's lists
     show();
     focusMainWindow();
 }
 
+void MainWindow::runGo(WindowHandle owner) {
+    const CombineResult result = runPlan(shell_.combine, planCombine(shell_.combine), owner);
+    if (result.written.empty()) return;
+    outputs_ = result.written;
+    outputsSelection_ = shell_.combine.sourcePaths;
+    refreshView(true);
+}
+
 void MainWindow::go() {
     DialogSpec& dialog = shell_.optionDialog();
-    runCombine(shell_.combine, handle_);
+    runGo(handle_);
     if (dialog.goEndsDialog && dialog.exitCode == kEndedByGo) {
         dialog.exitCode = 0;
         post(CommandEdit);
@@ -320,6 +340,7 @@ void MainWindow::goFromCommandLine(const std::vector<std::string>& names) {
     } else {
         releaseSelection(combine);
     }
+    refreshView();
     if (shell_.mode() == kModeOn)
         show();
     else

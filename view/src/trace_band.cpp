@@ -208,12 +208,18 @@ void drawAxes(QPainter& painter, const QFontMetrics& metrics, const BandLayout& 
                           layout.line);
     painter.drawText(timeTitle, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Time (ms)"));
 
+    // Centred on the plot when it fits; a long title may run down beside the time labels (the
+    // column left of them is free), never up into the band's title line.
+    const int top = layout.body.top() + 1;
+    const int room = std::max(0, layout.body.bottom() - top);
+    const QString shownTitle = metrics.elidedText(yTitle, Qt::ElideRight, room);
+    const int length = std::min(room, metrics.horizontalAdvance(shownTitle) + 2);
+    const int centre = std::clamp(plot.center().y(), top + length / 2, top + room - length / 2);
     painter.save();
-    painter.translate(layout.body.left() + layout.pad, plot.center().y());
+    painter.translate(layout.body.left() + layout.pad, centre);
     painter.rotate(-90);
-    const int length = plot.height() + layout.line * 2;
     painter.drawText(QRect(-length / 2, 0, length, layout.line), Qt::AlignHCenter | Qt::AlignTop,
-                     metrics.elidedText(yTitle, Qt::ElideRight, length));
+                     shownTitle);
     painter.restore();
 }
 

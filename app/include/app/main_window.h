@@ -14,6 +14,7 @@
 #include "app/shell_state.h"
 
 class QAction;
+class TraceView;
 
 inline constexpr int kMainWindowWidth = 700;
 inline constexpr int kMainWindowHeight = 500;
@@ -39,6 +40,8 @@ class MainWindow : public QMainWindow {
     // The menu item of a command, and the accelerator actions of a command.
     QAction* menuItem(int id) const;
     std::vector<QAction*> accelerators(int id) const;
+    // The central area: the selected recordings and the last output.
+    TraceView* traceView() const { return view_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,6 +56,10 @@ class MainWindow : public QMainWindow {
     void open();
     void edit();
     void go();
+    void runGo(WindowHandle owner);
+    // The view follows the selection, its sweep lists and the last output; force: an output
+    // was just written, perhaps under the name it had before.
+    void refreshView(bool force = false);
     void handleCommandLine(const std::vector<std::string>& arguments);
     void goFromCommandLine(const std::vector<std::string>& names);
 
@@ -62,4 +69,7 @@ class MainWindow : public QMainWindow {
     WindowHandle handle_;
     std::map<int, QAction*> menuItems_;
     std::multimap<int, QAction*> accelerators_;
+    TraceView* view_ = nullptr;
+    std::vector<std::string> outputs_;          // written by the last Go that wrote any
+    std::vector<std::string> outputsSelection_;  // the selection they were made from
 };

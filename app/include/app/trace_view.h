@@ -1,0 +1,47 @@
+#pragma once
+// The main window's picture of the selection: a band of traces per selected file and one for the
+// last output, drawn into an image when something changes and copied to the screen on paint.
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "view/trace_band.h"
+
+// What the view shows: bands top to bottom, or the hint when there are none.
+struct ViewContent {
+    std::vector<TraceBand> bands;
+    std::string hint;
+};
+
+bool sameContent(const ViewContent& a, const ViewContent& b);
+
+class TraceView : public QWidget {
+  public:
+    explicit TraceView(QWidget* parent = nullptr);
+
+    // Draws again when the content differs from what is shown; `force` draws anyway (a file
+    // rewritten under the same name).
+    void setContent(ViewContent content, bool force = false);
+
+    const ViewContent& content() const { return content_; }
+    // The last drawing and what each band reported; a hidden view draws when it is shown.
+    const QImage& image() const { return image_; }
+    const std::vector<BandResult>& results() const { return results_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void redraw();
+
+    ViewContent content_;
+    QImage image_;
+    std::vector<BandResult> results_;
+    QTimer resizeTimer_;  // a resize draws once the size has settled
+    bool stale_ = true;
+};

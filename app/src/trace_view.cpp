@@ -1,0 +1,87 @@
+#include "app/trace_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
+
+namespace {
+
+// Long enough that dragging a window edge draws once at the end, short enough to feel at once.
+constexpr int kResizeSettleMs = 120;
+constexpr QRgb kHintInk = 0xff707070;
+
+bool sameBand(const TraceBand& a, const TraceBand& b) {
+    return a.path == b.path && a.sweepList == b.sweepList && a.channel == b.channel &&
+           a.label == b.label && a.maxSweeps == b.maxSweeps && a.sampleBudget == b.sampleBudget;
+}
+
+}  // namespace
+
+bool sameContent(const ViewContent& a, const ViewContent& b) {
+    return a.hint == b.hint &&
+           std::equal(a.bands.begin(), a.bands.end(), b.bands.begin(), b.bands.end(), sameBand);
+}
+
+TraceView::TraceView(QWidget* parent) : QWidget(parent) {
+    setObjectName("traceView");
+    // The image covers the whole widget; nothing behind it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resizeTimer_.setSingleShot(true);
+    resizeTimer_.setInterval(kResizeSettleMs);
+    connect(&resizeTimer_, &QTimer::timeout, this, [this] { redraw(); });
+}
+
+void TraceView::setContent(ViewContent content, bool force) {
+    if (!force && !stale_ && sameContent(content, content_)) return;
+    content_ = std::move(content);
+    redraw();
+}
+
+void TraceView::redraw() {
+    resizeTimer_.stop();
+    // A hidden view (mode None, or HideInEdit while the dialog runs) reads no file.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font());
+    const QRect area = rect();
+    if (content_.bands.empty()) {
+        results_.clear();
+        painter.setPen(QColor::fromRgb(kHintInk));
+        painter.drawText(area.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                         QString::fromStdString(content_.hint));
+    } else {
+        results_ = drawBands(painter, area, content_.bands);
+    }
+    painter.end();
+    image_ = std::move(image);
+    update();
+}
+
+void TraceView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    // While a resize settles the old picture stays where it was; new space is blank.
+    painter.fillRect(event->rect(), Qt::white);
+    if (!image_.isNull()) painter.drawImage(QPoint(0, 0), image_);
+}
+
+void TraceView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        resizeTimer_.start();
+    else
+        stale_ = true;
+}
+
+void TraceView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_ || image_.size() != size() * devicePixelRatioF()) redraw();
+}

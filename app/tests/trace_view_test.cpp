@@ -1,0 +1,175 @@
+// The trace view of the main window: a band per selected file, the output below them, redrawn
+// when the selection, a sweep list, the output or the size changes.
+
+#include "app/trace_view.h"
+
+#include <gmock/gmock.h>
+
+#include <QAction>
+#include <QTest>
+#include <cstring>
+#include <filesystem>
+
+#include "app/view_content.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+std::vector<std::string> labels(const TraceView& view) {
+    std::vector<std::string> out;
+    for (const TraceBand& band : view.content().bands) out.push_back(band.label);
+    return out;
+}
+
+// The view waits for a resize to settle before it draws; this waits for that drawing.
+bool drawnAtSize(const TraceView& view) {
+    return QTest::qWaitFor([&] { return view.image().size() == view.size(); }, 5000);
+}
+
+class View : public ShellTest {
+  protected:
+    // Mode On, two recordings of three sweeps selected through File, Open.
+    void openTwoFiles() {
+        writeSettingsText("[General]\nMainWindow=O\n");
+        recording(1, 3, 200).writeTo(scratch_.file("a.abf"));
+        recording(2, 3, 200).writeTo(scratch_.file("b.abf"));
+        startUp();
+        ui_.chooseNextOpen(scratch_.path(), {"a.abf", "b.abf"});
+        window_->menuItem(CommandOpen)->trigger();
+        drain();
+    }
+    TraceView& view() { return *window_->traceView(); }
+};
+
+TEST_F(View, ShowsEachSelectedFileAndAfterGoTheOutput) {
+    writeSettingsText("[General]\nMainWindow=O\n");
+    startUp();
+    ASSERT_TRUE(view().isVisible());
+    EXPECT_EQ(view().content().hint, kNoSelectionHint);
+    EXPECT_TRUE(view().results().empty());
+    EXPECT_FALSE(view().image().isNull());
+
+    recording(1, 3, 200).writeTo(scratch_.file("a.abf"));
+    recording(2, 3, 200).writeTo(scratch_.file("b.abf"));
+    ui_.chooseNextOpen(scratch_.path(), {"a.abf", "b.abf"});
+    window_->menuItem(CommandOpen)->trigger();
+    drain();
+    EXPECT_THAT(labels(view()), testing::ElementsAre("a.abf: sweeps 1..3", "b.abf: sweeps 1..3"));
+    ASSERT_EQ(view().results().size(), 2u);
+    for (const BandResult& band : view().results()) {
+        EXPECT_EQ(band.error, BandErrorNone) << band.errorText;
+        EXPECT_EQ(band.sweepsDrawn, 3u);
+    }
+
+    *static_cast<char*>(item("Average across files?")->value) = 'Y';
+    window_->menuItem(CommandGo)->trigger();
+    drain();
+    ASSERT_TRUE(std::filesystem::exists(scratch_.file("a-averaged.abf")));
+    ASSERT_EQ(view().content().bands.size(), 3u);
+    EXPECT_EQ(view().content().bands[2].path, scratch_.file("a-averaged.abf"));
+    EXPECT_EQ(view().content().bands[2].label, "Output: a-averaged.abf");
+    ASSERT_EQ(view().results().size(), 3u);
+    EXPECT_EQ(view().results()[2].error, BandErrorNone) << view().results()[2].errorText;
+    EXPECT_EQ(view().results()[2].sweepsDrawn, 3u);
+    // The bands stack top to bottom, the output last.
+    EXPECT_LT(view().results()[1].plotArea.bottom(), view().results()[2].plotArea.top());
+
+    // A new selection drops the output of the old one.
+    ui_.chooseNextOpen(scratch_.file("b.abf"));
+    window_->menuItem(CommandOpen)->trigger();
+    drain();
+    EXPECT_THAT(labels(view()), testing::ElementsAre("b.abf: sweeps 1..3"));
+}
+
+TEST_F(View, AResizeRedrawsAndAnUnreadableOutputIsDrawnAsText) {
+    openTwoFiles();
+    window_->menuItem(CommandGo)->trigger();  // concatenates
+    drain();
+    ASSERT_EQ(view().results().size(), 3u);
+    ASSERT_EQ(view().results()[2].error, BandErrorNone);
+    const QRect before = view().results()[2].plotArea;
+
+    // Cut behind the program's back: the next drawing finds a file it cannot read.
+    std::filesystem::resize_file(scratch_.file("a-combined.abf"), 100);
+    window_->resize(window_->width() + 200, window_->height() + 150);
+    ASSERT_TRUE(drawnAtSize(view()));
+    ASSERT_EQ(view().results().size(), 3u);
+    EXPECT_EQ(view().results()[0].error, BandErrorNone);
+    EXPECT_GT(view().results()[0].plotArea.width(), before.width());
+    EXPECT_EQ(view().results()[2].error, BandErrorFile);
+    EXPECT_FALSE(view().results()[2].errorText.empty());
+}
+
+TEST_F(View, InHideInEditTheViewDrawsWhenTheWindowComesBackAfterOk) {
+    writeSettingsText("[General]\nMainWindow=H\n");
+    recording(1, 3, 200).writeTo(scratch_.file("a.abf"));
+    startUp();
+    ui_.chooseNextOpen(scratch_.file("a.abf"));
+    bool drawnWhileHidden = true;
+    answerDialog(0, [&](DialogSpec&) {
+        drawnWhileHidden = !view().results().empty();
+        std::strcpy(static_cast<char*>(item("a")->value), "2");
+    });
+    drain();
+    ASSERT_EQ(dialogRuns_.size(), 1u);
+    EXPECT_FALSE(dialogRuns_[0].mainWindowVisible);
+    EXPECT_FALSE(drawnWhileHidden);
+    ASSERT_TRUE(view().isVisible());
+    ASSERT_EQ(view().results().size(), 1u);
+    EXPECT_EQ(view().results()[0].sweepsDrawn, 1u);
+    EXPECT_EQ(view().image().size(), view().size());
+}
+
+struct ListCase {
+    const char* list;
+    BandError error;
+    uint32_t drawn;
+};
+
+class SweepListChange : public View, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(SweepListChange, RedrawsTheBandAndABadListBecomesText) {
+    openTwoFiles();
+    answerDialog(0, [this](DialogSpec&) {
+        std::strcpy(static_cast<char*>(item("a")->value), GetParam().list);
+    });
+    window_->menuItem(CommandEdit)->trigger();
+    drain();
+    EXPECT_EQ(view().content().bands[0].label, std::string("a.abf: sweeps ") + GetParam().list);
+    ASSERT_EQ(view().results().size(), 2u);
+    const BandResult& band = view().results()[0];
+    EXPECT_EQ(band.error, GetParam().error);
+    EXPECT_EQ(band.sweepsDrawn, GetParam().drawn);
+    EXPECT_EQ(band.errorText.empty(), GetParam().error == BandErrorNone);
+    EXPECT_EQ(view().results()[1].sweepsDrawn, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, SweepListChange,
+                         testing::Values(ListCase{"3,1", BandErrorNone, 2},
+                                         ListCase{"7..9", BandErrorList, 0},
+                                         ListCase{"1;2", BandErrorList, 0}));
+
+TEST(ViewContent, ShowsTheFirstFourFilesAndTheFirstOutputAndSaysWhatIsLeftOut) {
+    CombineState state;
+    EXPECT_EQ(viewContent(state, {}).hint, kNoSelectionHint);
+    for (int i = 1; i <= 6; ++i) {
+        SourceFile source;
+        source.path = "/data/f" + std::to_string(i) + ".abf";
+        std::strcpy(source.sweepList.data(), "1..4");
+        state.sources.push_back(source);
+    }
+    const ViewContent content =
+        viewContent(state, {"/data/f1-reduced.abf", "/data/f2-reduced.abf"});
+    EXPECT_EQ(content.hint, "");
+    ASSERT_EQ(content.bands.size(), 5u);
+    EXPECT_EQ(content.bands[0].path, "/data/f1.abf");
+    EXPECT_EQ(content.bands[0].sweepList, "1..4");
+    EXPECT_EQ(content.bands[3].label, "f4.abf: sweeps 1..4; 2 more files not shown");
+    EXPECT_EQ(content.bands[4].path, "/data/f1-reduced.abf");
+    EXPECT_EQ(content.bands[4].label, "Output: f1-reduced.abf (first of 2 outputs)");
+    EXPECT_EQ(content.bands[4].sweepList, "");
+}
+
+}  // namespace
