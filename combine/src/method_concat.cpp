@@ -67,7 +67,9 @@ int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::str
     }
     lists.push_back(selectedSweeps(sources[i]));
     for (std::uint32_t s : lists.back()) {
-      std::int64_t start = std::int64_t{sweepStart(sources[i], s)} + shifts[i];
+      std::uint32_t unshifted = 0;
+      if (!sweepStart(sources[i], s, unshifted)) return kMethodStopped;
+      std::int64_t start = std::int64_t{unshifted} + shifts[i];
       if (!fitsSynchTime(start)) {
         reportTimeTooFar(sources[i].path());
         return kMethodRefused;

@@ -33,8 +33,10 @@ int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
   std::vector<std::uint32_t> every;
   for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s)
     every.push_back(static_cast<std::uint32_t>(s));
-  if (!anySweepSelected(every.size()) || !startsReadable(reduced, sweepStarts(source, every)))
-    return kMethodRefused;
+  if (!anySweepSelected(every.size())) return kMethodRefused;
+  std::vector<std::uint32_t> starts;
+  if (!sweepStarts(source, every, starts)) return kMethodStopped;
+  if (!startsReadable(reduced, starts)) return kMethodRefused;
   if (!output.create(reduced)) return kMethodStopped;
   std::vector<unsigned char> buffer;
   // One channel of a sweep that is not a whole number of scans still gets its partial scan.
@@ -47,7 +49,7 @@ int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
   for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s) {
     auto sweep = static_cast<std::uint32_t>(s);
     if (!readChannel(source, kKeptChannel, sweep, buffer.data(), n)) return kMethodStopped;
-    if (!output.append(buffer.data(), sweepStart(source, sweep), n)) return kMethodStopped;
+    if (!output.append(buffer.data(), starts[sweep - 1], n)) return kMethodStopped;
     progress.advance();
   }
   output.annotate(record.baseName);

@@ -116,7 +116,9 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
     ASSERT_EQ(texts.size(), shown + 1) << "one message for the failure";
     const std::string& text = texts.back();
     const std::string output = path("a-out.abf");
-    if (kind == FaultDiskFull || kind == FaultWriteError) {
+    // A temporary store may hold a source's synch section as it is read: its failure is that
+    // source's; the output's own writes fail as a full disk.
+    if (pathPart == "/a-out.abf") {
       EXPECT_EQ(text, shown79("Disk full writing file '" + output + "'."));
     } else {
       bool named = isLibraryMessage(text, output);
