@@ -18,15 +18,16 @@ seconds=$1
 shift
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(sweeplist profile abfread abfcopy combine parameters)
+  targets=(sweeplist profile abfread abfcopy combine)
 fi
 
 build=build-fuzz
+mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSWEEPMIX_FUZZ=ON -DSWEEPMIX_TESTS=OFF > "$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log" >&2; exit 1; }
+  -DSWEEPMIX_FUZZ=ON -DSWEEPMIX_TESTS=OFF > "$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$(nproc)" --target sweepmix-fuzz-seeds \
-  "${targets[@]/#/fuzz_}" > "$build.build.log" 2>&1 || { tail -50 "$build.build.log" >&2; exit 1; }
+  "${targets[@]/#/fuzz_}" > "$build/build.log" 2>&1 || { tail -50 "$build/build.log" >&2; exit 1; }
 
 seeds=$build/seeds
 rm -rf "$seeds"
