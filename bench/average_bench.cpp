@@ -12,7 +12,7 @@
 #include "big_file.h"
 #include "combine/engine.h"
 #include "combine/source_file.h"
-#include "methods.h"
+#include "combine/methods.h"
 #include "platform/headless.h"
 
 namespace {

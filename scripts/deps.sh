@@ -3,7 +3,7 @@
 set -euo pipefail
 # Qt 6 Widgets is the desktop program's window layer; Xvfb, xdotool and xauth let the tests run
 # the real program on a virtual display; fonts-dejavu-core gives Qt a font everywhere.
-packages=(g++ cmake ninja-build clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ cmake ninja-build clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core xvfb xauth xdotool
           x11-apps time)
 missing=()

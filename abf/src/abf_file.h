@@ -2,6 +2,7 @@
 // AbfFile: the state of one open file, and the process-wide table of 64 file numbers.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "abf/abf.h"
@@ -48,6 +49,9 @@ int allocateFile(AbfFile** file, int* number, AbfErrorCode* error);
 void releaseFile(int number);
 // The open file of that number; fails with 1002 for any other number.
 int lookupFile(int number, AbfFile** file, AbfErrorCode* error);
+
+// The codes of the message table, in its order.
+std::span<const AbfErrorCode> messageCodes();
 
 // Copies the text of `code` (at most capacity - 1 characters, terminated) and returns the number
 // of characters copied; 0 without writing when the table has no such code.

@@ -11,15 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-struct OsFile;
+#include "abf/header.h"  // FileType
 
-// Values of the header's fileType field.
-enum FileType : std::int16_t {
-    FileTypeNone = 0,
-    FileTypeAbf = 1,
-    OldRecordingLayout = 2,
-    OldStimulationLayout = 3,
-};
+struct OsFile;
 
 inline constexpr std::size_t kFileTypeProbeBytes = 40;
 

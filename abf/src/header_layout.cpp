@@ -7,22 +7,14 @@
 #include <cstring>
 
 #include "abf/header.h"
+#include "old_fields.h"
 
 namespace {
 
-constexpr std::size_t kOldPathChars = 84;
-constexpr std::size_t kOldListChars = 80;
-constexpr std::size_t kOldCommentChars = 56;
 constexpr std::int32_t kOldDurationLimit = 30000;
-
-int outputIndex(std::int16_t activeOutput) { return activeOutput == 1 ? 1 : 0; }
 
 std::int16_t clampToOld(std::int32_t value) {
     return static_cast<std::int16_t>(std::min(value, kOldDurationLimit));
-}
-
-bool isChannel(std::int16_t channel) {
-    return channel >= 0 && channel < static_cast<std::int16_t>(kChannelCount);
 }
 
 // The source itself, or a copy of it when it is also the destination.
@@ -46,7 +38,7 @@ void promoteHeader(AbfHeader& destination, const AbfHeader& source) {
     std::memset(&d, 0, kHeaderSize);
     std::memcpy(&d, s, kOldHeaderSize);
 
-    const int a = outputIndex(s->activeOutput);
+    const int a = oldOutputIndex(s->activeOutput);
     d.waveformFileBlock[a] = s->oldWaveformFileBlock;
     d.waveformFileSweeps[a] = s->oldWaveformFileSweeps;
     d.waveformEnable[a] = s->oldWaveformSource != 0 ? 1 : 0;
@@ -65,22 +57,9 @@ void promoteHeader(AbfHeader& destination, const AbfHeader& source) {
     d.waveformFileChannel[a] = s->oldWaveformFileChannel;
     std::memcpy(d.waveformFilePath[a], s->oldWaveformFilePath, kOldPathChars);
 
-    if (a == s->oldTrainOutput) {
-        d.trainEnable[a] = s->oldTrainEnable;
-        d.trainPulses[a] = s->oldTrainPulses;
-        d.trainBaselineDuration[a] = s->oldTrainBaselineDuration;
-        d.trainBaselineLevel[a] = s->oldTrainBaselineLevel;
-        d.trainStepDuration[a] = s->oldTrainStepDuration;
-        d.trainStepLevel[a] = s->oldTrainStepLevel;
-        d.trainPostLevel[a] = s->oldTrainPostLevel;
-    }
+    promoteTrain(d, *s, a);
     if (a == s->activeOutput) {
-        d.leakEnable[a] = s->oldLeakEnable;
-        d.leakPolarity[a] = s->oldLeakPolarity;
-        d.leakSetting4464[a] = s->oldLeakSetting1940;
-        d.leakValue4468[a] = s->oldLeakValue1942;
-        d.listEnable[a] = s->oldListEnable;
-        d.listParameter[a] = s->oldListParameter;
+        promoteLeakAndList(d, *s, a);
         std::memcpy(d.listValues[a], s->oldListValues, kOldListChars);
     }
 
@@ -91,14 +70,7 @@ void promoteHeader(AbfHeader& destination, const AbfHeader& source) {
     std::memcpy(d.fileComment, s->oldComment, kOldCommentChars);
     d.manualInfoFlag368 = s->manualInfoStrategy != 0 ? 1 : 0;
 
-    const std::int16_t k = s->autosampleChannel;
-    if (isChannel(k)) {
-        d.telegraphEnable[k] = s->autosampleEnable;
-        d.telegraphInstrument[k] = s->autosampleInstrument;
-        d.telegraphExtraGain[k] = s->autosampleExtraGain;
-        d.telegraphFilter[k] = s->autosampleFilter;
-        d.telegraphMembraneCap[k] = s->autosampleMembraneCap;
-    }
+    promoteTelegraph(d, *s);
 
     d.headerVersion = kCurrentHeaderVersion;
     d.headerSize = static_cast<std::int32_t>(kHeaderSize);
@@ -120,7 +92,7 @@ void demoteHeader(AbfHeader& destination, const AbfHeader& source) {
     if (s->waveformEnable[1] == 0 && s->digitalEnable == 0 && s->activeOutput != 0) {
         d.activeOutput = 0;
     }
-    const int a = outputIndex(d.activeOutput);
+    const int a = oldOutputIndex(d.activeOutput);
     d.oldWaveformFileBlock = s->waveformFileBlock[a];
     d.oldWaveformFileSweeps = s->waveformFileSweeps[a];
     d.oldWaveformSource = s->waveformEnable[a] != 0 ? s->waveformSource[a] : 0;
@@ -156,7 +128,7 @@ void demoteHeader(AbfHeader& destination, const AbfHeader& source) {
     std::memcpy(d.oldListValues, s->listValues[a], kOldListChars);
 
     const std::int16_t k = d.autosampleChannel;
-    if (isChannel(k)) {
+    if (isChannelNumber(k)) {
         d.autosampleEnable = s->telegraphEnable[k];
         d.autosampleInstrument = s->telegraphInstrument[k];
         d.autosampleExtraGain = s->telegraphExtraGain[k];

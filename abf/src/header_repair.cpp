@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "oem_table.h"
+#include "old_fields.h"
 
 namespace {
 
@@ -11,11 +12,6 @@ constexpr double kOemTextBelow = 1.4;  // compared in double: a stored 1.4f coun
 constexpr float kExternalTagBelow = 1.5f;
 constexpr float kMinRange = 1e-10f;
 constexpr float kDefaultRange = 10.0f;
-constexpr std::size_t kOldPathChars = 84;
-constexpr std::size_t kOldListChars = 80;
-constexpr std::size_t kOldCommentChars = 56;
-
-int outputIndex(std::int16_t activeOutput) { return activeOutput == 1 ? 1 : 0; }
 
 // Copies up to `count` characters, stopping at the first NUL of the source, and fills the rest
 // of the `count` with NULs.
@@ -39,9 +35,9 @@ std::int32_t fixTwoDigitYear(std::int32_t date) {
 }
 
 void upgradeOldHeader(AbfHeader& h) {
-    if (h.fileVersion >= kUpgradedVersion && h.fileType == 1) return;
+    if (h.fileVersion >= kUpgradedVersion && h.fileType == FileTypeAbf) return;
 
-    const int d = outputIndex(h.activeOutput);
+    const int d = oldOutputIndex(h.activeOutput);
     const int e = 1 - d;
 
     h.waveformFileBlock[d] = 0;
@@ -76,32 +72,9 @@ void upgradeOldHeader(AbfHeader& h) {
     copyZeroFilled(h.waveformFilePath[d], h.oldWaveformFilePath, kOldPathChars);
     std::memset(h.waveformFilePath[e], 0, kOldPathChars);
 
-    const std::int16_t k = h.autosampleChannel;
-    if (k >= 0 && k < static_cast<std::int16_t>(kChannelCount)) {
-        h.telegraphEnable[k] = h.autosampleEnable;
-        h.telegraphInstrument[k] = h.autosampleInstrument;
-        h.telegraphExtraGain[k] = h.autosampleExtraGain;
-        h.telegraphFilter[k] = h.autosampleFilter;
-        h.telegraphMembraneCap[k] = h.autosampleMembraneCap;
-    }
-
-    // The older post-train period has no place in the extended arrays' mapping.
-    if (d == h.oldTrainOutput) {
-        h.trainEnable[d] = h.oldTrainEnable;
-        h.trainPulses[d] = h.oldTrainPulses;
-        h.trainBaselineDuration[d] = h.oldTrainBaselineDuration;
-        h.trainBaselineLevel[d] = h.oldTrainBaselineLevel;
-        h.trainStepDuration[d] = h.oldTrainStepDuration;
-        h.trainStepLevel[d] = h.oldTrainStepLevel;
-        h.trainPostLevel[d] = h.oldTrainPostLevel;
-    }
-
-    h.leakEnable[d] = h.oldLeakEnable;
-    h.leakPolarity[d] = h.oldLeakPolarity;
-    h.leakSetting4464[d] = h.oldLeakSetting1940;
-    h.leakValue4468[d] = h.oldLeakValue1942;
-    h.listEnable[d] = h.oldListEnable;
-    h.listParameter[d] = h.oldListParameter;
+    promoteTelegraph(h, h);
+    promoteTrain(h, h, d);
+    promoteLeakAndList(h, h, d);
     copyZeroFilled(h.listValues[d], h.oldListValues, kOldListChars);
 
     for (std::size_t i = 0; i < 4; ++i) {

@@ -1,8 +1,10 @@
 // The message table and the texts of error codes.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 #include "abf_file.h"
@@ -20,96 +22,103 @@ constexpr const char* kListCharacters = "The User List contains invalid characte
 
 // Searched in order; the first entry with the code wins.
 constexpr Message kMessages[] = {
-    {1001, nullptr, "File '%s' is of unknown file type."},
-    {1002, nullptr, "INTERNAL ERROR: bad file index."},
-    {1003, nullptr, "INTERNAL ERROR: too many files open."},
-    {1004, nullptr, "Cannot open file '%s'."},
-    {1005, nullptr, "File '%s' has invalid parameters."},
-    {1006, nullptr, "File '%s': error reading data."},
-    {1008, nullptr, "Out of memory reading file '%s'."},
-    {1009, nullptr, "File '%s': error reading synch array."},
-    {1010, nullptr, "File '%s': has a corrupted synch array."},
-    {1011, nullptr, "INTERNAL ERROR: File '%s': episode out of range."},
-    {1012, nullptr, "INTERNAL ERROR: File '%s': invalid channel number."},
-    {1013, nullptr, "File '%s': has an invalid episode size."},
-    {1014, nullptr, "INTERNAL ERROR: file '%s' is read only."},
-    {1015, nullptr, "Disk full writing file '%s'."},
-    {1016, nullptr, "INTERNAL ERROR: File '%s' does not contain any tag information."},
-    {1017, nullptr, "Error reading tag from file '%s'."},
-    {1018, nullptr, "INTERNAL ERROR: No synch array is present in file '%s'."},
-    {1019, nullptr, "Error reading DAC episode from file '%s'."},
-    {1020, nullptr, "INTERNAL ERROR: No waveform defined."},
-    {1021, nullptr, "INTERNAL ERROR: Bad waveform definition."},
-    {1022, nullptr, "INTERNAL ERROR: Bad math channel description."},
-    {1023, nullptr, "Could not create a temporary file."},
-    {1025, nullptr, "No DOS file handles were available - too many files open."},
-    {1026, nullptr,
+    {kAbfUnknownFileType, nullptr, "File '%s' is of unknown file type."},
+    {kAbfBadFileIndex, nullptr, "INTERNAL ERROR: bad file index."},
+    {kAbfTooManyFiles, nullptr, "INTERNAL ERROR: too many files open."},
+    {kAbfCannotOpenFile, nullptr, "Cannot open file '%s'."},
+    {kAbfInvalidParameters, nullptr, "File '%s' has invalid parameters."},
+    {kAbfReadError, nullptr, "File '%s': error reading data."},
+    {kAbfOutOfMemory, nullptr, "Out of memory reading file '%s'."},
+    {kAbfSynchReadError, nullptr, "File '%s': error reading synch array."},
+    {kAbfCorruptSynch, nullptr, "File '%s': has a corrupted synch array."},
+    {kAbfSweepOutOfRange, nullptr, "INTERNAL ERROR: File '%s': episode out of range."},
+    {kAbfInvalidChannel, nullptr, "INTERNAL ERROR: File '%s': invalid channel number."},
+    {kAbfInvalidSweepSize, nullptr, "File '%s': has an invalid episode size."},
+    {kAbfReadOnly, nullptr, "INTERNAL ERROR: file '%s' is read only."},
+    {kAbfDiskFull, nullptr, "Disk full writing file '%s'."},
+    {kAbfNoTags, nullptr, "INTERNAL ERROR: File '%s' does not contain any tag information."},
+    {kAbfTagReadError, nullptr, "Error reading tag from file '%s'."},
+    {kAbfNoSynchArray, nullptr, "INTERNAL ERROR: No synch array is present in file '%s'."},
+    {kAbfStimulusReadError, nullptr, "Error reading DAC episode from file '%s'."},
+    {kAbfNoWaveform, nullptr, "INTERNAL ERROR: No waveform defined."},
+    {kAbfBadWaveform, nullptr, "INTERNAL ERROR: Bad waveform definition."},
+    {kAbfBadMathChannel, nullptr, "INTERNAL ERROR: Bad math channel description."},
+    {kAbfTempFileFailed, nullptr, "Could not create a temporary file."},
+    {kAbfNoFileHandles, nullptr, "No DOS file handles were available - too many files open."},
+    {kAbfNoScopeConfig, nullptr,
      "INTERNAL ERROR: File '%s' does not contain any scope configuration information."},
-    {1027, nullptr, "Error reading scope configuration from file '%s'."},
-    {1028, nullptr, "INTERNAL ERROR: Bad CRC on reading ABF file -- file may be corrupted."},
-    {1029, nullptr, "Data compression is not supported on this platform."},
-    {1030, nullptr, "Error reading delta from file '%s'."},
-    {1031, nullptr, "INTERNAL ERROR: File '%s' does not contain any delta information."},
-    {1032, nullptr, "INTERNAL ERROR: ABFDelta has an unknown parameter ID."},
-    {1033, nullptr, "INTERNAL ERROR: file '%s' is write only."},
-    {1034, nullptr,
+    {kAbfScopeReadError, nullptr, "Error reading scope configuration from file '%s'."},
+    {kAbfBadCrc, nullptr, "INTERNAL ERROR: Bad CRC on reading ABF file -- file may be corrupted."},
+    {kAbfNoCompression, nullptr, "Data compression is not supported on this platform."},
+    {kAbfDeltaReadError, nullptr, "Error reading delta from file '%s'."},
+    {kAbfNoDeltas, nullptr, "INTERNAL ERROR: File '%s' does not contain any delta information."},
+    {kAbfUnknownDeltaParameter, nullptr, "INTERNAL ERROR: ABFDelta has an unknown parameter ID."},
+    {kAbfWriteOnly, nullptr, "INTERNAL ERROR: file '%s' is write only."},
+    {kAbfNoStatisticsConfig, nullptr,
      "INTERNAL ERROR: File '%s' does not contain a statistics window configuration structure."},
-    {1035, nullptr,
+    {kAbfStatisticsReadError, nullptr,
      "INTERNAL ERROR: Error reading statistics window configuration from file '%s'."},
-    {1036, nullptr, "INTERNAL ERROR: Cannot modify raw data files."},
-    {1037, nullptr, "INTERNAL ERROR: Cannot modify math channels."},
-    {2001, nullptr, "Error reading file header."},
-    {2002, nullptr, "Error writing file header."},
-    {2003, nullptr, "Not a valid ABF file."},
-    {2004, nullptr, "Not a valid ABF file."},
-    {2005, nullptr, "The requested Analog IN channel was not sampled."},
-    {2006, nullptr, "The requested epoch is not present."},
-    {2007, nullptr, "No waveform was defined."},
-    {2008, nullptr, "Waveform was defined by a DAC file."},
-    {2009, nullptr, "Out of memory!"},
-    {2010, nullptr, "Invalid sample interval."},
-    {2011, nullptr, "Invalid second sample interval."},
-    {2012, nullptr,
+    {kAbfRawDataReadOnly, nullptr, "INTERNAL ERROR: Cannot modify raw data files."},
+    {kAbfMathChannelReadOnly, nullptr, "INTERNAL ERROR: Cannot modify math channels."},
+    {kAbfHeaderReadError, nullptr, "Error reading file header."},
+    {kAbfHeaderWriteError, nullptr, "Error writing file header."},
+    {kAbfNotAbfFile, nullptr, "Not a valid ABF file."},
+    {kAbfUnrecognisedFile, nullptr, "Not a valid ABF file."},
+    {kAbfChannelNotSampled, nullptr, "The requested Analog IN channel was not sampled."},
+    {kAbfEpochNotPresent, nullptr, "The requested epoch is not present."},
+    {kAbfNoWaveformDefined, nullptr, "No waveform was defined."},
+    {kAbfWaveformFromFile, nullptr, "Waveform was defined by a DAC file."},
+    {kAbfHeaderOutOfMemory, nullptr, "Out of memory!"},
+    {kAbfBadSampleInterval, nullptr, "Invalid sample interval."},
+    {kAbfBadSecondSampleInterval, nullptr, "Invalid second sample interval."},
+    {kAbfIntervalsNotMultiples, nullptr,
      "The first and second sampling intervals must be integer multiples of each other."},
-    {2013, kListError, "Conditioning trains must be enabled in order to vary this parameter."},
-    {2014, kListError,
+    {kAbfListTrainsDisabled, kListError, "Conditioning trains must be enabled in order to vary this parameter."},
+    {kAbfListTrainTooLong, kListError,
      "The conditioning train duration is too long.  Either reduce the duration or increase the "
      "sweep start to start time."},
-    {2015, kListError,
+    {kAbfListTrainPulses, kListError,
      "The number of pulses in the conditioning train must be between 1 and 10000."},
-    {2016, kListError,
+    {kAbfListTrainBaselineDuration, kListError,
      "The conditioning train baseline duration must be between 0.01 and 10000 ms."},
-    {2017, kListError, "The conditioning train baseline level is out of range."},
-    {2018, kListError,
+    {kAbfListTrainBaselineLevel, kListError, "The conditioning train baseline level is out of range."},
+    {kAbfListTrainPostDuration, kListError,
      "The conditioning train post-train duration must be between 0 and 10000 ms."},
-    {2019, kListError, "The conditioning train post-train level is out of range."},
-    {2020, kListError, "The time between sweep starts is too short."},
-    {2021, kListError, "The inactive analog OUT holding level is out of range."},
-    {2022, kListCharacters, "Valid characters are: 0..9 E e + - ."},
-    {2023, kListError,
+    {kAbfListTrainPostLevel, kListError, "The conditioning train post-train level is out of range."},
+    {kAbfListStartToStartTooShort, kListError, "The time between sweep starts is too short."},
+    {kAbfListInactiveHolding, kListError, "The inactive analog OUT holding level is out of range."},
+    {kAbfListBadCharacters, kListCharacters, "Valid characters are: 0..9 E e + - ."},
+    {kAbfListDigitalDisabled, kListError,
      "The waveform digital outputs must be enabled in order to vary this parameter."},
-    {2024, kListError, "The waveform digital inter-sweep holding level is out of range."},
-    {2025, kListError, "P/N leak subtraction must be enabled in order to vary this parameter."},
-    {2026, kListError, "The number of P/N leak subtraction sub-sweeps must be between 1 and 8."},
-    {2027, kListError,
+    {kAbfListDigitalHolding, kListError, "The waveform digital inter-sweep holding level is out of range."},
+    {kAbfListLeakDisabled, kListError, "P/N leak subtraction must be enabled in order to vary this parameter."},
+    {kAbfListLeakSubSweeps, kListError, "The number of P/N leak subtraction sub-sweeps must be between 1 and 8."},
+    {kAbfListEpochDisabled, kListError,
      "The waveform epoch requested in the user list must be enabled in order to vary this "
      "parameter."},
-    {2028, kListError,
+    {kAbfListWaveformTooLong, kListError,
      "The waveform duration is too long.  Either reduce the waveform duration or increase the "
      "sweep duration."},
-    {2029, kListError, "The waveform initial level is out of range."},
-    {2030, kListError, "The waveform digital pattern is out of range."},
-    {2031, kListError, "The conditioning train step duration must be between 0.01 and 10000 ms."},
-    {2032, kListError, "The conditioning train step level is out of range."},
-    {2033, kListCharacters, "Valid characters for binary values are: 0 1 ,"},
-    {1, nullptr, "Tag #    Time (s)  Episode  Comment"},
-    {2, nullptr, "Tag #    Time (s)   Comment"},
-    {3, nullptr, "<none>"},
-    {4, nullptr, "INTERNAL ERROR: No message string assigned to error %d."},
-    {5, nullptr, "Math"},
-    {6, nullptr, "This version of ZOROduv is out of date."},
+    {kAbfListInitialLevel, kListError, "The waveform initial level is out of range."},
+    {kAbfListDigitalPattern, kListError, "The waveform digital pattern is out of range."},
+    {kAbfListTrainStepDuration, kListError, "The conditioning train step duration must be between 0.01 and 10000 ms."},
+    {kAbfListTrainStepLevel, kListError, "The conditioning train step level is out of range."},
+    {kAbfListBadBinaryCharacters, kListCharacters, "Valid characters for binary values are: 0 1 ,"},
+    {kAbfTextTagTitleWithSweep, nullptr, "Tag #    Time (s)  Episode  Comment"},
+    {kAbfTextTagTitle, nullptr, "Tag #    Time (s)   Comment"},
+    {kAbfTextNone, nullptr, "<none>"},
+    {kAbfTextNoMessage, nullptr, "INTERNAL ERROR: No message string assigned to error %d."},
+    {kAbfTextMath, nullptr, "Math"},
+    {kAbfTextOutOfDate, nullptr, "This version of ZOROduv is out of date."},
 };
 static_assert(std::size(kMessages) == 74);
+
+constexpr std::array<AbfErrorCode, std::size(kMessages)> codesOf() {
+    std::array<AbfErrorCode, std::size(kMessages)> codes{};
+    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = kMessages[i].code;
+    return codes;
+}
+constexpr auto kMessageCodes = codesOf();
 
 constexpr std::size_t kFormatCapacity = 128;
 
@@ -149,6 +158,8 @@ void expand(const char* format, const char* fileName, AbfErrorCode code, char* b
 }
 
 }  // namespace
+
+std::span<const AbfErrorCode> messageCodes() { return kMessageCodes; }
 
 std::uint32_t messageFor(AbfErrorCode code, char* destination, std::uint32_t capacity) {
     const Message* m = findMessage(code);

@@ -20,7 +20,7 @@ bool hasUsableLayout(const AbfHeader& h) {
     if (h.dataSectionBlock < 1) return false;
     if (h.channelCount > static_cast<std::int16_t>(kChannelCount)) return false;
     if (h.operationMode == ModeContinuous) return h.skippedSamples >= 0;
-    if (h.operationMode == ModeVariableEvents && h.fileType == 1) return true;
+    if (h.operationMode == ModeVariableEvents && h.fileType == FileTypeAbf) return true;
     return h.samplesPerSweep >= h.channelCount;
 }
 
@@ -34,11 +34,11 @@ void trimToFileLength(AbfHeader& h, std::int64_t fileSize) {
 AbfErrorCode buildSweepTable(AbfFile& file, AbfHeader& h, std::uint32_t flags,
                              std::uint32_t& maxSamples) {
     if (h.operationMode == ModeContinuous ||
-        (h.operationMode == ModeVariableEvents && h.fileType == 1)) {
+        (h.operationMode == ModeVariableEvents && h.fileType == FileTypeAbf)) {
         if (AbfErrorCode code = buildFromFileSynch(file, h); code != 0) return code;
         return buildPseudoSweeps(file, h, maxSamples);
     }
-    if (h.fileType != 1) return buildOlderKindSweeps(file, h);
+    if (h.fileType != FileTypeAbf) return buildOlderKindSweeps(file, h);
     if (AbfErrorCode code = buildFixedLengthSweeps(file, h); code != 0) return code;
     if (h.operationMode == ModeFixedEvents && file.sweepsOverlap != 0) {
         return resolveOverlaps(file, h, (flags & KeepOverlap) != 0);
@@ -76,8 +76,8 @@ int abfOpenForReading(const char* path, int* fileNumber, std::uint32_t flags, Ab
     if (w.signature == kReversedSignature) return fail(kAbfInvalidParameters);
 
     if ((flags & HeaderOnlyRead) != 0) {
-        if (w.fileType == 2 || w.fileType == 3) {
-            w.fileType = 1;
+        if (w.fileType == OldRecordingLayout || w.fileType == OldStimulationLayout) {
+            w.fileType = FileTypeAbf;
             w.fileVersion = kStampedVersion;
         }
         file->mode |= FileModeHeaderOnly;
@@ -86,7 +86,7 @@ int abfOpenForReading(const char* path, int* fileNumber, std::uint32_t flags, Ab
         return 1;
     }
 
-    if (w.fileType == 1) trimToFileLength(w, file->file.fileSize());
+    if (w.fileType == FileTypeAbf) trimToFileLength(w, file->file.fileSize());
     if (w.acquiredSamples <= 0 || w.channelCount <= 0 || !hasUsableLayout(w)) {
         return fail(kAbfInvalidParameters);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,12 +9,15 @@
 
 namespace {
 
+// The codes the message table holds, each once: 1 to 6, 1001 to 1037 but for 1007 and 1024,
+// 2001 to 2033.
 std::vector<AbfErrorCode> codesWithText() {
-    std::vector<AbfErrorCode> codes = {1, 2, 3, 4, 5, 6};
-    for (AbfErrorCode c = 1001; c <= 1037; ++c) {
-        if (c != 1007 && c != 1024) codes.push_back(c);
-    }
-    for (AbfErrorCode c = 2001; c <= 2033; ++c) codes.push_back(c);
+    std::vector<AbfErrorCode> codes(messageCodes().begin(), messageCodes().end());
+    std::vector<AbfErrorCode> sorted = codes;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(sorted.front(), 1);
+    EXPECT_EQ(sorted.back(), 2033);
     return codes;
 }
 

@@ -25,58 +25,54 @@ constexpr char kSourceHelp[] =
 
 void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n", line.c_str()); }
 
-struct CombineOptionsText {
+// One subcommand of a combine method row, with what it parsed.
+struct CombineCommand {
+  const CombineMethodRow* method = nullptr;
+  CLI::App* app = nullptr;
   std::string suffix;
   CLI::Option* suffixOption = nullptr;
+  std::int64_t baseline = 1;
+  CLI::Option* baselineOption = nullptr;
 };
 
-CLI::App* addCombine(CLI::App& app, const char* name, const char* description, CombineRequest& request,
-                     CombineOptionsText& text, const char* defaultSuffix) {
-  CLI::App* sub = app.add_subcommand(name, description);
-  sub->add_option("files", request.arguments, kSourceHelp)->required()->type_name("FILE[:LIST]");
-  text.suffixOption =
-      sub->add_option("--suffix", text.suffix, std::string("output suffix (default ") + defaultSuffix + ")");
+void addCombine(CLI::App& app, CombineCommand& command, CombineRequest& request) {
+  const CombineMethodRow& method = *command.method;
+  CLI::App* sub = app.add_subcommand(method.command, method.summary);
+  CLI::Option* files = sub->add_option("files", request.arguments, kSourceHelp)->required()->type_name("FILE[:LIST]");
+  if (method.everySweep) files->description("data files (every sweep is taken)")->type_name("FILE");
+  command.suffixOption = sub->add_option("--suffix", command.suffix,
+                                         std::string("output suffix (default ") + method.defaultSuffix + ")");
   sub->add_flag("--force", request.force, "overwrite an existing output");
+  sub->add_flag("--dry-run", request.dryRun,
+                "print the plan (method, sources and their sweeps, outputs, or the refusal) and write nothing");
+  if (method.extras & ExtraBaseline) {
+    command.baselineOption =
+        sub->add_option("--baseline", command.baseline, "baseline sweep number, one file only (default 1)");
+  }
+  if (method.extras & ExtraInvert) sub->add_flag("--invert", request.invert, "invert the result");
   sub->footer(kFooter);
-  return sub;
+  command.app = sub;
 }
 
 }  // namespace
 
-int runBatch(int argc, char** argv) {
+int runBatch(int argc, char** argv) { return runBatch(argc, argv, combineMethods()); }
+
+int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods) {
   CLI::App app{"Combines ABF recordings: averages, subtracts, concatenates and reduces them to one\n"
                "channel, with the same checks, messages and output files as SweepMix.",
                "sweepmix-batch"};
   app.require_subcommand(1);
   app.footer(kFooter);
 
+  // One subcommand per method of the engine's table.
   CombineRequest combine;
-  CombineOptionsText combineText;
-  CLI::App* average = addCombine(app, "average",
-                                 "Average the k-th listed sweeps of two or more files, sample by sample "
-                                 "(writes <first>-averaged.abf).",
-                                 combine, combineText, "-averaged");
-  CombineOptionsText subtractText;
-  CLI::App* subtract = addCombine(app, "subtract",
-                                  "Subtract a baseline sweep from the listed sweeps of one file, or the "
-                                  "listed sweeps of a second file from those of the first (writes "
-                                  "<first>-subtracted.abf).",
-                                  combine, subtractText, "-subtracted");
-  std::int64_t baseline = 1;
-  CLI::Option* baselineOption =
-      subtract->add_option("--baseline", baseline, "baseline sweep number, one file only (default 1)");
-  subtract->add_flag("--invert", combine.invert, "invert the result");
-  CombineOptionsText concatText;
-  CLI::App* concat = addCombine(app, "concat",
-                                "Concatenate the listed sweeps of the files in order, shifting times by "
-                                "the time between recordings (writes <first>-combined.abf).",
-                                combine, concatText, "-combined");
-  CombineOptionsText reduceText;
-  CLI::App* reduce = addCombine(app, "reduce",
-                                "Keep channel 0 of every multi-channel file, one output per file "
-                                "(writes <file>-reduced.abf).",
-                                combine, reduceText, "-reduced");
-  reduce->get_option("files")->description("data files (every sweep is taken)")->type_name("FILE");
+  combine.methods = methods;
+  std::vector<CombineCommand> combineCommands(methods.size());
+  for (size_t i = 0; i < methods.size(); ++i) {
+    combineCommands[i].method = &methods[i];
+    addCombine(app, combineCommands[i], combine);
+  }
 
   std::vector<std::string> infoFiles;
   bool infoJson = false;
@@ -124,14 +120,11 @@ int runBatch(int argc, char** argv) {
   }
 
   try {
-    for (auto [sub, method, text] : {std::tuple{average, MethodAverage, &combineText},
-                                     std::tuple{subtract, MethodSubtract, &subtractText},
-                                     std::tuple{concat, MethodConcat, &concatText},
-                                     std::tuple{reduce, MethodReduce, &reduceText}}) {
-      if (!sub->parsed()) continue;
-      combine.method = method;
-      if (text->suffixOption->count() > 0) combine.suffix = text->suffix;
-      if (baselineOption->count() > 0) combine.baseline = baseline;
+    for (CombineCommand& command : combineCommands) {
+      if (!command.app->parsed()) continue;
+      combine.method = command.method;
+      if (command.suffixOption->count() > 0) combine.suffix = command.suffix;
+      if (command.baselineOption && command.baselineOption->count() > 0) combine.baseline = command.baseline;
       return runCombineCommand(combine);
     }
     if (info->parsed()) return runInfoCommand(infoFiles, infoJson);

@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "appcore/messages.h"
 #include "cli/batch.h"
 #include "combine/combine_state.h"
 #include "combine/engine.h"
-#include "output_names.h"
+#include "combine/plan.h"
 #include "platform/batch.h"
 #include "platform/paths.h"
 #include "source_args.h"
@@ -24,75 +25,6 @@ void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n",
 
 std::string plural(int count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-// The option dialog offers a method when its question is among the table's items.
-bool offered(const CombineState& state, const char* flag) {
-  const uint32_t* pages = state.optionDialog.pageSizes;
-  if (!pages || !state.optionDialog.items) return false;
-  uint32_t items = 0;
-  for (uint32_t page = 1; page <= pages[0]; ++page) items += pages[page];
-  for (uint32_t i = 0; i < items; ++i) {
-    if (state.optionDialog.items[i].value == flag) return true;
-  }
-  return false;
-}
-
-// "a.abf has 1 channel, b.abf has 2 channels" for the first file that differs from the first.
-std::string channelMismatch(const std::vector<SourceFile>& sources) {
-  for (const SourceFile& source : sources) {
-    if (source.channelCount != sources[0].channelCount) {
-      return sources[0].path + " has " + plural(sources[0].channelCount, "channel") + ", " +
-             source.path + " has " + plural(source.channelCount, "channel");
-    }
-  }
-  return {};
-}
-
-std::string notOffered(CombineMethod method, const std::vector<SourceFile>& sources) {
-  const int count = static_cast<int>(sources.size());
-  std::string mismatch = channelMismatch(sources);
-  switch (method) {
-    case MethodAverage:
-      if (count == 1) return "cannot average a single file; give two or more files";
-      return "cannot average files with different channel counts: " + mismatch;
-    case MethodSubtract:
-      if (count > 2) {
-        return "cannot subtract " + plural(count, "file") +
-               "; subtract takes one file (a baseline sweep) or two files";
-      }
-      return "cannot subtract files with different channel counts: " + mismatch;
-    case MethodReduce:
-      if (count == 1) return "cannot reduce " + sources[0].path + ": it has a single channel";
-      return "cannot reduce: every file has a single channel";
-    case MethodConcat:
-      break;
-  }
-  return "the method is not available for these files";
-}
-
-char* methodFlag(CombineOptions& options, CombineMethod method) {
-  switch (method) {
-    case MethodAverage: return &options.average;
-    case MethodSubtract: return &options.subtract;
-    case MethodReduce: return &options.reduce;
-    case MethodConcat: return nullptr;
-  }
-  return nullptr;
-}
-
-std::array<char, kSuffixSize>& methodSuffix(CombineOptions& options, CombineMethod method) {
-  switch (method) {
-    case MethodAverage: return options.averagedSuffix;
-    case MethodSubtract: return options.subtractedSuffix;
-    case MethodReduce: return options.reducedSuffix;
-    case MethodConcat: break;
-  }
-  return options.combinedSuffix;
-}
-
-std::string textOf(const std::array<char, kSuffixSize>& buffer) {
-  return {buffer.data(), strnlen(buffer.data(), buffer.size())};
 }
 
 void checkSuffix(const std::string& suffix) {
@@ -127,9 +59,55 @@ bool sameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// A sweep list in the parser's own notation, ascending runs written a..b.
+std::string listText(const std::vector<std::uint32_t>& sweeps) {
+  std::string text;
+  for (size_t i = 0; i < sweeps.size();) {
+    size_t j = i;
+    while (j + 1 < sweeps.size() && sweeps[j + 1] == sweeps[j] + 1) ++j;
+    if (!text.empty()) text += ',';
+    text += std::to_string(sweeps[i]);
+    if (j > i) text += ".." + std::to_string(sweeps[j]);
+    i = j + 1;
+  }
+  return text.empty() ? "none" : text;
+}
+
+// --dry-run: what the run would do, one fact a line, and the status it would end with.
+int printPlan(const CombineMethodRow& method, const CombinePlan* plan, const std::string& refusal,
+              bool force) {
+  std::printf("method  %s\n", method.command);
+  int status = ExitOk;
+  if (plan) {
+    for (const PlannedSource& source : plan->sources) {
+      std::printf("source  %s  sweeps %s (%zu)\n", source.path.c_str(),
+                  listText(source.sweeps).c_str(), source.sweeps.size());
+    }
+    for (const std::string& output : plan->outputs) {
+      const bool there = exists(output);
+      if (there && !force) status = ExitOutputExists;
+      std::printf("output  %s  %s\n", output.c_str(),
+                  !there ? "new" : force ? "exists, overwritten (--force)" : "exists, left alone");
+    }
+  }
+  if (!refusal.empty()) {
+    status = ExitRefused;
+    std::printf("refused  %s\n", refusal.c_str());
+  }
+  std::printf("status  %d\n", status);
+  std::fflush(stdout);
+  return status;
+}
+
 }  // namespace
 
 int runCombineCommand(const CombineRequest& request) {
+  const CombineMethodRow& method = *request.method;
   if (request.arguments.size() > static_cast<size_t>(kMaxSources)) {
     throw UsageError("too many files: " + std::to_string(request.arguments.size()) +
                      " given, at most " + std::to_string(kMaxSources));
@@ -138,21 +116,19 @@ int runCombineCommand(const CombineRequest& request) {
   std::vector<SourceArgument> arguments;
   for (const std::string& argument : request.arguments) {
     arguments.push_back(parseSourceArgument(argument));
-    if (request.method == MethodReduce && arguments.back().sweepList) {
-      throw UsageError(argument + ": reduce takes every sweep of a file; give no sweep list");
+    if (method.everySweep && arguments.back().sweepList) {
+      throw UsageError(argument + ": " + method.command +
+                       " takes every sweep of a file; give no sweep list");
     }
   }
   if (request.baseline && arguments.size() != 1) {
     throw UsageError("--baseline applies to a subtraction within one file");
   }
 
-  // The only question a run asks is whether to overwrite an output; its caption names it.
-  std::vector<std::string> declined;
+  // The only question a run asks is whether to overwrite an output.
   BatchOptions batchOptions;
-  batchOptions.answer = [force = request.force, &declined](const MessageBoxRequest& question) {
-    if (force) return ButtonYes;
-    declined.push_back(question.caption);
-    return ButtonNo;
+  batchOptions.answer = [force = request.force](const MessageBoxRequest&) {
+    return force ? ButtonYes : ButtonNo;
   };
   BatchPlatform batch(std::move(batchOptions));
   PlatformScope scope(batch);
@@ -183,35 +159,38 @@ int runCombineCommand(const CombineRequest& request) {
                        sources[0].path + " has sweeps 1.." + std::to_string(sources[0].sweepTotal));
     }
   }
-  char* flag = methodFlag(options, request.method);
-  if (flag && !offered(*state, flag)) {
-    say(notOffered(request.method, sources));
+  if (!method.offered(sources)) {
+    if (request.dryRun) return printPlan(method, nullptr, method.notOfferedText(sources), false);
+    say(method.notOfferedText(sources));
     return ExitRefused;
   }
-  if (flag) *flag = 'Y';
-  if (request.method == MethodSubtract) {
-    options.invert = request.invert ? 'Y' : 'N';
-    if (sources.size() == 1) options.baselineSweep = static_cast<int32_t>(request.baseline.value_or(1));
+  if (method.flag) *method.flag(options) = 'Y';
+  if (method.extras & ExtraInvert) options.invert = request.invert ? 'Y' : 'N';
+  if ((method.extras & ExtraBaseline) && sources.size() == 1) {
+    options.baselineSweep = static_cast<int32_t>(request.baseline.value_or(1));
   }
-  std::array<char, kSuffixSize>& suffix = methodSuffix(options, request.method);
   if (request.suffix) {
+    std::array<char, kSuffixSize>& suffix = *method.suffix(options);
     suffix = {};
     std::memcpy(suffix.data(), request.suffix->data(), request.suffix->size());
   }
 
-  std::vector<std::string> outputs;
-  if (request.method == MethodReduce) {
-    for (const SourceFile& source : sources) {
-      if (reducible(source)) outputs.push_back(outputNameFor(source.path, textOf(suffix)));
-    }
-    if (outputs.empty()) {
-      say("cannot reduce: no file has more than one channel outside continuous mode");
-      return ExitRefused;
-    }
-  } else {
-    outputs.push_back(outputNameFor(sources[0].path, textOf(suffix)));
+  const CombinePlan plan = planCombine(*state, request.methods);
+  if (plan.kind == PlanRefused) {
+    if (request.dryRun) return printPlan(method, &plan, plan.message, false);
+    say(plan.message);
+    return ExitRefused;
   }
-  for (const std::string& output : outputs) {
+  if (plan.kind != PlanMethod || plan.method->command != std::string_view(method.command)) {
+    throw std::logic_error(std::string("the engine would not run ") + method.command);
+  }
+  if (plan.outputs.empty()) {
+    const std::string why = method.noOutputText ? method.noOutputText : "nothing to write";
+    if (request.dryRun) return printPlan(method, &plan, why, false);
+    say(why);
+    return ExitRefused;
+  }
+  for (const std::string& output : plan.outputs) {
     for (const SourceFile& source : sources) {
       if (output == source.path || sameFile(output, source.path)) {
         throw UsageError("the output " + output + " would replace the source " + source.path +
@@ -219,20 +198,25 @@ int runCombineCommand(const CombineRequest& request) {
       }
     }
   }
+  if (request.dryRun) return printPlan(method, &plan, {}, request.force);
 
-  const int result = runCombineMethod(*state, kNoWindow);
-  if (result < 0) return ExitRefused;
-  if (result == 0) {
-    if (declined.empty()) return ExitFileError;
-    for (const std::string& output : outputs) {
-      std::string caption = std::string(fileNamePart(output)) + " exists!";
-      if (std::find(declined.begin(), declined.end(), caption) != declined.end()) {
+  const CombineResult result = runPlan(*state, plan, kNoWindow);
+  switch (result.outcome) {
+    case RunWritten:
+      for (const std::string& output : result.written) std::printf("%s\n", output.c_str());
+      std::fflush(stdout);
+      return ExitOk;
+    case RunRefused:
+      return ExitRefused;
+    case RunOutputDeclined:
+      for (const std::string& output : result.declined) {
         say(output + " exists and was left alone; give --force to overwrite it");
       }
-    }
-    return ExitOutputExists;
+      return ExitOutputExists;
+    case RunNothing:
+    case RunStopped:
+      break;
   }
-  for (const std::string& output : outputs) std::printf("%s\n", output.c_str());
-  std::fflush(stdout);
-  return ExitOk;
+  return ExitFileError;
 }
+

@@ -1,20 +1,24 @@
 #pragma once
-// average, subtract, concat and reduce: the engine's Go on a selection made from the command line.
+// average, subtract, concat, reduce (the rows of the engine's method table): Go on a selection
+// made from the command line, or with --dry-run its plan.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-enum CombineMethod { MethodAverage, MethodSubtract, MethodConcat, MethodReduce };
+#include "combine/method_table.h"
 
 struct CombineRequest {
-  CombineMethod method = MethodConcat;
+  std::span<const CombineMethodRow> methods = combineMethods();  // the table method is a row of
+  const CombineMethodRow* method = nullptr;
   std::vector<std::string> arguments;  // FILE[:LIST] each
   std::optional<std::int64_t> baseline;
   bool invert = false;
   std::optional<std::string> suffix;
   bool force = false;
+  bool dryRun = false;  // print the plan, write nothing
 };
 
 // Runs the request and returns its ExitStatus. Usage errors are thrown as UsageError before any

@@ -25,17 +25,17 @@ nlohmann::ordered_json jsonNumber(float value) {
 
 const char* modeName(int mode) {
   switch (mode) {
-    case 1: return "variable-length events";
-    case 2: return "fixed-length events";
-    case 3: return "continuous";
-    case 4: return "high-speed oscilloscope";
-    case 5: return "episodic stimulation";
+    case ModeVariableEvents: return "variable-length events";
+    case ModeFixedEvents: return "fixed-length events";
+    case ModeContinuous: return "continuous";
+    case ModeOscilloscope: return "high-speed oscilloscope";
+    case ModeEpisodic: return "episodic stimulation";
   }
   return "unknown";
 }
 
 std::string kindName(const AbfHeader& header) {
-  if (header.fileType == 1) return "ABF " + shortest(header.fileVersion);
+  if (header.fileType == FileTypeAbf) return "ABF " + shortest(header.fileVersion);
   return "older layout, kind " + std::to_string(header.fileType) + " (read as ABF " +
          shortest(header.fileVersion) + ")";
 }

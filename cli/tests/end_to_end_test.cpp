@@ -260,6 +260,77 @@ TEST(EndToEnd, AnExistingOutputIsLeftAloneWithoutForce) {
   EXPECT_GT(testsupport::readFileBytes(dir.file("a-averaged.abf")).size(), 6144u);
 }
 
+// The lines of a --dry-run that begin with key, without the key.
+std::vector<std::string> planned(const std::string& out, const std::string& key) {
+  std::vector<std::string> values;
+  for (const std::string& line : linesOf(out)) {
+    if (line.rfind(key + "  ", 0) == 0) values.push_back(line.substr(key.size() + 2));
+  }
+  return values;
+}
+
+TEST(EndToEnd, DryRunTellsWhatTheRunThenDoes) {
+  struct Case {
+    std::vector<std::string> arguments;  // {d} for the directory
+    std::vector<std::string> sweeps;     // the sweeps of each source, as printed
+  };
+  const Case cases[] = {
+      {{"concat", "{d}/a.abf"}, {"1..4 (4)"}},
+      {{"subtract", "{d}/a.abf:2..4", "--baseline", "1"}, {"2..4 (3)"}},
+      {{"average", "{d}/a.abf:4,1..2", "{d}/b.abf:2..4"}, {"4,1..2 (3)", "2..4 (3)"}},
+      {{"subtract", "{d}/a.abf", "{d}/b.abf", "--suffix", "-d"}, {"1..4 (4)", "1..4 (4)"}},
+      {{"concat", "{d}/a.abf", "{d}/b.abf:3", "{d}/a.abf:1..4,X2"}, {"1..4 (4)", "3 (1)", "1,3..4 (3)"}},
+      {{"average", "{d}/a.abf", "{d}/b.abf", "{d}/c.abf"}, {"1..4 (4)", "1..4 (4)", "1..4 (4)"}},
+      {{"reduce", "{d}/a.abf", "{d}/two.abf", "{d}/three.abf"}, {"none (0)", "1..4 (4)", "1..2 (2)"}},
+      {{"average", "{d}/a.abf", "{d}/two.abf"}, {}},
+      {{"subtract", "{d}/a.abf", "{d}/b.abf", "{d}/c.abf"}, {}},
+      {{"reduce", "{d}/a.abf"}, {}},
+      {{"reduce", "{d}/a.abf", "{d}/gapfree2.abf"}, {"none (0)", "none (0)"}},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.arguments) trace += a + " ";
+    SCOPED_TRACE(trace);
+    ScratchDir dir;
+    writeFixtures(dir);
+    std::vector<std::string> arguments = expand(c.arguments, dir);
+    std::vector<std::string> dry = arguments;
+    dry.push_back("--dry-run");
+    const std::vector<std::string> before = testsupport::regularFilesIn(dir.path());
+    BatchRun plan = runBatchProcess(dry);
+    EXPECT_EQ(plan.err, "");
+    EXPECT_EQ(testsupport::regularFilesIn(dir.path()), before) << "a dry run writes nothing";
+    std::vector<std::string> sweeps;
+    for (const std::string& source : planned(plan.out, "source")) sweeps.push_back(source.substr(source.find("  sweeps ") + 9));
+    EXPECT_EQ(sweeps, c.sweeps);
+    EXPECT_EQ(planned(plan.out, "method"), std::vector<std::string>{c.arguments[0]});
+    EXPECT_EQ(planned(plan.out, "status"), std::vector<std::string>{std::to_string(plan.status)});
+
+    BatchRun run = runBatchProcess(arguments);
+    EXPECT_EQ(run.status, plan.status) << run.err;
+    std::string outputs;
+    for (const std::string& output : planned(plan.out, "output")) {
+      EXPECT_TRUE(output.ends_with("  new")) << output;
+      outputs += output.substr(0, output.size() - 5) + "\n";
+    }
+    EXPECT_EQ(run.out, outputs);
+    std::vector<std::string> refusal = planned(plan.out, "refused");
+    if (run.status == 0) {
+      EXPECT_TRUE(refusal.empty());
+    } else {
+      ASSERT_EQ(refusal.size(), 1u);
+      EXPECT_EQ(run.err, "sweepmix-batch: " + refusal[0] + "\n");
+    }
+
+    // Once the outputs exist, both say they are left alone without --force.
+    if (run.status != 0) continue;
+    BatchRun again = runBatchProcess(dry);
+    EXPECT_EQ(again.status, 4);
+    for (const std::string& output : planned(again.out, "output")) EXPECT_TRUE(output.ends_with("  exists, left alone")) << output;
+    EXPECT_EQ(runBatchProcess(arguments).status, 4);
+  }
+}
+
 TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
   ScratchDir dir;
   AbfFixture()

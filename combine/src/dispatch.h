@@ -1,10 +1,10 @@
 #pragma once
-// runCombine with its methods exchangeable, so the dispatch can be checked on its own.
+// runCombine with the built-in methods exchangeable, so the dispatch can be checked on its own.
 
 #include <functional>
 
 #include "combine/combine_state.h"
-#include "methods.h"
+#include "combine/methods.h"
 
 struct CombineMethods {
     std::function<int(std::span<SourceFile>, WindowHandle, std::string_view)> averageFiles;
@@ -17,5 +17,6 @@ struct CombineMethods {
 
 const CombineMethods& builtInMethods();
 
-// The result as runCombineMethod gives it.
+// The result as runCombineMethod gives it: the plan of the method table, run with these
+// functions in place of the built-in ones.
 int runCombineWith(CombineState& state, WindowHandle owner, const CombineMethods& methods);

@@ -5,7 +5,7 @@
 #include "annotation.h"
 #include "appcore/messages.h"
 #include "method_run.h"
-#include "methods.h"
+#include "combine/methods.h"
 #include "sample_math.h"
 
 namespace {

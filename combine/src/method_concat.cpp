@@ -6,7 +6,7 @@
 #include "annotation.h"
 #include "appcore/messages.h"
 #include "method_run.h"
-#include "methods.h"
+#include "combine/methods.h"
 #include "recording_start.h"
 
 namespace {

@@ -1,15 +1,11 @@
 // Reduction to one channel: for each multi-channel episodic source a new file holding physical
 // channel 0 of every sweep. The sweep lists play no part.
 #include "method_run.h"
-#include "methods.h"
+#include "combine/methods.h"
 
 namespace {
 
 constexpr int kKeptChannel = 0;
-
-bool eligible(const SourceFile& record) {
-  return record.channelCount > 1 && record.operationMode != ModeContinuous;
-}
 
 // The source's header described as one channel of a scan as long as the source's whole scan.
 AbfHeader reducedHeader(const AbfHeader& source) {
@@ -59,10 +55,14 @@ int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
 
 }  // namespace
 
+bool reducible(const SourceFile& record) {
+  return record.channelCount > 1 && record.operationMode != ModeContinuous;
+}
+
 int reduceToOneChannel(std::span<SourceFile> records, WindowHandle owner, std::string_view suffix) {
   const std::vector<std::string> selection = pathsOf(records);
   for (SourceFile& record : records) {
-    if (!eligible(record)) continue;
+    if (!reducible(record)) continue;
     if (int result = reduceOne(record, owner, suffix, selection); result != kMethodWritten)
       return result;
   }

@@ -5,6 +5,7 @@
 
 #include "annotation.h"
 #include "appcore/messages.h"
+#include "combine/plan.h"
 #include "naming.h"
 #include "sweeplist/sweeplist.h"
 
@@ -16,7 +17,15 @@ constexpr std::uint32_t kNewSweep = 0;
 // Requested pseudo-sweep length: the library's default.
 constexpr std::uint32_t kDefaultSweepLength = 0;
 
+RunRecord* currentRecord = nullptr;
+
 }  // namespace
+
+RunRecordScope::RunRecordScope(RunRecord& record) : previous_(currentRecord) {
+  currentRecord = &record;
+}
+
+RunRecordScope::~RunRecordScope() { currentRecord = previous_; }
 
 OpenFileNumber& OpenFileNumber::operator=(OpenFileNumber&& other) noexcept {
   if (this != &other) {
@@ -105,7 +114,8 @@ bool anySweepSelected(std::size_t count) {
 }
 
 bool startsReadable(const AbfHeader& header, std::span<const std::uint32_t> starts) {
-  if (header.operationMode != 2 && header.operationMode != 4) return true;
+  if (header.operationMode != ModeFixedEvents && header.operationMode != ModeOscilloscope)
+    return true;
   for (std::size_t k = 0; k < starts.size(); ++k) {
     // Stored as signed 32-bit times.
     if (starts[k] > static_cast<std::uint32_t>(INT32_MAX) ||
@@ -157,7 +167,10 @@ int reportTimeTooFar(const char* path) {
 bool MethodOutput::chooseName(const std::string& sourcePath, WindowHandle owner,
                               std::string_view suffix,
                               const std::vector<std::string>& sourcePaths) {
-  makeOutputName(sourcePath, name_, owner, suffix, sourcePaths);
+  if (makeOutputName(sourcePath, name_, owner, suffix, sourcePaths) == NameGivenUp &&
+      currentRecord) {
+    currentRecord->declined.push_back(outputPathFor(sourcePath, suffix));
+  }
   return !name_.empty();
 }
 
@@ -204,6 +217,7 @@ int MethodOutput::commit() {
   AbfErrorCode code = 0;
   if (!abfCommitHeader(file_.get(), &header_, &code)) return reportAbfError(name_.c_str(), code);
   file_.close();
+  if (currentRecord) currentRecord->written.push_back(name_);
   return 1;
 }
 

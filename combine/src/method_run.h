@@ -149,6 +149,24 @@ class MethodOutput {
   bool started_ = false;
 };
 
+// What became of a run's outputs, for the caller that asked for the run: collected while a
+// RunRecordScope is alive (one at a time), ignored otherwise.
+struct RunRecord {
+  std::vector<std::string> written;   // committed
+  std::vector<std::string> declined;  // the user would not have the existing file overwritten
+};
+
+class RunRecordScope {
+ public:
+  explicit RunRecordScope(RunRecord& record);
+  ~RunRecordScope();
+  RunRecordScope(const RunRecordScope&) = delete;
+  RunRecordScope& operator=(const RunRecordScope&) = delete;
+
+ private:
+  RunRecord* previous_;
+};
+
 // A time shift in synch-time units that does not fit the 32-bit times of a file.
 inline constexpr std::int64_t kMinSynchTime = INT32_MIN;
 inline constexpr std::int64_t kMaxSynchTime = UINT32_MAX;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "method_run.h"
-#include "methods.h"
+#include "combine/methods.h"
 #include "sample_math.h"
 
 namespace {

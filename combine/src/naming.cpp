@@ -7,6 +7,7 @@
 #include <array>
 
 #include "appcore/messages.h"
+#include "combine/plan.h"
 #include "platform/file_dialogs.h"
 #include "platform/paths.h"
 
@@ -57,14 +58,19 @@ void confirmOverwrite(std::string& name, WindowHandle owner) {
     }
 }
 
-void makeOutputName(const std::string& sourcePath, std::string& outputName, WindowHandle owner,
-                    std::string_view suffix, std::span<const std::string> sourcePaths) {
+std::string outputPathFor(std::string_view sourcePath, std::string_view suffix) {
     // The suffix goes before the file name's extension; a point in a directory name is not one.
-    size_t point = sourcePath.rfind('.');
-    if (point == std::string::npos || point < fileNameOffset(sourcePath)) point = sourcePath.size();
-    outputName = sourcePath.substr(0, point);
-    outputName += suffix;
-    outputName += sourcePath.substr(point);
+    std::string name(sourcePath);
+    size_t point = name.rfind('.');
+    if (point == std::string::npos || point < fileNameOffset(name)) point = name.size();
+    name.insert(point, suffix);
+    return name;
+}
+
+OutputNameResult makeOutputName(const std::string& sourcePath, std::string& outputName,
+                                WindowHandle owner, std::string_view suffix,
+                                std::span<const std::string> sourcePaths) {
+    outputName = outputPathFor(sourcePath, suffix);
 
     // Checked before the question and again on a name chosen in the save dialog.
     auto refuseSource = [&] {
@@ -73,7 +79,8 @@ void makeOutputName(const std::string& sourcePath, std::string& outputName, Wind
         outputName.clear();
         return true;
     };
-    if (refuseSource()) return;
+    if (refuseSource()) return NameIsSource;
     confirmOverwrite(outputName, owner);
-    if (!outputName.empty()) refuseSource();
+    if (outputName.empty()) return NameGivenUp;
+    return refuseSource() ? NameIsSource : NameChosen;
 }

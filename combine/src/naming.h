@@ -8,10 +8,16 @@
 
 #include "platform/platform.h"
 
+enum OutputNameResult {
+    NameChosen,    // outputName stands (new, to be overwritten, or chosen in the save dialog)
+    NameGivenUp,   // the file exists and the user would not have it overwritten
+    NameIsSource,  // the name is one of the run's sources (a message said so)
+};
+
 // Forms the output name next to sourcePath and confirms it. outputName is empty when the user
 // gave the output up, or when the name would be one of the run's sources (sourcePaths; a message
 // says so), so a source is never written.
-void makeOutputName(const std::string& sourcePath, std::string& outputName, WindowHandle owner,
+OutputNameResult makeOutputName(const std::string& sourcePath, std::string& outputName, WindowHandle owner,
                     std::string_view suffix, std::span<const std::string> sourcePaths);
 
 // Leaves name as it is when no readable file has it or the user agrees to overwrite; otherwise

@@ -4,71 +4,25 @@
 #include <cstring>
 #include <vector>
 
+#include "combine/method_table.h"
+#include "option_items.h"
+
 namespace {
 
-DialogItem yesNo(char& value, const char* label) {
-    DialogItem item;
-    item.value = &value;
-    item.flags = KindYesNo;
-    item.label = label;
-    return item;
-}
-
-template <size_t N>
-DialogItem text(std::array<char, N>& value, const char* label) {
-    DialogItem item;
-    item.value = value.data();
-    item.flags = KindText;
-    item.label = label;
-    item.valueSize = N;
-    return item;
-}
-
-void addMethodItems(std::vector<DialogItem>& items, CombineOptions& o,
-                    std::span<SourceFile> files) {
+// The questions of every method the selection is offered, in table order; the last one closes
+// the method page. A method not offered has its options withdrawn.
+void addMethodItems(std::vector<DialogItem>& items, CombineOptions& o, std::span<SourceFile> files,
+                    std::span<const CombineMethodRow> methods) {
     if (files.empty()) return;
-    const int16_t channels = files[0].channelCount;
-    const bool sameChannels = std::all_of(files.begin(), files.end(), [&](const SourceFile& f) {
-        return f.channelCount == channels;
-    });
-    // The reduce question, or the page break on the last question when there is nothing to reduce.
-    auto closeWithReduce = [&] {
-        if (channels > 1) {
-            items.push_back(yesNo(o.reduce, "Remove Unnecessary Channels?"));
-            items.back().flags |= FlagPageBreak;
-        } else {
-            items.back().flags |= FlagPageBreak;
-            o.reduce = 'N';
+    const size_t first = items.size();
+    for (const CombineMethodRow& row : methods) {
+        if (row.offered(files)) {
+            if (row.addItems) row.addItems(items, o, files);
+        } else if (row.withdraw) {
+            row.withdraw(o);
         }
-    };
-
-    if (files.size() == 1) {
-        items.push_back(yesNo(o.subtract, "Subtract traces within this file?"));
-        DialogItem baseline;
-        baseline.value = &o.baselineSweep;
-        baseline.flags = KindInteger | FlagRange;
-        baseline.label = "Trace to use as baseline?";
-        baseline.minimum = 1;
-        baseline.maximum = files[0].sweepTotal;
-        items.push_back(baseline);
-        items.push_back(yesNo(o.invert, "Invert result?"));
-        o.average = 'N';
-        closeWithReduce();
-    } else if (!sameChannels) {
-        items.push_back(yesNo(o.reduce, files.size() == 2 ? "Remove Unnecessary Channels"
-                                                          : "Remove Unnecessary Channels?"));
-        items.back().flags |= FlagPageBreak;
-        o.subtract = o.invert = o.average = 'N';
-    } else if (files.size() == 2) {
-        items.push_back(yesNo(o.subtract, "Subtract two files?"));
-        items.push_back(yesNo(o.invert, "Invert result?"));
-        items.push_back(yesNo(o.average, "Average across files?"));
-        closeWithReduce();
-    } else {
-        items.push_back(yesNo(o.average, "Average across files?"));
-        o.subtract = o.invert = 'N';
-        closeWithReduce();
     }
+    if (items.size() > first) items.back().flags |= FlagPageBreak;
 }
 
 // Only the first ten files get a sweep-list item; the others keep all their sweeps.
@@ -77,7 +31,7 @@ constexpr size_t kMaxFileItems = 10;
 void addFileItems(std::vector<DialogItem>& items, std::span<SourceFile> files) {
     size_t count = std::min(files.size(), kMaxFileItems);
     for (size_t i = 0; i < count; ++i) {
-        DialogItem item = text(files[i].sweepList, files[i].baseName.c_str());
+        DialogItem item = textItem(files[i].sweepList, files[i].baseName.c_str());
         item.flags |= FlagRange;
         item.minimum = 1;
         item.maximum = files[i].sweepTotal;
@@ -118,17 +72,20 @@ void fillPages(OptionTable& table, size_t itemCount) {
 void setDefaultOptions(CombineOptions& options) { options = CombineOptions{}; }
 
 void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table) {
+    buildOptionTable(dialog, options, table, combineMethods());
+}
+
+void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table,
+                      std::span<const CombineMethodRow> methods) {
     table = OptionTable{};
     auto files = options.files.first(
         std::min(options.files.size(), static_cast<size_t>(std::max(options.fileCount, 0))));
 
     std::vector<DialogItem> items;
-    addMethodItems(items, options, files);
+    addMethodItems(items, options, files, methods);
     addFileItems(items, files);
-    items.push_back(text(options.combinedSuffix, "Combined Suffix"));
-    items.push_back(text(options.subtractedSuffix, "Subtracted Suffix"));
-    items.push_back(text(options.averagedSuffix, "Averaged Suffix"));
-    items.push_back(text(options.reducedSuffix, "Single Channel Suffix"));
+    for (const CombineMethodRow& row : methods)
+        items.push_back(textItem(*row.suffix(options), row.suffixLabel));
     if (items.size() > kOptionItemSlots) {
         showErrorBox("Not enough room for dialog menu items");
         items.resize(kOptionItemSlots);

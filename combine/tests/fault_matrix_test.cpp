@@ -10,7 +10,7 @@
 
 #include "abf/io_faults.h"
 #include "method_test_support.h"
-#include "methods.h"
+#include "combine/methods.h"
 
 namespace methodtest {
 namespace {

@@ -1,5 +1,5 @@
 #include "method_test_support.h"
-#include "methods.h"
+#include "combine/methods.h"
 
 namespace methodtest {
 namespace {

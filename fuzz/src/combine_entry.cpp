@@ -17,7 +17,7 @@
 #include "combine/combine_state.h"
 #include "combine/engine.h"
 #include "fuzz/targets.h"
-#include "methods.h"
+#include "combine/methods.h"
 #include "platform/headless.h"
 #include "testsupport/scratch.h"
 

@@ -31,6 +31,14 @@ constexpr std::size_t kChannelCount = 16;  // per-channel arrays
 constexpr std::size_t kOutputCount = 2;    // per-output arrays of the extended layout
 constexpr std::size_t kEpochCount = 10;
 
+// Values of the fileType field: an ABF file, or one of the two older layouts read as ABF.
+enum FileType : std::int16_t {
+    FileTypeNone = 0,
+    FileTypeAbf = 1,
+    OldRecordingLayout = 2,
+    OldStimulationLayout = 3,
+};
+
 enum OperationMode : std::int16_t {
     ModeVariableEvents = 1,
     ModeFixedEvents = 2,

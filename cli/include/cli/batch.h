@@ -1,6 +1,10 @@
 #pragma once
 // sweepmix-batch: the combine engine, file inspection and demo recordings on the command line.
 
+#include <span>
+
+#include "combine/method_table.h"
+
 // The process exit status; scripts rely on these values.
 enum ExitStatus {
   ExitOk = 0,            // every output written
@@ -13,3 +17,6 @@ enum ExitStatus {
 // Parses the command line, runs the subcommand and returns the exit status. Messages go to
 // stderr, results (output paths, info, CSV) to stdout.
 int runBatch(int argc, char** argv);
+
+// runBatch with a subcommand for each row of the given method table instead of the engine's own.
+int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods);

@@ -26,3 +26,6 @@ int concatenateFiles(std::span<SourceFile> sources, WindowHandle owner, std::str
 
 // Physical channel 0 of every sweep of each multi-channel episodic source, one output each.
 int reduceToOneChannel(std::span<SourceFile> sources, WindowHandle owner, std::string_view suffix);
+
+// Reduction makes an output for a source with several channels outside continuous mode.
+bool reducible(const SourceFile& source);

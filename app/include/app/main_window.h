@@ -1,0 +1,65 @@
+#pragma once
+// The main window: menu "gmenu", accelerators "gaccel", the start-up sequence, the commands and
+// the Edit/Go/Open chain of the three window modes. Commands the chain posts go to the window's
+// own queue and run after the current command has returned, inside a nested modal loop too.
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/dialog_runner.h"
+#include "app/shell_state.h"
+
+class QAction;
+
+inline constexpr int kMainWindowWidth = 700;
+inline constexpr int kMainWindowHeight = 500;
+inline constexpr char kNotAbfCaption[] = "This is not an ABF File!!";
+
+// Where the help window opens: the contents of the program's own help document.
+inline constexpr char kHelpDocument[] = "qrc:/help/sweepmix.html";
+
+class MainWindow : public QMainWindow {
+  public:
+    // quit ends the program's loop with an exit code; runDialog runs parameter dialogs.
+    MainWindow(ShellState& shell, DialogRunner runDialog, std::function<void(int)> quit);
+    ~MainWindow() override;
+
+    // The creation sequence, in its order; arguments are the command-line names.
+    void startUp(const std::vector<std::string>& arguments);
+
+    // Runs a command now, or after the current one returns.
+    void command(int id);
+    void post(int id);
+
+    WindowHandle handle() const { return handle_; }
+    // The menu item of a command, and the accelerator actions of a command.
+    QAction* menuItem(int id) const;
+    std::vector<QAction*> accelerators(int id) const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenu();
+    void buildAccelerators();
+    void presetOptionDialog();
+    void enableGo();
+    void focusMainWindow();
+
+    void open();
+    void edit();
+    void go();
+    void handleCommandLine(const std::vector<std::string>& arguments);
+    void goFromCommandLine(const std::vector<std::string>& names);
+
+    ShellState& shell_;
+    DialogRunner runDialog_;
+    std::function<void(int)> quit_;
+    WindowHandle handle_;
+    std::map<int, QAction*> menuItems_;
+    std::multimap<int, QAction*> accelerators_;
+};

@@ -1,0 +1,333 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <cstring>
+#include <filesystem>
+
+#include "app/about.h"
+#include "app/help.h"
+#include "app/preferences.h"
+#include "app/settings.h"
+#include "appcore/messages.h"
+#include "combine/engine.h"
+#include "paramdlg/parameter_files.h"
+#include "paramdlg_qt/menu_text.h"
+#include "platform/native_windows.h"
+#include "platform/paths.h"
+#include "platform/places.h"
+
+namespace {
+
+// Option dialog outcomes the chain looks at.
+constexpr int32_t kEndedByGo = -1;
+constexpr int32_t kEndedByOpen = -2;
+constexpr int32_t kCancelled = 1;
+
+void copyText(std::span<char> buffer, std::string_view text) {
+    const std::size_t n = std::min(text.size(), buffer.size() - 1);
+    std::memcpy(buffer.data(), text.data(), n);
+    buffer[n] = '\0';
+}
+
+bool namesAbfFile(const std::string& name) {
+    return name.find(".abf") != std::string::npos || name.find(".ABF") != std::string::npos;
+}
+
+// A command-line name is taken relative to the current directory.
+std::string absoluteName(const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    std::error_code error;
+    const std::string current = std::filesystem::current_path(error).string();
+    return error ? name : joinPath(current, name);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ShellState& shell, DialogRunner runDialog, std::function<void(int)> quit)
+    : shell_(shell), runDialog_(std::move(runDialog)), quit_(std::move(quit)) {
+    handle_ = registerNativeWindow(static_cast<QWidget*>(this));
+    resize(kMainWindowWidth, kMainWindowHeight);
+    // The window shows nothing but its title; the trace view may take this place later.
+    auto* central = new QWidget(this);
+    central->setObjectName("centralArea");
+    central->setAutoFillBackground(true);
+    QPalette palette = central->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    central->setPalette(palette);
+    setCentralWidget(central);
+    buildMenu();
+    buildAccelerators();
+}
+
+MainWindow::~MainWindow() { unregisterNativeWindow(handle_); }
+
+void MainWindow::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("gmenu");
+    auto item = [this](QWidget* menu, const char* text, int id) {
+        auto* action = new QAction(QString::fromUtf8(text), menu);
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { command(id); });
+        menu->addAction(action);
+        menuItems_[id] = action;
+        return action;
+    };
+    QMenu* file = bar->addMenu("&File");
+    item(file, "&Open...\tCtrl+O", CommandOpen);
+    item(file, "E&xit", CommandExit);
+    QMenu* parameters = bar->addMenu("Para&meters");
+    item(parameters, "&Edit \tAlt+E", CommandEdit);
+    parameters->addSeparator();
+    item(parameters, "&Read\tAlt+R", CommandRead);
+    item(parameters, "&Save\tAlt+S", CommandSave);
+    parameters->addSeparator();
+    item(parameters, "&Preferences\tAlt+P", CommandPreferences);
+    item(bar, "&Go", CommandGo);
+    QMenu* help = bar->addMenu("&Help");
+    item(help, "&Help", CommandHelp);
+    item(help, "&About...", CommandAbout);
+}
+
+void MainWindow::buildAccelerators() {
+    static const struct {
+        int id;
+        QKeyCombination key;
+    } kTable[] = {
+        {CommandOpen, Qt::CTRL | Qt::Key_O},  {CommandEdit, Qt::ALT | Qt::Key_E},
+        {CommandRead, Qt::ALT | Qt::Key_R},   {CommandRead, QKeyCombination(Qt::Key_F8)},
+        {CommandSave, Qt::ALT | Qt::Key_S},   {CommandSave, QKeyCombination(Qt::Key_F9)},
+        {CommandPreferences, Qt::ALT | Qt::Key_P}, {CommandGo, QKeyCombination(Qt::Key_F10)},
+        {CommandHelp, QKeyCombination(Qt::Key_F1)},
+    };
+    for (const auto& entry : kTable) {
+        auto* action = new QAction(this);
+        action->setObjectName("gaccel");
+        action->setData(entry.id);
+        action->setShortcut(QKeySequence(entry.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int id = entry.id;
+        // A key whose menu item is grayed does nothing, as with the menu.
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (QAction* item = menuItem(id); !item || item->isEnabled()) command(id);
+        });
+        addAction(action);
+        accelerators_.emplace(entry.id, action);
+    }
+}
+
+QAction* MainWindow::menuItem(int id) const {
+    auto it = menuItems_.find(id);
+    return it == menuItems_.end() ? nullptr : it->second;
+}
+
+std::vector<QAction*> MainWindow::accelerators(int id) const {
+    std::vector<QAction*> actions;
+    for (auto [it, end] = accelerators_.equal_range(id); it != end; ++it)
+        actions.push_back(it->second);
+    return actions;
+}
+
+void MainWindow::presetOptionDialog() {
+    DialogSpec& dialog = shell_.optionDialog();
+    dialog.currentPage = 0;
+    dialog.fontName = shell_.fontNameBuffer.data();
+    dialog.caption = kProductTitle;
+    dialog.fontSize = kDefaultFontSize;
+    dialog.left = 70;
+    dialog.top = 10;
+    dialog.width = 600;
+    dialog.hasGoButton = 1;
+    dialog.onGo = [this](WindowHandle owner) { return runCombine(shell_.combine, owner); };
+    dialog.goEndsDialog = 1;
+    dialog.hasOpenButton = 1;
+    dialog.onOpen = [this](WindowHandle owner) {
+        return openSources(shell_.app, shell_.combine, owner);
+    };
+    dialog.openEndsDialog = 1;
+    dialog.onPrefs = [this](WindowHandle owner) {
+        return editPreferences(shell_, owner, runDialog_);
+    };
+    dialog.mainWindowMode = kModeNone;
+    dialog.statusOnCompletion = 1;  // what a settings file without the key means
+    dialog.fileExtension = {'s', 'm', 'x', '\0'};
+    dialog.fileTypeName = {};
+    copyText(dialog.fileTypeName, kProgramName);
+    shell_.parameterDirectory = defaultParameterDirectory();
+    dialog.parameterDirectory = shell_.parameterDirectory.c_str();
+}
+
+void MainWindow::startUp(const std::vector<std::string>& arguments) {
+    shell_.app.mainWindow = handle_;
+    setDefaultOptions(shell_.combine.options);
+    refreshOptions(shell_.combine);
+    copyText(shell_.fontNameBuffer, kDefaultFontName);
+    presetOptionDialog();
+    setMenuItemText(menuBar(), CommandAbout, std::string("About ") + kProgramName + "...");
+    loadSettingsAtStartup(shell_);
+    initOpenDialog(shell_.combine, handle_);
+    prepareParameterFiles(handle_, shell_.optionDialog());
+    menuItem(CommandGo)->setEnabled(false);
+    if (arguments.empty()) {
+        if (shell_.mode() == kModeOn)
+            show();
+        else
+            post(CommandOpen);
+    } else {
+        handleCommandLine(arguments);
+    }
+    ::setWindowTitle(handle_, shell_.app.fileTitle);
+}
+
+void MainWindow::post(int id) {
+    QMetaObject::invokeMethod(this, [this, id] { command(id); }, Qt::QueuedConnection);
+}
+
+void MainWindow::command(int id) {
+    switch (id) {
+        case CommandOpen:
+            open();
+            break;
+        case CommandExit:
+            close();
+            break;
+        case CommandEdit:
+            edit();
+            break;
+        case CommandGo:
+            go();
+            break;
+        case CommandRead:
+            readParameterFile(handle_, shell_.optionDialog());
+            focusMainWindow();
+            break;
+        case CommandSave:
+            saveParameterFile(handle_, shell_.optionDialog());
+            focusMainWindow();
+            break;
+        case CommandPreferences:
+            editPreferences(shell_, handle_, runDialog_);
+            focusMainWindow();
+            break;
+        case CommandHelp:
+            showHelp(helpDocumentUrl().toStdString());
+            break;
+        case CommandAbout:
+            runAboutBox(this);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::enableGo() {
+    menuItem(CommandGo)->setEnabled(true);
+    menuBar()->update();
+}
+
+void MainWindow::focusMainWindow() {
+    if (isVisible()) {
+        activateWindow();
+        setFocus();
+    }
+}
+
+void MainWindow::open() {
+    openSources(shell_.app, shell_.combine, handle_);
+    if (shell_.combine.selectionBuffer[0] != '\0') enableGo();
+    if (shell_.mode() != kModeOn) post(CommandEdit);
+}
+
+void MainWindow::edit() {
+    DialogSpec& dialog = shell_.optionDialog();
+    if (shell_.mode() != kModeOn) hide();
+    runDialog_(handle_, dialog);
+    if (dialog.goEndsDialog && dialog.exitCode == kEndedByGo) {
+        post(CommandGo);
+        return;
+    }
+    if (dialog.openEndsDialog && dialog.exitCode == kEndedByOpen) {
+        post(CommandOpen);
+        return;
+    }
+    if (shell_.mode() == kModeNone ||
+        (shell_.mode() == kModeHideInEdit && dialog.exitCode == kCancelled)) {
+        writeExitSettings(shell_);
+        quit_(0);
+        return;
+    }
+    show();
+    focusMainWindow();
+}
+
+void MainWindow::go() {
+    DialogSpec& dialog = shell_.optionDialog();
+    runCombine(shell_.combine, handle_);
+    if (dialog.goEndsDialog && dialog.exitCode == kEndedByGo) {
+        dialog.exitCode = 0;
+        post(CommandEdit);
+    }
+}
+
+void MainWindow::handleCommandLine(const std::vector<std::string>& arguments) {
+    // The layout of a multi-file choice, in the directory the names are taken from.
+    CombineState& combine = shell_.combine;
+    combine.selectionBuffer.fill('\0');
+    std::error_code error;
+    std::string layout = std::filesystem::current_path(error).string();
+    layout += '\0';
+    for (const std::string& name : arguments) layout += name + '\0';
+    if (layout.size() < combine.selectionBuffer.size())
+        std::memcpy(combine.selectionBuffer.data(), layout.data(), layout.size());
+    copyText(shell_.app.fileTitle, arguments.front());
+
+    if (namesAbfFile(arguments.front())) {
+        QMetaObject::invokeMethod(
+            this, [this, arguments] { goFromCommandLine(arguments); }, Qt::QueuedConnection);
+        return;
+    }
+    combine.selectionBuffer.fill('\0');
+    messageBox(kNoWindow, arguments.front(), kNotAbfCaption, IconNone, ButtonsOk);
+    // Nothing runs, but the program never sits without a window.
+    if (shell_.mode() == kModeOn)
+        show();
+    else
+        post(CommandEdit);
+}
+
+void MainWindow::goFromCommandLine(const std::vector<std::string>& names) {
+    CombineState& combine = shell_.combine;
+    combine.sourcePaths.clear();
+    combine.sources.clear();
+    bool accepted = true;
+    if (names.size() > static_cast<std::size_t>(kMaxSources)) {
+        showError("too many selected files");
+        accepted = false;
+    } else {
+        for (const std::string& name : names) combine.sourcePaths.push_back(absoluteName(name));
+        combine.dataDirectory = std::string(directoryPart(combine.sourcePaths.front()));
+        if (!checkSelection(combine)) {
+            showError("Files not compatible.");
+            accepted = false;
+        }
+    }
+    if (accepted) {
+        refreshOptions(combine);
+        enableGo();
+        go();
+    } else {
+        releaseSelection(combine);
+    }
+    if (shell_.mode() == kModeOn)
+        show();
+    else
+        post(CommandEdit);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    writeExitSettings(shell_);
+    event->accept();
+    quit_(0);
+}

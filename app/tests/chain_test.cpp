@@ -1,0 +1,257 @@
+// The commands and the Edit/Go/Open chain.
+
+#include <gmock/gmock.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/about.h"
+#include "app/help.h"
+#include "app/preferences.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using Chain = ShellTest;
+
+void tick(DialogItem* item) { *static_cast<char*>(item->value) = 'Y'; }
+
+TEST_F(Chain, AveragingTwoFilesFromTheDialogBringsTheDialogBack) {
+    recording(1, 3).writeTo(scratch_.file("a.abf"));
+    recording(2, 3).writeTo(scratch_.file("b.abf"));
+    startUp();
+    ui_.chooseNextOpen(scratch_.path(), {"a.abf", "b.abf"});
+    answerDialog(-1, [this](DialogSpec&) { tick(item("Average across files?")); });
+    answerDialog(1);
+    drain();
+
+    ASSERT_EQ(dialogRuns_.size(), 2u);
+    EXPECT_EQ(dialogRuns_[0].pages, 3u);
+    EXPECT_EQ(dialogRuns_[1].exitCodeAtStart, 0);  // Go's outcome was taken
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+    std::vector<std::vector<int16_t>> expected;
+    for (int k = 1; k <= 3; ++k) {
+        expected.emplace_back();
+        for (int j = 0; j < 4; ++j)
+            expected.back().push_back(static_cast<int16_t>((1000 + 2000 + 2 * (k * 10 + j)) / 2));
+    }
+    EXPECT_EQ(readSweeps(scratch_.file("a-averaged.abf")), expected);
+    EXPECT_TRUE(window_->menuItem(CommandGo)->isEnabled());
+    EXPECT_EQ(quits_, std::vector<int>{0});
+    // Leaving wrote the data directory and the values of the table in use.
+    EXPECT_EQ(readKey("General", "Data Directory"), scratch_.path());
+    EXPECT_EQ(readKey("Parameters", "Average across files?"), "1");
+}
+
+TEST_F(Chain, OpenFromTheDialogRunsTheOpenDialogAndTheDialogComesBack) {
+    recording(1, 2).writeTo(scratch_.file("a.abf"));
+    startUp();
+    ui_.cancelNextOpen();
+    answerDialog(-2);
+    ui_.chooseNextOpen(scratch_.file("a.abf"));
+    answerDialog(1);
+    drain();
+    ASSERT_EQ(dialogRuns_.size(), 2u);
+    EXPECT_EQ(dialogRuns_[0].pages, 1u);
+    EXPECT_EQ(dialogRuns_[1].pages, 3u);
+    EXPECT_EQ(ui_.openDialogs().size(), 2u);
+}
+
+TEST_F(Chain, GoFromTheMenuRunsTheCombineWithoutTheDialog) {
+    writeSettingsText("[General]\nMainWindow=O\n");
+    recording(1, 2).writeTo(scratch_.file("a.abf"));
+    recording(2, 2).writeTo(scratch_.file("b.abf"));
+    startUp();
+    ui_.chooseNextOpen(scratch_.path(), {"a.abf", "b.abf"});
+    window_->menuItem(CommandOpen)->trigger();
+    drain();
+    window_->menuItem(CommandGo)->trigger();
+    drain();
+    EXPECT_TRUE(dialogRuns_.empty());
+    EXPECT_EQ(readSweeps(scratch_.file("a-combined.abf")).size(), 4u);
+    EXPECT_TRUE(quits_.empty());
+}
+
+TEST_F(Chain, GoWithoutASelectionDoesNothing) {
+    writeSettingsText("[General]\nMainWindow=O\n");
+    startUp();
+    window_->command(CommandGo);
+    drain();
+    EXPECT_TRUE(dialogRuns_.empty());
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_EQ(testsupport::regularFilesIn(scratch_.path()), std::vector<std::string>{});
+}
+
+enum class Ending { ExitItem, CloseBox };
+
+class Leaving : public ShellTest, public testing::WithParamInterface<Ending> {};
+
+TEST_P(Leaving, WritesTheDataDirectoryAndTheParametersOnly) {
+    writeSettingsText("[General]\nMainWindow=O\nFont size=13\n");
+    startUp();
+    shell_.combine.dataDirectory = "/somewhere/else";
+    std::strcpy(shell_.combine.options.combinedSuffix.data(), "-joined");
+    shell_.optionDialog().fontSize = 17;  // a preference: written at start-up and by Preferences
+    if (GetParam() == Ending::ExitItem)
+        window_->menuItem(CommandExit)->trigger();
+    else
+        window_->close();
+    drain();
+    EXPECT_EQ(quits_, std::vector<int>{0});
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(readKey("General", "Data Directory"), "/somewhere/else");
+    EXPECT_EQ(readKey("Parameters", "Combined Suffix"), "-joined");
+    EXPECT_EQ(readKey("General", "Font size"), "13");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Leaving, testing::Values(Ending::ExitItem, Ending::CloseBox));
+
+TEST_F(Chain, PreferencesWriteTheWholeFileEvenAfterCancel) {
+    writeSettingsText("[General]\nMainWindow=O\n");
+    startUp();
+    // Behind the program's back; the preferences rewrite every key from what the program holds.
+    writeSettingsText("[General]\nMainWindow=O\nFont size=40\nMessageBox=1\n");
+    answerDialog(1);
+    window_->menuItem(CommandPreferences)->trigger();
+    drain();
+    EXPECT_EQ(preferencesRuns_.size(), 1u);
+    EXPECT_EQ(readKey("General", "Font size"), "13");
+    EXPECT_EQ(readKey("General", "MessageBox"), "0");
+    EXPECT_EQ(readKey("General", "StatusBoxOn"), "1");
+}
+
+TEST_F(Chain, ThePreferencesDialogEditsTheOptionDialogsOwnFields) {
+    startUp();
+    PreferencesDialog prefs;
+    buildPreferencesDialog(shell_, prefs);
+    const DialogSpec& spec = prefs.spec;
+    EXPECT_STREQ(spec.caption, "SweepMix Preferences");
+    EXPECT_EQ(spec.fontSize, 13);
+    EXPECT_EQ(spec.fontName, shell_.optionDialog().fontName);
+    EXPECT_EQ((std::vector<int>{spec.left, spec.top, spec.width, spec.height}),
+              (std::vector<int>{70, 10, 180, DialogSpec{}.height}));
+    EXPECT_EQ((std::vector<int>{spec.controlLeftPercent, spec.controlWidthPercent,
+                                spec.labelLeftPercent, spec.labelWidthPercent}),
+              (std::vector<int>{5, 45, 52, 43}));
+    EXPECT_EQ(spec.filesEnabled, 0);
+    EXPECT_EQ(spec.mainWindowMode, 'O');
+    EXPECT_EQ(spec.hasGoButton + spec.hasOpenButton + spec.hasPrefsButton, 0);
+    ASSERT_EQ(spec.pageSizes[0], 1u);
+    ASSERT_EQ(spec.pageSizes[1], 5u);
+    DialogSpec& option = shell_.optionDialog();
+    const std::vector<std::tuple<std::string, uint32_t, void*>> expected = {
+        {"Annoying Error Messages?", KindSwitch, &option.showErrorMessages},
+        {"Status upon completion?", KindSwitch, &option.statusOnCompletion},
+        {"MainWindow:On,HideInEdit,None", KindChoice, &option.mainWindowMode},
+        {"Dialog Font", KindText, shell_.fontNameBuffer.data()},
+        {"Dialog Font Size", KindInteger, &option.fontSize},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(spec.items[i].label, std::get<0>(expected[i]));
+        EXPECT_EQ(itemKind(spec.items[i]), std::get<1>(expected[i]));
+        EXPECT_EQ(spec.items[i].value, std::get<2>(expected[i]));
+    }
+    EXPECT_STREQ(spec.items[2].choices, "OHN");
+    EXPECT_EQ(spec.items[3].valueSize, 300u);
+}
+
+TEST_F(Chain, HelpOpensTheProgramsOwnDocumentAtItsContents) {
+    startUp();
+    ui_.cancelNextOpen();
+    answerDialog(0);
+    drain();
+    window_->menuItem(CommandHelp)->trigger();
+    ASSERT_EQ(ui_.helpDocuments(), std::vector<std::string>{"qrc:/help/sweepmix.html"});
+    QFile document(helpDocumentUrl().mid(3));
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(document.readAll());
+    for (const char* topic : {"name=\"contents\"", "Sweep lists", "1..20,X5..8", "Average across",
+                              "Subtract two files", "Remove Unnecessary Channels", "Combined Suffix",
+                              ".smx", "Preferences", "HideInEdit", "This is not an ABF File!!"})
+        EXPECT_TRUE(text.contains(topic)) << topic;
+}
+
+TEST_F(Chain, TheAboutBoxShowsTheVersionAndTheBuildDate) {
+    EXPECT_EQ(versionFromRevision("$Revision: 5.5 $"), "5.5");
+    EXPECT_EQ(versionFromRevision("$Revision: 12.04 $"), "12.04");
+    EXPECT_EQ(versionFromRevision("no revision"), "");
+    EXPECT_EQ(aboutTitleLine(), "SweepMix, Version 5.5");
+    EXPECT_THAT(aboutNotice(), testing::MatchesRegex(".*, built [A-Z][a-z][a-z] [ 0-9][0-9] [0-9]{4}"));
+
+    writeSettingsText("[General]\nMainWindow=O\n");
+    startUp();
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (auto* label : box->findChildren<QLabel*>()) texts << label->objectName() + ":" + label->text();
+        box->findChild<QPushButton*>("1")->click();
+    });
+    window_->menuItem(CommandAbout)->trigger();
+    texts.sort();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0].toStdString(), "1006:SweepMix, Version 5.5");
+    EXPECT_TRUE(texts[1].startsWith("1007:"));
+}
+
+TEST_F(Chain, TheMenuAndTheAcceleratorTable) {
+    startUp();
+    QStringList menu;
+    for (QAction* top : window_->menuBar()->actions()) {
+        menu << top->text();
+        if (top->menu())
+            for (QAction* a : top->menu()->actions())
+                menu << (a->isSeparator() ? QString("-") : "  " + a->text() + "=" + a->data().toString());
+        else
+            menu.back() += "=" + top->data().toString();
+    }
+    EXPECT_EQ(menu.join('|').toStdString(),
+              "&File|  &Open...\tCtrl+O=40002|  E&xit=40006|Para&meters|  &Edit \tAlt+E=40025|-|"
+              "  &Read\tAlt+R=40026|  &Save\tAlt+S=40027|-|  &Preferences\tAlt+P=40028|&Go=40021|"
+              "&Help|  &Help=40017|  About SWEEPMIX...=40018");
+
+    const std::vector<std::pair<int, std::string>> keys = {
+        {CommandOpen, "Ctrl+O"}, {CommandEdit, "Alt+E"}, {CommandRead, "Alt+R"},
+        {CommandRead, "F8"},     {CommandSave, "Alt+S"}, {CommandSave, "F9"},
+        {CommandPreferences, "Alt+P"}, {CommandGo, "F10"}, {CommandHelp, "F1"}};
+    std::vector<std::pair<int, std::string>> table;
+    for (int id : {CommandOpen, CommandEdit, CommandRead, CommandSave, CommandPreferences, CommandGo,
+                   CommandHelp, CommandExit, CommandAbout})
+        for (QAction* a : window_->accelerators(id)) {
+            EXPECT_EQ(a->data().toInt(), id);
+            table.emplace_back(id, a->shortcut().toString().toStdString());
+        }
+    EXPECT_EQ(table, keys);
+}
+
+TEST_F(Chain, AKeyOfAGrayedItemDoesNothing) {
+    writeSettingsText("[General]\nMainWindow=O\n");
+    startUp();
+    window_->accelerators(CommandGo)[0]->trigger();  // F10 before any selection
+    window_->accelerators(CommandHelp)[0]->trigger();  // F1
+    EXPECT_EQ(ui_.helpDocuments().size(), 1u);
+    EXPECT_TRUE(messageTexts().empty());
+}
+
+TEST_F(Chain, CommandsPostedDuringAModalLoopRunInIt) {
+    writeSettingsText("[General]\nMainWindow=O\n");
+    startUp();
+    answerDialog(0, [this](DialogSpec&) {
+        window_->post(CommandHelp);
+        QEventLoop nested;  // the option dialog's own loop
+        QTimer::singleShot(0, &nested, &QEventLoop::quit);
+        nested.exec();
+        EXPECT_EQ(ui_.helpDocuments().size(), 1u);
+    });
+    window_->command(CommandEdit);
+    EXPECT_EQ(ui_.helpDocuments().size(), 1u);
+}
+
+}  // namespace

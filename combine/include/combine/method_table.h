@@ -1,0 +1,95 @@
+#pragma once
+// The combine methods as one table. Go's choice of method, the method questions of the option
+// dialog, the suffix items and the command line's subcommands are all read from it, so a new
+// method is a new row here plus the file that does its work.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "combine/options.h"
+#include "combine/source_file.h"
+#include "paramdlg/dialog_spec.h"
+#include "platform/platform.h"
+
+// What a method's run function is given: the selection, the options, its own suffix.
+struct MethodCall {
+    std::span<SourceFile> files;
+    const CombineOptions& options;
+    std::string_view suffix;
+    WindowHandle owner;
+};
+
+// Where the outputs of a method go.
+enum OutputNaming {
+    NamingFirstSource,  // one output next to the first source
+    NamingEachSource,   // one output next to each source the method takes (see takesSource)
+};
+
+// Command-line options a method takes beyond the common ones.
+enum MethodExtra : unsigned {
+    ExtraNone = 0,
+    ExtraBaseline = 1u << 0,  // --baseline N: CombineOptions::baselineSweep, one file only
+    ExtraInvert = 1u << 1,    // --invert: CombineOptions::invert
+};
+
+struct CombineMethodRow {
+    const char* command;  // its name on the command line, e.g. "average"
+    const char* summary;  // one line of help for the command line
+
+    // Its Y/N option, or null for the method Go runs when no other is chosen (one such row).
+    char* (*flag)(CombineOptions& options);
+    std::array<char, kSuffixSize>* (*suffix)(CombineOptions& options);
+    const char* defaultSuffix;  // as setDefaultOptions leaves it
+    const char* suffixLabel;    // its item on the option dialog's suffix page
+
+    // Go looks at the flag for this many selected files (maxFiles 0: no upper limit).
+    int minFiles;
+    int maxFiles;
+
+    // Whether the option dialog offers the method for this selection; when it is not offered,
+    // withdraw resets the method's options ('N') as the option table is built.
+    bool (*offered)(std::span<const SourceFile> files);
+    void (*addItems)(std::vector<DialogItem>& items, CombineOptions& options,
+                     std::span<SourceFile> files);
+    void (*withdraw)(CombineOptions& options);
+    // Why the method is not offered, in words for the command line.
+    std::string (*notOfferedText)(std::span<const SourceFile> files);
+
+    OutputNaming naming;
+    // For NamingEachSource: the sources that get an output (others are passed over silently).
+    bool (*takesSource)(const SourceFile& file);
+    bool everySweep;  // takes every sweep of a source, whatever its list says
+    // Said on the command line when the selection would give no output at all.
+    const char* noOutputText;
+    unsigned extras;  // MethodExtra bits
+
+    // Runs the method: 1 written, 0 given up or failed, -1 refused (as the methods return).
+    std::function<int(const MethodCall&)> run;
+};
+
+// When more than one method is chosen for this many files, Go shows message and runs nothing.
+struct MethodConflict {
+    int minFiles;
+    int maxFiles;  // 0: no upper limit
+    const char* message;
+};
+
+// The built-in methods: concatenate (the default), subtract, average, reduce. Their order is
+// the order of the option dialog's questions and suffix items.
+std::span<const CombineMethodRow> combineMethods();
+std::span<const MethodConflict> methodConflicts();
+
+// The row whose command is name, or null.
+const CombineMethodRow* findMethod(std::span<const CombineMethodRow> table, std::string_view name);
+
+// Whether the row's flag counts for a selection of fileCount files.
+bool looksAtFlag(const CombineMethodRow& row, int fileCount);
+
+// buildOptionTable (options.h) with the methods of the given table.
+void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table,
+                      std::span<const CombineMethodRow> methods);

@@ -1,0 +1,242 @@
+// The plan says what Go then does: the same method, the same outputs, the same refusal.
+#include "combine/plan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combine/engine.h"
+#include "option_items.h"
+#include "platform/headless.h"
+#include "testsupport/abf_fixture.h"
+#include "testsupport/scratch.h"
+
+namespace {
+
+using testsupport::AbfFixture;
+using testsupport::ScratchDir;
+
+constexpr int kSweeps = 3;
+
+// Files named a, b, c... with the given channel counts, described and selected as Open does.
+void selectFiles(CombineState& state, const ScratchDir& dir, const std::vector<int>& channels) {
+    for (size_t i = 0; i < channels.size(); ++i) {
+        std::string path = dir.file(std::string(1, static_cast<char>('a' + i)) + ".abf");
+        AbfFixture().channels(channels[i]).sweeps(kSweeps).samplesPerSweep(8).writeTo(path);
+        state.sources.emplace_back();
+        ASSERT_TRUE(describeSource(state.sources.back(), path));
+    }
+    refreshOptions(state);
+}
+
+void setFlags(CombineOptions& o, const char* sira) {
+    o.subtract = sira[0];
+    o.invert = sira[1];
+    o.average = sira[2];
+    o.reduce = sira[3];
+}
+
+TEST(Plan, AgreesWithWhatGoDoes) {
+    const char* kSubtractAndRemove = "Conflicting combine methods. Can't both subtract and remove.";
+    const char* kMoreThanOne = "Conflicting combine methods. More than 1 method checked.";
+    const char* kAverageAndRemove = "Conflicting combine methods. Can't both average and remove.";
+    struct Case {
+        std::vector<int> channels;
+        const char* sira;                  // subtract, invert, average, reduce
+        std::string method;                // the row's command, or the conflict message
+        std::vector<std::string> outputs;  // names in the directory
+    };
+    const Case cases[] = {
+        {{}, "NNNN", "", {}},
+        {{1}, "NNNN", "concat", {"a-combined.abf"}},
+        {{1}, "YYNN", "subtract", {"a-subtracted.abf"}},
+        {{2}, "NNNY", "reduce", {"a-reduced.abf"}},
+        {{2}, "YNNY", kSubtractAndRemove, {}},
+        {{1, 1}, "NNYN", "average", {"a-averaged.abf"}},
+        {{1, 1}, "YNNN", "subtract", {"a-subtracted.abf"}},
+        {{1, 1}, "YNYN", kMoreThanOne, {}},
+        {{1, 2}, "NNNY", "reduce", {"b-reduced.abf"}},
+        {{1, 2}, "NNNN", "concat", {"a-combined.abf"}},
+        {{1, 2, 2}, "NNNY", "reduce", {"b-reduced.abf", "c-reduced.abf"}},
+        {{1, 1, 1}, "NNYN", "average", {"a-averaged.abf"}},
+        {{1, 1, 1}, "YNNN", "concat", {"a-combined.abf"}},
+        {{2, 2, 2}, "NNYY", kAverageAndRemove, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels.size()) + " files " + c.sira);
+        HeadlessPlatform ui;
+        PlatformScope scope(ui);
+        ScratchDir dir;
+        auto state = std::make_unique<CombineState>();
+        setDefaultOptions(state->options);
+        selectFiles(*state, dir, c.channels);
+        setFlags(state->options, c.sira);
+        const std::vector<std::string> before = testsupport::regularFilesIn(dir.path());
+
+        const CombinePlan plan = planCombine(*state);
+        EXPECT_TRUE(ui.messages().empty());
+        EXPECT_EQ(testsupport::regularFilesIn(dir.path()), before) << "planning touches nothing";
+        std::vector<std::string> outputs;
+        for (const std::string& name : c.outputs) outputs.push_back(dir.file(name));
+        EXPECT_EQ(plan.outputs, outputs);
+
+        const CombineResult result = runPlan(*state, plan, kNoWindow);
+        std::vector<std::string> shown;
+        for (const auto& m : ui.messages()) shown.push_back(m.text);
+        if (c.method.empty()) {
+            EXPECT_EQ(plan.kind, PlanNothing);
+            EXPECT_EQ(result.outcome, RunNothing);
+        } else if (c.method.starts_with("Conflicting")) {
+            EXPECT_EQ(plan.kind, PlanRefused);
+            EXPECT_EQ(plan.message, c.method);
+            EXPECT_EQ(shown, std::vector<std::string>{c.method});
+            EXPECT_EQ(result.outcome, RunRefused);
+        } else {
+            ASSERT_EQ(plan.kind, PlanMethod);
+            EXPECT_EQ(plan.method->command, c.method);
+            EXPECT_EQ(result.outcome, RunWritten) << (shown.empty() ? "" : shown[0]);
+            EXPECT_EQ(result.written, plan.outputs);
+            ASSERT_EQ(plan.sources.size(), c.channels.size());
+            for (size_t i = 0; i < c.channels.size(); ++i) {
+                // Reduction takes every sweep of a file with channels to drop, none of the others.
+                const bool none = c.method == "reduce" && c.channels[i] == 1;
+                EXPECT_EQ(plan.sources[i].sweeps.size(), none ? 0u : size_t{kSweeps});
+            }
+        }
+        std::vector<std::string> after = before;
+        for (const std::string& name : c.outputs) after.push_back(name);
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(testsupport::regularFilesIn(dir.path()), after);
+    }
+}
+
+TEST(Plan, ADeclinedOverwriteIsTheRunsOutcomeNotAMessage) {
+    HeadlessPlatform ui;
+    PlatformScope scope(ui);
+    ScratchDir dir;
+    auto state = std::make_unique<CombineState>();
+    setDefaultOptions(state->options);
+    selectFiles(*state, dir, {1, 1});
+    state->options.average = 'Y';
+    const CombinePlan plan = planCombine(*state);
+    ASSERT_EQ(plan.outputs.size(), 1u);
+    testsupport::writeFileBytes(plan.outputs[0], std::vector<std::uint8_t>{'k'});
+    ui.answerNextMessage(ButtonNo);
+    ui.cancelNextSave();
+
+    const CombineResult result = runPlan(*state, plan, kNoWindow);
+    EXPECT_EQ(result.outcome, RunOutputDeclined);
+    EXPECT_EQ(result.methodResult, 0);
+    EXPECT_EQ(result.declined, plan.outputs);
+    EXPECT_TRUE(result.written.empty());
+    EXPECT_EQ(testsupport::readFileBytes(plan.outputs[0]), std::vector<std::uint8_t>{'k'});
+}
+
+TEST(Plan, SweepsAreThoseOfTheListsAsTheMethodsReadThem) {
+    HeadlessPlatform ui;
+    PlatformScope scope(ui);
+    ScratchDir dir;
+    auto state = std::make_unique<CombineState>();
+    setDefaultOptions(state->options);
+    selectFiles(*state, dir, {1, 1});
+    std::strcpy(state->sources[1].sweepList.data(), "3,1..2,X1");
+    const std::array<char, kSweepListSize> list = state->sources[1].sweepList;
+    const CombinePlan plan = planCombine(*state);
+    EXPECT_EQ(plan.sources[0].sweeps, (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(plan.sources[1].sweeps, (std::vector<std::uint32_t>{3, 2}));
+    EXPECT_EQ(state->sources[1].sweepList, list) << "the plan leaves the list text alone";
+}
+
+// A fifth method added as a row only: the option dialog asks for it, Go plans and runs it.
+char toyFlag = 'N';
+std::array<char, kSuffixSize> toySuffix = suffixText("-toy");
+std::vector<std::string> toyCalls;
+
+CombineMethodRow toyRow() {
+    CombineMethodRow row{};
+    row.command = "toy";
+    row.summary = "A method of the test.";
+    row.flag = [](CombineOptions&) { return &toyFlag; };
+    row.suffix = [](CombineOptions&) { return &toySuffix; };
+    row.defaultSuffix = "-toy";
+    row.suffixLabel = "Toy Suffix";
+    row.minFiles = 2;
+    row.maxFiles = 2;
+    row.offered = [](std::span<const SourceFile> files) { return files.size() == 2; };
+    row.addItems = [](std::vector<DialogItem>& items, CombineOptions&, std::span<SourceFile>) {
+        items.push_back(yesNoItem(toyFlag, "Toy the files?"));
+    };
+    row.withdraw = [](CombineOptions&) { toyFlag = 'N'; };
+    row.notOfferedText = [](std::span<const SourceFile>) { return std::string("two files"); };
+    row.naming = NamingFirstSource;
+    row.run = [](const MethodCall& c) {
+        toyCalls.push_back(c.files[0].baseName + "," + c.files[1].baseName + " " +
+                           std::string(c.suffix));
+        return 1;
+    };
+    return row;
+}
+
+std::vector<std::string> labels(const DialogSpec& dialog, uint32_t page) {
+    const DialogItem* item = dialog.items;
+    for (uint32_t p = 1; p < page; ++p) item += dialog.pageSizes[p];
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < dialog.pageSizes[page]; ++i) out.push_back(item[i].label);
+    return out;
+}
+
+TEST(MethodTable, ARowIsAllANewMethodNeeds) {
+    std::vector<CombineMethodRow> rows(combineMethods().begin(), combineMethods().end());
+    rows.push_back(toyRow());
+    HeadlessPlatform ui;
+    PlatformScope scope(ui);
+    ScratchDir dir;
+    auto state = std::make_unique<CombineState>();
+    setDefaultOptions(state->options);
+    selectFiles(*state, dir, {1, 1});
+    toyFlag = 'Y';
+    buildOptionTable(state->optionDialog, state->options, state->optionTable, rows);
+    EXPECT_EQ(labels(state->optionDialog, 1),
+              (std::vector<std::string>{"Subtract two files?", "Invert result?",
+                                        "Average across files?", "Toy the files?"}));
+    EXPECT_EQ(labels(state->optionDialog, 3),
+              (std::vector<std::string>{"Combined Suffix", "Subtracted Suffix", "Averaged Suffix",
+                                        "Single Channel Suffix", "Toy Suffix"}));
+
+    const CombinePlan plan = planCombine(*state, rows);
+    ASSERT_EQ(plan.kind, PlanMethod);
+    EXPECT_STREQ(plan.method->command, "toy");
+    EXPECT_EQ(plan.outputs, std::vector<std::string>{dir.file("a-toy.abf")});
+    toyCalls.clear();
+    EXPECT_EQ(runPlan(*state, plan, kNoWindow).outcome, RunWritten);
+    EXPECT_EQ(toyCalls, std::vector<std::string>{"a,b -toy"});
+
+    // It takes part in the conflicts like the others, and is withdrawn where it is not offered.
+    state->options.average = 'Y';
+    EXPECT_EQ(planCombine(*state, rows).kind, PlanRefused);
+    state->sources.pop_back();
+    refreshOptions(*state);
+    buildOptionTable(state->optionDialog, state->options, state->optionTable, rows);
+    EXPECT_EQ(toyFlag, 'N');
+}
+
+TEST(MethodTable, EveryRowIsComplete) {
+    int defaults = 0;
+    for (const CombineMethodRow& row : combineMethods()) {
+        SCOPED_TRACE(row.command);
+        CombineOptions options;
+        EXPECT_EQ(std::string(row.suffix(options)->data()), row.defaultSuffix);
+        EXPECT_TRUE(row.offered && row.notOfferedText && row.run && row.summary && row.suffixLabel);
+        EXPECT_EQ(findMethod(combineMethods(), row.command), &row);
+        if (!row.flag) ++defaults;
+        if (row.flag) EXPECT_TRUE(row.addItems && row.withdraw);
+        if (row.naming == NamingEachSource) EXPECT_TRUE(row.takesSource && row.noOutputText);
+    }
+    EXPECT_EQ(defaults, 1) << "one method runs when none is chosen";
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// The widgets of a running parameter dialog, reached from its DialogSpec (spec.windows). Controls
+// are found by their numeric id in a small table, as the toolkit's logic addresses them.
+
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "paramdlg/dialog_spec.h"
+#include "paramdlg/dialog_template.h"
+
+class QButtonGroup;
+class QDialog;
+class QTabBar;
+
+inline constexpr int kChoiceGroups = 11;  // in the template; the first ten are usable
+inline constexpr int kOptionsPerGroup = 15;
+
+// The report of the last invalid field, handled after the event that found it.
+struct FieldErrorReport {
+    const char* label = nullptr;
+    uint32_t flags = 0;
+    double minimum = 0;
+    double maximum = 0;
+    std::string previousText;
+    int slot = 0;
+    int page = 0;
+};
+
+struct DialogWindows {
+    QDialog* dialog = nullptr;
+    QFont font;          // the dialog font
+    QFont templateFont;  // the template's typeface; sets the dialog units
+    std::unordered_map<int, QPointer<QWidget>> controls;  // by id
+    std::array<QButtonGroup*, kChoiceGroups> choiceGroups{};
+    QWidget* tabControl = nullptr;  // only with more than one page
+    QTabBar* tabBar = nullptr;
+    std::array<QWidget*, kMaxItemsPerPage> labelWindows{};    // by position on the page shown
+    std::array<QWidget*, kMaxItemsPerPage> controlWindows{};  // likewise
+    QObject* editWatcher = nullptr;                           // focus of the page's edit boxes
+
+    std::string backupFile;
+    bool goRequested = false;
+    bool openRequested = false;
+    bool closing = false;
+    bool ended = false;  // done() was called; queued work for this dialog is dropped
+    FieldErrorReport fieldError;
+};
+
+// The control with this id in the running dialog, or nullptr.
+QWidget* dialogControl(const DialogSpec& spec, int id);
+
+template <class W>
+W* dialogControlAs(const DialogSpec& spec, int id) {
+    return qobject_cast<W*>(dialogControl(spec, id));
+}

@@ -1,0 +1,78 @@
+#include "paramdlg_qt/parameter_dialog.h"
+
+#include <unistd.h>
+
+#include <QLabel>
+#include <memory>
+
+#include "dialog_behaviour.h"
+#include "paramdlg/dialog_template.h"
+#include "paramdlg_qt/dialog_font.h"
+#include "paramdlg_qt/dialog_windows.h"
+#include "platform/native_windows.h"
+#include "template_dialog.h"
+
+namespace {
+
+// Whatever way the run ends, the description does not keep pointers into it and the backup
+// file does not outlive it.
+class RunScope {
+  public:
+    RunScope(DialogSpec& spec, DialogWindows& windows) : spec_(spec), windows_(windows) {
+        spec_.windows = &windows_;
+    }
+    ~RunScope() {
+        if (spec_.dialogWindow) unregisterNativeWindow(spec_.dialogWindow);
+        spec_.dialogWindow = kNoWindow;
+        spec_.captionChanged = nullptr;
+        spec_.focusedControl = 0;
+        delete windows_.editWatcher;  // no focus reports while the controls go
+        windows_.editWatcher = nullptr;
+        dialog_.reset();
+        spec_.windows = nullptr;
+        if (!windows_.backupFile.empty()) ::unlink(windows_.backupFile.c_str());
+    }
+    std::unique_ptr<ParameterDialog> dialog_;
+
+  private:
+    DialogSpec& spec_;
+    DialogWindows& windows_;
+};
+
+}  // namespace
+
+int runParameterDialog(WindowHandle owner, DialogSpec& spec) {
+    DialogWindows windows;
+    RunScope scope(spec, windows);
+    windows.font = dialogFont(spec);
+    spec.textHeight = static_cast<uint32_t>(measureText(spec, "Abc").height());
+
+    TemplateBlock block = buildDialogTemplate(spec, spec.textHeight);
+    DialogTemplate dialogTemplate;
+    if (!readDialogTemplate(block, dialogTemplate)) return 0;
+    windows.templateFont = templateFont(dialogTemplate);
+
+    // Outside mode 'O' the dialog is a window of its own, with its own task-bar entry.
+    auto* ownerWidget = static_cast<QWidget*>(nativeWindow(owner));
+    const bool ownEntry = spec.mainWindowMode != 'O';
+    const Qt::WindowFlags flags = (ownEntry ? Qt::Window : Qt::Dialog) | Qt::FramelessWindowHint;
+    scope.dialog_ = std::make_unique<ParameterDialog>(ownEntry ? nullptr : ownerWidget, flags);
+    ParameterDialog& dialog = *scope.dialog_;
+    windows.dialog = &dialog;
+    if (ownerWidget) dialog.setWindowIcon(ownerWidget->windowIcon());
+    createTemplateControls(dialogTemplate, dialogUnits(windows.templateFont), dialog, windows,
+                           ownerWidget);
+    windows.editWatcher = createEditWatcher(spec, &dialog);
+
+    spec.dialogWindow = registerNativeWindow(&dialog);
+    spec.captionChanged = [&dialog, &spec](const std::string& text) {
+        const QString caption = QString::fromStdString(text);
+        if (auto* line = dialogControlAs<QLabel>(spec, IdCaptionLine)) line->setText(caption);
+        dialog.setWindowTitle(caption);
+    };
+    dialog.onCommand = [&spec](int id) { dialogCommand(spec, id); };
+
+    startDialog(spec);
+    dialog.exec();
+    return 0;
+}

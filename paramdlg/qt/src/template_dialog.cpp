@@ -1,0 +1,145 @@
+#include "template_dialog.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+int DialogUnits::x(int dialogX) const {
+    return static_cast<int>(std::lround(dialogX * static_cast<double>(baseX) / 4.0));
+}
+
+int DialogUnits::y(int dialogY) const {
+    return static_cast<int>(std::lround(dialogY * static_cast<double>(baseY) / 8.0));
+}
+
+DialogUnits dialogUnits(const QFont& font) {
+    QFontMetrics metrics(font);
+    static const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    int average = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    return {std::max(average, 1), std::max(metrics.height(), 1)};
+}
+
+QFont templateFont(const DialogTemplate& dialogTemplate) {
+    QFont font(QString::fromStdU16String(dialogTemplate.typeface));
+    font.setStyleHint(QFont::SansSerif);  // "MS Sans Serif" is seldom installed here
+    font.setPointSize(dialogTemplate.pointSize > 0 ? dialogTemplate.pointSize : 8);
+    return font;
+}
+
+ParameterDialog::ParameterDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+void ParameterDialog::reject() {
+    if (onCommand) onCommand(IdEscape);
+}
+
+void ParameterDialog::mousePressEvent(QMouseEvent* event) {
+    // No title bar: the background drags the dialog.
+    if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+    QDialog::mousePressEvent(event);
+}
+
+void ParameterDialog::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);  // the thin border of a window without a frame
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+namespace {
+
+// A group box drawn as the design lays it out: the frame's top edge runs through the middle of
+// the title, so the option row placed just below the title lies inside the frame.
+class ChoiceGroupBox : public QGroupBox {
+  public:
+    using QGroupBox::QGroupBox;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QFontMetrics metrics(font());
+        const int top = metrics.height() / 2;
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, top, -1, -1));
+        if (title().isEmpty()) return;
+        const int pad = metrics.horizontalAdvance(' ') / 2 + 1;
+        QRect titleRect(8, 0, metrics.horizontalAdvance(title()) + 2 * pad, metrics.height());
+        titleRect = titleRect.intersected(rect());
+        painter.fillRect(titleRect, palette().window());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(titleRect, Qt::AlignCenter | Qt::TextSingleLine, title());
+    }
+};
+
+QWidget* createControl(const TemplateControl& record, ParameterDialog& dialog,
+                       DialogWindows& windows) {
+    const QString title = QString::fromStdU16String(record.title);
+    if (record.classAtom == kClassStatic) {
+        auto* label = new QLabel(title, &dialog);
+        label->setAlignment((record.style & kStaticCenter) ? Qt::AlignHCenter | Qt::AlignTop
+                                                           : Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    const int id = record.id;
+    switch (record.style & 0xf) {
+        case kButtonGroupBox:
+            return new ChoiceGroupBox(title, &dialog);
+        case kButtonAutoRadio: {
+            auto* radio = new QRadioButton(title, &dialog);
+            int g = (id - IdRadioButton) / kOptionsPerGroup;
+            if (id >= IdRadioButton && g < kChoiceGroups) {
+                if (!windows.choiceGroups[g]) {
+                    windows.choiceGroups[g] = new QButtonGroup(&dialog);
+                    windows.choiceGroups[g]->setExclusive(true);
+                }
+                windows.choiceGroups[g]->addButton(radio);
+            }
+            return radio;
+        }
+        default: {
+            auto* button = new QPushButton(title, &dialog);
+            // Enter presses the default button only, not whichever push button had the focus.
+            button->setAutoDefault(false);
+            button->setDefault((record.style & 0xf) == kButtonDefPush);
+            QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, id] {
+                if (dialog.onCommand) dialog.onCommand(id);
+            });
+            return button;
+        }
+    }
+}
+
+}  // namespace
+
+void createTemplateControls(const DialogTemplate& dialogTemplate, const DialogUnits& units,
+                            ParameterDialog& dialog, DialogWindows& windows, QWidget* owner) {
+    dialog.setFont(windows.templateFont);
+    dialog.setWindowTitle(QString::fromStdU16String(dialogTemplate.title));
+    for (const TemplateControl& record : dialogTemplate.controls) {
+        QWidget* control = createControl(record, dialog, windows);
+        control->setFont(windows.templateFont);
+        control->setGeometry(units.x(record.x), units.y(record.y), units.x(record.cx),
+                             units.y(record.cy));
+        control->setVisible((record.style & kStyleVisible) != 0);
+        control->setProperty("controlId", int{record.id});
+        windows.controls[record.id] = control;
+    }
+    // The template's position counts from the owner's client area, else from the screen.
+    QPoint origin;
+    if (owner) {
+        origin = owner->mapToGlobal(QPoint(0, 0));
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        origin = screen->availableGeometry().topLeft();
+    }
+    dialog.setGeometry(origin.x() + units.x(dialogTemplate.x),
+                       origin.y() + units.y(dialogTemplate.y), units.x(dialogTemplate.cx),
+                       units.y(dialogTemplate.cy));
+}

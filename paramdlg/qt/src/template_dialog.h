@@ -1,0 +1,40 @@
+#pragma once
+// Our small dialog manager: a frameless QDialog with the controls of an in-memory template.
+
+#include <QDialog>
+#include <functional>
+
+#include "paramdlg/dialog_template.h"
+#include "paramdlg_qt/dialog_windows.h"
+
+// Dialog units to pixels as the Windows dialog manager converts them: the base units are the
+// average character width (of the 52 letters) and the character height of the template's
+// typeface at its point size; x pixels = x * baseX / 4 and y pixels = y * baseY / 8, rounded.
+struct DialogUnits {
+    int baseX = 0;
+    int baseY = 0;
+    int x(int dialogX) const;
+    int y(int dialogY) const;
+};
+
+DialogUnits dialogUnits(const QFont& templateFont);
+// The template's typeface at its point size, with the same sans fallback as the dialog font.
+QFont templateFont(const DialogTemplate& dialogTemplate);
+
+class ParameterDialog : public QDialog {
+  public:
+    ParameterDialog(QWidget* parent, Qt::WindowFlags flags);
+    // Buttons and the Escape key as command ids.
+    std::function<void(int)> onCommand;
+
+    void reject() override;  // Escape and the close box: the cancel command
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Creates the controls of the template's records (the first itemCount only), registers them by
+// id in windows.controls and places the dialog (relative to owner when there is one).
+void createTemplateControls(const DialogTemplate& dialogTemplate, const DialogUnits& units,
+                            ParameterDialog& dialog, DialogWindows& windows, QWidget* owner);
