@@ -1,6 +1,7 @@
 // Process-wide fault injection for tests.
 #include "io_faults.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -16,11 +17,13 @@ struct FaultState {
     bool writeFired = false;
     std::string writePath;
     std::uint64_t writes = 0;
+    WriteFaultKind writeKind = WriteFaultDiskFull;
 
     bool readArmed = false;
     std::uint32_t readsToPass = 0;
     std::string readPath;
     std::uint64_t reads = 0;
+    ReadFaultKind readKind = ReadFaultError;
 };
 
 FaultState& state() {
@@ -35,9 +38,10 @@ bool matches(const std::string& part, const char* path) {
 }  // namespace
 
 void armWriteFault(std::uint32_t writesToPass, std::size_t bytesBeforeFailure, bool sticky,
-                   const std::string& pathPart) {
+                   const std::string& pathPart, WriteFaultKind kind) {
     FaultState& s = state();
     s.writeArmed = true;
+    s.writeKind = kind;
     s.writesToPass = writesToPass;
     s.bytesBeforeFailure = bytesBeforeFailure;
     s.sticky = sticky;
@@ -46,9 +50,10 @@ void armWriteFault(std::uint32_t writesToPass, std::size_t bytesBeforeFailure, b
     s.writes = 0;
 }
 
-void armReadFault(std::uint32_t readsToPass, const std::string& pathPart) {
+void armReadFault(std::uint32_t readsToPass, const std::string& pathPart, ReadFaultKind kind) {
     FaultState& s = state();
     s.readArmed = true;
+    s.readKind = kind;
     s.readsToPass = readsToPass;
     s.readPath = pathPart;
     s.reads = 0;
@@ -64,15 +69,17 @@ WriteVerdict checkWriteFault(const char* path, std::size_t byteCount) {
     if (!matches(s.writePath, path)) return {};
     ++s.writes;
     if (!s.writeArmed) return {};
-    if (s.writeFired) return s.sticky ? WriteVerdict{true, 0} : WriteVerdict{};
+    const int error = s.writeKind == WriteFaultError ? EIO : ENOSPC;
+    if (s.writeFired) return s.sticky ? WriteVerdict{true, 0, error} : WriteVerdict{};
     if (s.writes <= s.writesToPass) return {};
     s.writeFired = true;
-    return {true, byteCount < s.bytesBeforeFailure ? byteCount : s.bytesBeforeFailure};
+    return {true, byteCount < s.bytesBeforeFailure ? byteCount : s.bytesBeforeFailure, error};
 }
 
-bool checkReadFault(const char* path) {
+ReadVerdict checkReadFault(const char* path) {
     FaultState& s = state();
-    if (!matches(s.readPath, path)) return false;
+    if (!matches(s.readPath, path)) return {};
     ++s.reads;
-    return s.readArmed && s.reads > s.readsToPass;
+    if (!s.readArmed || s.reads <= s.readsToPass) return {};
+    return {s.readKind == ReadFaultShort ? kShortRead : EIO};
 }

@@ -12,13 +12,16 @@ namespace {
 constexpr std::int32_t kReversedSignature = 0x41424620;  // " FBA": written on a big-endian machine
 constexpr float kStampedVersion = 1.65f;
 
-// Header facts the sweep readers rely on, beyond what the open steps check by name: sweeps of
-// fixed size need a positive size, and the data must start after block 0.
+// Header facts the sweep readers rely on, beyond what the open steps check by name: the
+// sampling sequence names every channel of a scan (a count beyond its 16 entries is no
+// recording), sweeps of fixed size hold at least one whole scan, and the data must start after
+// block 0. Whatever the combine methods make of a readable header stays readable under these.
 bool hasUsableLayout(const AbfHeader& h) {
     if (h.dataSectionBlock < 1) return false;
+    if (h.channelCount > static_cast<std::int16_t>(kChannelCount)) return false;
     if (h.operationMode == ModeContinuous) return h.skippedSamples >= 0;
     if (h.operationMode == ModeVariableEvents && h.fileType == FileTypeAbf) return true;
-    return h.samplesPerSweep > 0;
+    return h.samplesPerSweep >= h.channelCount;
 }
 
 // A recording cut short keeps the samples the file really holds, so no sweep count or sweep

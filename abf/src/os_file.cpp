@@ -221,7 +221,7 @@ std::size_t writeAll(Call call, const char* path, std::size_t byteCount, int& er
         }
         done += static_cast<std::size_t>(n);
     }
-    if (verdict.fail) error = ENOSPC;
+    if (verdict.fail) error = verdict.error;
     return done;
 }
 
@@ -250,12 +250,13 @@ int OsFile::read(void* buffer, std::size_t byteCount, std::size_t* bytesRead) {
     if (!flushAppends()) return 0;
     int error = 0;
     std::size_t done = 0;
-    if (checkReadFault(osPath)) {
-        error = EIO;
+    const ReadVerdict fault = checkReadFault(osPath);
+    if (fault.error > 0) {
+        error = fault.error;
     } else {
         char* out = static_cast<char*>(buffer);
         done = readAll([&](std::size_t at, std::size_t n) { return ::read(handle, out + at, n); },
-                       byteCount, error);
+                       fault.fail() ? byteCount / 2 : byteCount, error);
     }
     return finishRead(*this, error, done, byteCount, bytesRead);
 }
@@ -267,15 +268,15 @@ int OsFile::readAt(std::int64_t position, void* buffer, std::size_t byteCount,
     std::size_t done = 0;
     if (position < 0) {
         error = EINVAL;
-    } else if (checkReadFault(osPath)) {
-        error = EIO;
+    } else if (const ReadVerdict fault = checkReadFault(osPath); fault.error > 0) {
+        error = fault.error;
     } else {
         char* out = static_cast<char*>(buffer);
         done = readAll(
             [&](std::size_t at, std::size_t n) {
                 return ::pread(handle, out + at, n, static_cast<off_t>(position + at));
             },
-            byteCount, error);
+            fault.fail() ? byteCount / 2 : byteCount, error);
     }
     return finishRead(*this, error, done, byteCount, bytesRead);
 }
@@ -373,8 +374,17 @@ constexpr std::size_t kDirectReadBytes = std::size_t{32} << 10;
 int OsFile::readAhead(std::int64_t position, void* buffer, std::size_t byteCount) {
     if (!flushAppends()) return 0;
     if (position < 0) return finishRead(*this, EINVAL, 0, byteCount, nullptr);
-    if (checkReadFault(osPath)) return finishRead(*this, EIO, 0, byteCount, nullptr);
     auto* out = static_cast<unsigned char*>(buffer);
+    if (const ReadVerdict fault = checkReadFault(osPath); fault.fail()) {
+        if (fault.error > 0) return finishRead(*this, fault.error, 0, byteCount, nullptr);
+        int error = 0;
+        std::size_t done = readAll(
+            [&](std::size_t at, std::size_t n) {
+                return ::pread(handle, out + at, n, static_cast<off_t>(position + at));
+            },
+            byteCount / 2, error);
+        return finishRead(*this, error, done, byteCount, nullptr);
+    }
     const bool sequential = position == sequentialEnd;
     sequentialEnd = position + static_cast<std::int64_t>(byteCount);
     if (position >= aheadAt &&
@@ -480,13 +490,13 @@ int OsFile::flushAppends() {
     if (behind.empty()) return 1;
     // One fault verdict per record, as if each were written by itself.
     std::size_t limit = behind.size();
-    bool failed = false;
+    int failure = 0;
     std::size_t begin = 0;
     for (std::size_t end : behindEnds) {
         WriteVerdict verdict = checkWriteFault(osPath, end - begin);
         if (verdict.fail) {
             limit = begin + verdict.bytesAllowed;
-            failed = true;
+            failure = verdict.error;
             break;
         }
         begin = end;
@@ -500,7 +510,7 @@ int OsFile::flushAppends() {
         const unsigned char* in = behind.data();
         written = writeAll([&](std::size_t done, std::size_t n) { return ::write(handle, in + done, n); },
                            osPath, limit, error, false);
-        if (error == 0 && failed) error = ENOSPC;
+        if (error == 0) error = failure;
     }
     if (error == 0) {
         behindAt = at + static_cast<std::int64_t>(written);

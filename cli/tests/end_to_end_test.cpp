@@ -37,6 +37,9 @@ void writeFixtures(const ScratchDir& dir) {
   AbfFixture().mode(3).channels(2).sampleCount(2000).writeTo(dir.file("gapfree2.abf"));
   AbfFixture().mode(1).synch({{0, 8}, {100, 8}}).writeTo(dir.file("events.abf"));
   AbfFixture().mode(2).samplesPerSweep(8).synch({{0, 8}, {100, 8}}).writeTo(dir.file("fixed.abf"));
+  // A day before a.abf; its sweeps move back within 32-bit times (100 us units), its tag does not.
+  AbfFixture().sweeps(kSweeps).samplesPerSweep(kSamples).date(20240304).startTime(36000)
+      .synchTimeUnit(100).tags({{INT32_MIN + 1000, "late"}}).writeTo(dir.file("daybefore.abf"));
   std::vector<std::uint8_t> junk(3000);
   for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(i * 37 + 11);
   testsupport::writeFileBytes(dir.file("junk.abf"), junk);
@@ -130,6 +133,8 @@ TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
       {{"average", "{d}/a.abf", "{d}/f.abf"}, 1, "Error: Data format does not match."},
       {{"concat", "{d}/events.abf", "{d}/a.abf"}, 1, "Error: Variable Length Mode. Not eligible for sweepmix."},
       {{"concat", "{d}/fixed.abf:2,1"}, 1, "Error: Sweep start times must increase in an event-mode output."},
+      {{"concat", "{d}/a.abf", "{d}/daybefore.abf"}, 1,
+       "The recordings are too far apart in time to combine '" + dir.file("daybefore.abf") + "'."},
   };
   for (const FailureCase& c : cases) expectFailsCleanly(c, dir);
 }

@@ -30,7 +30,9 @@ int averageSweeps(std::vector<OpenSource>& sources,
       addInto<Sample>(sums, samples, n);
     }
     meanInto<Sample>(samples, sums, n, count);
-    if (!output.append(samples.data(), sweepStart(first, lists[0][k]), n)) return 0;
+    std::uint32_t start = 0;
+    if (!sweepStart(first, lists[0][k], start) || !output.append(samples.data(), start, n))
+      return 0;
     progress.advance();
   }
   return 1;
@@ -48,9 +50,11 @@ int averageFiles(std::span<SourceFile> records, WindowHandle owner, std::string_
 
   std::vector<std::vector<std::uint32_t>> lists;
   for (OpenSource& source : sources) lists.push_back(selectedSweeps(source));
-  if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()) ||
-      !startsReadable(sources[0].header, sweepStarts(sources[0], lists[0])))
+  if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()))
     return kMethodRefused;
+  std::vector<std::uint32_t> starts;
+  if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
+  if (!startsReadable(sources[0].header, starts)) return kMethodRefused;
 
   const AbfHeader& first = sources[0].header;
   if (!output.create(first)) return kMethodStopped;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "annotation.h"
+#include "appcore/messages.h"
 #include "method_run.h"
 #include "combine/methods.h"
 #include "recording_start.h"
@@ -23,6 +24,24 @@ bool shiftInSynchUnits(const OpenSource& first, const OpenSource& source, std::i
   if (std::fabs(ms / msPerUnit) >= static_cast<double>(INT32_MAX)) return false;
   *units = abfTimeToSynchUnits(&source.header, static_cast<double>(ms));
   return true;
+}
+
+// Whether every tag of the source still fits 32-bit times once shifted; checked before the
+// output exists, as the sweep starts are. 0 after reporting a read failure.
+int tagsShiftable(OpenSource& source, std::int64_t shift, bool* fit) {
+  *fit = true;
+  for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
+    AbfTag tag{};
+    AbfErrorCode code = 0;
+    if (!abfReadTags(source.file.get(), &source.header, static_cast<std::uint32_t>(t), &tag, 1,
+                     &code))
+      return reportAbfError(source.path(), code);
+    if (!fitsSynchTime(std::int64_t{tag.tagTime} + shift)) {
+      *fit = false;
+      return 1;
+    }
+  }
+  return 1;
 }
 
 }  // namespace
@@ -48,12 +67,20 @@ int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::str
     }
     lists.push_back(selectedSweeps(sources[i]));
     for (std::uint32_t s : lists.back()) {
-      std::int64_t start = std::int64_t{sweepStart(sources[i], s)} + shifts[i];
+      std::uint32_t unshifted = 0;
+      if (!sweepStart(sources[i], s, unshifted)) return kMethodStopped;
+      std::int64_t start = std::int64_t{unshifted} + shifts[i];
       if (!fitsSynchTime(start)) {
         reportTimeTooFar(sources[i].path());
         return kMethodRefused;
       }
       starts.push_back(static_cast<std::uint32_t>(start));
+    }
+    bool tagsFit = true;
+    if (!tagsShiftable(sources[i], shifts[i], &tagsFit)) return kMethodStopped;
+    if (!tagsFit) {
+      reportTimeTooFar(sources[i].path());
+      return kMethodRefused;
     }
     capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
   }

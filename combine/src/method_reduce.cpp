@@ -24,7 +24,16 @@ int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
 
   OpenSource source;
   if (!openSource(record, source)) return kMethodStopped;
-  if (!output.create(reducedHeader(source.header))) return kMethodStopped;
+  const AbfHeader reduced = reducedHeader(source.header);
+  // Event-mode starts the source's reader tolerated may still be ones its output cannot hold.
+  std::vector<std::uint32_t> every;
+  for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s)
+    every.push_back(static_cast<std::uint32_t>(s));
+  if (!anySweepSelected(every.size())) return kMethodRefused;
+  std::vector<std::uint32_t> starts;
+  if (!sweepStarts(source, every, starts)) return kMethodStopped;
+  if (!startsReadable(reduced, starts)) return kMethodRefused;
+  if (!output.create(reduced)) return kMethodStopped;
   std::vector<unsigned char> buffer;
   // One channel of a sweep that is not a whole number of scans still gets its partial scan.
   auto channels = static_cast<std::size_t>(source.header.channelCount);
@@ -36,7 +45,7 @@ int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
   for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s) {
     auto sweep = static_cast<std::uint32_t>(s);
     if (!readChannel(source, kKeptChannel, sweep, buffer.data(), n)) return kMethodStopped;
-    if (!output.append(buffer.data(), sweepStart(source, sweep), n)) return kMethodStopped;
+    if (!output.append(buffer.data(), starts[sweep - 1], n)) return kMethodStopped;
     progress.advance();
   }
   output.annotate(record.baseName);
@@ -54,7 +63,8 @@ int reduceToOneChannel(std::span<SourceFile> records, WindowHandle owner, std::s
   const std::vector<std::string> selection = pathsOf(records);
   for (SourceFile& record : records) {
     if (!reducible(record)) continue;
-    if (reduceOne(record, owner, suffix, selection) != kMethodWritten) return kMethodStopped;
+    if (int result = reduceOne(record, owner, suffix, selection); result != kMethodWritten)
+      return result;
   }
   return kMethodWritten;
 }

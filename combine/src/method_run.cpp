@@ -142,16 +142,21 @@ int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buff
   return 1;
 }
 
-std::uint32_t sweepStart(OpenSource& source, std::uint32_t sweep) {
-  std::uint32_t start = 0;
-  abfSweepStart(source.file.get(), &source.header, sweep, &start, nullptr);
-  return start;
+int sweepStart(OpenSource& source, std::uint32_t sweep, std::uint32_t& start) {
+  start = 0;
+  AbfErrorCode code = 0;
+  if (!abfSweepStart(source.file.get(), &source.header, sweep, &start, &code))
+    return reportAbfError(source.path(), code);
+  return 1;
 }
 
-std::vector<std::uint32_t> sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps) {
-  std::vector<std::uint32_t> starts;
-  for (std::uint32_t s : sweeps) starts.push_back(sweepStart(source, s));
-  return starts;
+int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
+                std::vector<std::uint32_t>& starts) {
+  starts.clear();
+  for (std::uint32_t s : sweeps) {
+    if (!sweepStart(source, s, starts.emplace_back())) return 0;
+  }
+  return 1;
 }
 
 int reportTimeTooFar(const char* path) {

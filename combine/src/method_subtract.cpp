@@ -24,7 +24,8 @@ int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
   for (std::uint32_t s : sweeps) {
     if (!readSweep(source, s, work.data(), n)) return 0;
     subtractInPlace<Sample>(work, baseline, n, invert);
-    if (!output.append(work.data(), sweepStart(source, s), n)) return 0;
+    std::uint32_t start = 0;
+    if (!sweepStart(source, s, start) || !output.append(work.data(), start, n)) return 0;
     progress.advance();
   }
   return 1;
@@ -45,7 +46,8 @@ int subtractSweeps(OpenSource& first, OpenSource& second,
     if (!readSweep(first, lists[0][k], a.data(), n)) return 0;
     if (!readSweep(second, lists[1][k], b.data(), n)) return 0;
     subtractInPlace<Sample>(a, b, n, invert);
-    if (!output.append(a.data(), sweepStart(first, lists[0][k]), n)) return 0;
+    std::uint32_t start = 0;
+    if (!sweepStart(first, lists[0][k], start) || !output.append(a.data(), start, n)) return 0;
     progress.advance();
   }
   return 1;
@@ -61,9 +63,10 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Win
   OpenSource source;
   if (!openSource(record, source)) return kMethodStopped;
   const std::vector<std::uint32_t> sweeps = selectedSweeps(source);
-  if (!anySweepSelected(sweeps.size()) ||
-      !startsReadable(source.header, sweepStarts(source, sweeps)))
-    return kMethodRefused;
+  if (!anySweepSelected(sweeps.size())) return kMethodRefused;
+  std::vector<std::uint32_t> starts;
+  if (!sweepStarts(source, sweeps, starts)) return kMethodStopped;
+  if (!startsReadable(source.header, starts)) return kMethodRefused;
   if (!output.create(source.header)) return kMethodStopped;
   // A sweep number below 1 is out of range for the library as well.
   auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
@@ -88,9 +91,11 @@ int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert
     return kMethodStopped;
   std::vector<std::vector<std::uint32_t>> lists{selectedSweeps(sources[0]),
                                                 selectedSweeps(sources[1])};
-  if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()) ||
-      !startsReadable(sources[0].header, sweepStarts(sources[0], lists[0])))
+  if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()))
     return kMethodRefused;
+  std::vector<std::uint32_t> starts;
+  if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
+  if (!startsReadable(sources[0].header, starts)) return kMethodRefused;
 
   OpenSource& first = sources[0];
   if (!output.create(first.header)) return kMethodStopped;

@@ -50,6 +50,11 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
       {"concatenate, 1 h apart in 1 us units", concatenate,
        AbfFixture(twoSweeps).startTime(7200).synchTimeUnit(1), nullptr,
        "The recordings are too far apart in time to combine '*'."},
+      // The sweep starts fit once moved back a day (in 100 us units); a tag does not.
+      {"concatenate, a day before, a tag near the limit", concatenate,
+       AbfFixture(twoSweeps).date(20240114).startTime(3600).synchTimeUnit(100).tags(
+           {{INT32_MIN + 1000, "late"}}),
+       nullptr, "The recordings are too far apart in time to combine '*'."},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];

@@ -12,7 +12,7 @@
 #include "abf/abf.h"
 #include "check.h"
 #include "fuzz/targets.h"
-#include "testsupport/scratch.h"
+#include "memory_file.h"
 
 namespace {
 
@@ -88,11 +88,12 @@ long copyFile(OpenedFile& source, const std::string& outputPath,
 }  // namespace
 
 void fuzzAbfCopy(const std::uint8_t* data, std::size_t size) {
-    testsupport::ScratchDir dir;
-    const std::string sourcePath = dir.file("source.abf");
-    const std::string outputPath = dir.file("output.abf");
     const std::vector<std::uint8_t> bytes(data, data + size);
-    testsupport::writeFileBytes(sourcePath, bytes);
+    MemoryFile sourceFile(bytes);
+    MemoryFile outputFile;
+    FUZZ_CHECK(sourceFile.ok() && outputFile.ok());
+    const std::string& sourcePath = sourceFile.path();
+    const std::string& outputPath = outputFile.path();
 
     OpenedFile source;
     if (!source.openForReading(sourcePath, nullptr)) return;
@@ -103,7 +104,7 @@ void fuzzAbfCopy(const std::uint8_t* data, std::size_t size) {
 
     std::vector<std::uint32_t> lengths;
     long appended = copyFile(source, outputPath, lengths);
-    FUZZ_CHECK(testsupport::readFileBytes(sourcePath) == bytes);
+    FUZZ_CHECK(sourceFile.bytes() == bytes);
     std::uint64_t written = 0;
     for (std::uint32_t n : lengths) written += n;
     // An output without samples commits but does not open again (1005); known and reported.

@@ -14,7 +14,7 @@
 #include "abf/abf.h"
 #include "check.h"
 #include "fuzz/targets.h"
-#include "testsupport/scratch.h"
+#include "memory_file.h"
 
 namespace {
 
@@ -132,17 +132,16 @@ void openAndRead(const std::string& path, std::uint32_t flags, std::uint32_t max
 void fuzzAbfRead(const std::uint8_t* data, std::size_t size) {
     const int descriptors = openDescriptors();
     {
-        testsupport::ScratchDir dir;
-        const std::string path = dir.file("source.abf");
         const std::vector<std::uint8_t> bytes(data, data + size);
-        testsupport::writeFileBytes(path, bytes);
+        MemoryFile source(bytes);
+        FUZZ_CHECK(source.ok());
 
-        openAndRead(path, HeaderOnlyRead, 0);
-        openAndRead(path, 0, 0);
-        openAndRead(path, KeepOverlap, kOtherPseudoSweep);
+        openAndRead(source.path(), HeaderOnlyRead, 0);
+        openAndRead(source.path(), 0, 0);
+        openAndRead(source.path(), KeepOverlap, kOtherPseudoSweep);
 
         // A source is only ever read.
-        FUZZ_CHECK(testsupport::readFileBytes(path) == bytes);
+        FUZZ_CHECK(source.bytes() == bytes);
     }
     FUZZ_CHECK(openDescriptors() == descriptors);
 }

@@ -11,15 +11,21 @@
 // bytes and reports ENOSPC; with `sticky` every later write fails at once as well (a full disk
 // stays full). `pathPart`, when not empty, limits the fault to files whose path contains it
 // (temporary stores carry their prefix in the path, e.g. "synch"); other files are not counted.
+// A write fault reports a full disk (ENOSPC) or a plain device error (EIO); a read fault an
+// error (EIO) or a short read that stops half way, as at an unexpected end of the file.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+enum WriteFaultKind : int { WriteFaultDiskFull, WriteFaultError };
+enum ReadFaultKind : int { ReadFaultError, ReadFaultShort };
+
 void armWriteFault(std::uint32_t writesToPass, std::size_t bytesBeforeFailure, bool sticky = true,
-                   const std::string& pathPart = {});
-// Reads 1..readsToPass pass; the next read fails with EIO, and so does every later one.
-void armReadFault(std::uint32_t readsToPass, const std::string& pathPart = {});
+                   const std::string& pathPart = {}, WriteFaultKind kind = WriteFaultDiskFull);
+// Reads 1..readsToPass pass; the next read fails, and so does every later one.
+void armReadFault(std::uint32_t readsToPass, const std::string& pathPart = {},
+                  ReadFaultKind kind = ReadFaultError);
 void disarmIoFaults();
 // Writes and reads attempted (matching pathPart) since the last arm or disarm: lets a test first
 // count the writes of a run, then fail each of them in turn.
@@ -34,10 +40,12 @@ public:
     ScopedIoFault& operator=(const ScopedIoFault&) = delete;
 
     void failWrite(std::uint32_t writesToPass, std::size_t bytesBeforeFailure = 0,
-                   bool sticky = true, const std::string& pathPart = {}) {
-        armWriteFault(writesToPass, bytesBeforeFailure, sticky, pathPart);
+                   bool sticky = true, const std::string& pathPart = {},
+                   WriteFaultKind kind = WriteFaultDiskFull) {
+        armWriteFault(writesToPass, bytesBeforeFailure, sticky, pathPart, kind);
     }
-    void failRead(std::uint32_t readsToPass, const std::string& pathPart = {}) {
-        armReadFault(readsToPass, pathPart);
+    void failRead(std::uint32_t readsToPass, const std::string& pathPart = {},
+                  ReadFaultKind kind = ReadFaultError) {
+        armReadFault(readsToPass, pathPart, kind);
     }
 };
