@@ -150,6 +150,7 @@ std::uint32_t sweepStart(OpenSource& source, std::uint32_t sweep) {
 
 std::vector<std::uint32_t> sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps) {
   std::vector<std::uint32_t> starts;
+  starts.reserve(sweeps.size());
   for (std::uint32_t s : sweeps) starts.push_back(sweepStart(source, s));
   return starts;
 }

@@ -10,7 +10,8 @@ namespace {
 
 template <typename Sample>
 int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
-                           const std::vector<std::uint32_t>& sweeps, bool invert,
+                           const std::vector<std::uint32_t>& sweeps,
+                           const std::vector<std::uint32_t>& starts, bool invert,
                            MethodOutput& output) {
   std::vector<Sample> baseline;
   std::vector<Sample> work;
@@ -21,10 +22,10 @@ int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
   auto n = static_cast<std::uint32_t>(source.samplesPerChannel * source.header.channelCount);
   if (!readSweep(source, baselineSweep, baseline.data(), n)) return 0;
   ProgressScope progress(static_cast<std::int64_t>(sweeps.size()), output.name());
-  for (std::uint32_t s : sweeps) {
-    if (!readSweep(source, s, work.data(), n)) return 0;
+  for (std::size_t k = 0; k < sweeps.size(); ++k) {
+    if (!readSweep(source, sweeps[k], work.data(), n)) return 0;
     subtractInPlace<Sample>(work, baseline, n, invert);
-    if (!output.append(work.data(), sweepStart(source, s), n)) return 0;
+    if (!output.append(work.data(), starts[k], n)) return 0;
     progress.advance();
   }
   return 1;
@@ -32,8 +33,8 @@ int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
 
 template <typename Sample>
 int subtractSweeps(OpenSource& first, OpenSource& second,
-                   const std::vector<std::vector<std::uint32_t>>& lists, bool invert,
-                   MethodOutput& output) {
+                   const std::vector<std::vector<std::uint32_t>>& lists,
+                   const std::vector<std::uint32_t>& starts, bool invert, MethodOutput& output) {
   std::size_t capacity = std::max(first.sweepCapacity(), second.sweepCapacity());
   std::vector<Sample> a;
   std::vector<Sample> b;
@@ -45,7 +46,7 @@ int subtractSweeps(OpenSource& first, OpenSource& second,
     if (!readSweep(first, lists[0][k], a.data(), n)) return 0;
     if (!readSweep(second, lists[1][k], b.data(), n)) return 0;
     subtractInPlace<Sample>(a, b, n, invert);
-    if (!output.append(a.data(), sweepStart(first, lists[0][k]), n)) return 0;
+    if (!output.append(a.data(), starts[k], n)) return 0;
     progress.advance();
   }
   return 1;
@@ -61,15 +62,17 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Win
   OpenSource source;
   if (!openSource(record, source)) return kMethodStopped;
   const std::vector<std::uint32_t> sweeps = selectedSweeps(source);
-  if (!anySweepSelected(sweeps.size()) ||
-      !startsReadable(source.header, sweepStarts(source, sweeps)))
-    return kMethodRefused;
+  if (!anySweepSelected(sweeps.size())) return kMethodRefused;
+  // Asked for once: the output sweeps take these starts.
+  const std::vector<std::uint32_t> starts = sweepStarts(source, sweeps);
+  if (!startsReadable(source.header, starts)) return kMethodRefused;
   if (!output.create(source.header)) return kMethodStopped;
   // A sweep number below 1 is out of range for the library as well.
   auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
   int done = source.header.dataFormat == 0
-                 ? subtractBaselineSweeps<std::int16_t>(source, sweep, sweeps, invert, output)
-                 : subtractBaselineSweeps<float>(source, sweep, sweeps, invert, output);
+                 ? subtractBaselineSweeps<std::int16_t>(source, sweep, sweeps, starts, invert,
+                                                        output)
+                 : subtractBaselineSweeps<float>(source, sweep, sweeps, starts, invert, output);
   if (!done) return kMethodStopped;
 
   output.annotate(record.baseName);
@@ -88,15 +91,16 @@ int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert
     return kMethodStopped;
   std::vector<std::vector<std::uint32_t>> lists{selectedSweeps(sources[0]),
                                                 selectedSweeps(sources[1])};
-  if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()) ||
-      !startsReadable(sources[0].header, sweepStarts(sources[0], lists[0])))
+  if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()))
     return kMethodRefused;
+  const std::vector<std::uint32_t> starts = sweepStarts(sources[0], lists[0]);
+  if (!startsReadable(sources[0].header, starts)) return kMethodRefused;
 
   OpenSource& first = sources[0];
   if (!output.create(first.header)) return kMethodStopped;
   int done = first.header.dataFormat == 0
-                 ? subtractSweeps<std::int16_t>(first, sources[1], lists, invert, output)
-                 : subtractSweeps<float>(first, sources[1], lists, invert, output);
+                 ? subtractSweeps<std::int16_t>(first, sources[1], lists, starts, invert, output)
+                 : subtractSweeps<float>(first, sources[1], lists, starts, invert, output);
   if (!done) return kMethodStopped;
 
   output.annotate(firstRecord.baseName + "," + secondRecord.baseName);
