@@ -366,7 +366,8 @@ int OsFile::truncate() {
 
 namespace {
 
-constexpr std::size_t kReadAheadBytes = std::size_t{256} << 10;
+// Kept in the processor's cache: larger windows made reads dearer, not cheaper.
+constexpr std::size_t kReadAheadBytes = std::size_t{128} << 10;
 // Larger reads go straight to the caller: a system call costs less than copying them twice.
 constexpr std::size_t kDirectReadBytes = std::size_t{32} << 10;
 // Records this large are written straight from the caller: gathering them saves few system calls

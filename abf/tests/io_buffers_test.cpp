@@ -21,11 +21,11 @@ using testsupport::AbfFixture;
 using testsupport::rampSample;
 using writetest::newHeader;
 
-// Sweeps below 32 KiB are gathered in the 1 MiB buffer: 32 of 16 000 samples fill it and the
-// 33rd append writes them. Sweeps of 32 KiB and more are written at once, after any gathered.
-constexpr std::int32_t kShortSweep = 16000;
+// Sweeps below 32 KiB are gathered in the 128 KiB buffer: 8 of 8000 samples fill it and the
+// 9th append writes them. Sweeps of 32 KiB and more are written at once, after any gathered.
+constexpr std::int32_t kShortSweep = 8000;
 constexpr std::int32_t kLongSweep = 200000;
-constexpr std::uint32_t kFullBuffer = 32;
+constexpr std::uint32_t kFullBuffer = 8;
 
 std::vector<std::int16_t> sweepSamples(int sweep, std::int32_t length) {
     std::vector<std::int16_t> s(static_cast<std::size_t>(length));
@@ -55,7 +55,7 @@ AbfErrorCode writeRun(const std::string& path, std::uint32_t flags,
     return error;
 }
 
-std::vector<std::int32_t> gatheredRun() { return std::vector<std::int32_t>(40, kShortSweep); }
+std::vector<std::int32_t> gatheredRun() { return std::vector<std::int32_t>(20, kShortSweep); }
 
 // The file's bytes; none when a failed start left no file.
 std::vector<std::uint8_t> bytesOf(const std::string& path) {
@@ -116,7 +116,7 @@ TEST_F(IoBuffers, AFailedFlushAtCommitCanBeRetried) {
     AbfHeader h = newHeader(ModeEpisodic, 0, 1, kLongSweep);
     int number = -1;
     ASSERT_EQ(abfOpenForWriting(path.c_str(), &number, BufferedWrites, &h, nullptr), 1);
-    // The 33rd append writes the 32 that filled the buffer; two stay gathered.
+    // The 9th append writes the 8 that filled the buffer; two stay gathered.
     const int appended = kFullBuffer + 2;
     for (int s = 0; s < appended; ++s) ASSERT_EQ(appendOne(number, h, s, kShortSweep, nullptr), 1);
     const auto beforeCommit = testsupport::readFileBytes(path);
