@@ -26,7 +26,7 @@ echo "writing the sources into $dir (kept when already there)" >&2
 cleanup() {
   rm -f "$dir"/*-averaged.abf "$dir"/*-subtracted.abf "$dir"/*-combined.abf "$dir"/*-reduced.abf \
     "$dir"/cat.out "$dir"/rss
-  if ((keep == 0)); then rm -f "$dir"/{large1,large2,pair,many1,many2,few1,few2}.abf; rmdir "$dir" 2>/dev/null || true; fi
+  if ((keep == 0)); then rm -f "$dir"/{large1,large2,pair,many1,many2,few1,few2,tiny1,tiny2}.abf; rmdir "$dir" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 
@@ -69,7 +69,8 @@ run() {
   printf '%-10s %-28s %10.3f %10.3f %7s %9.1f\n' "$shape" "$label" \
     "$(awk -v n="$mb" 'BEGIN {print n / 1e9}')" "$(awk -v n="$mc" 'BEGIN {print n / 1e9}')" \
     "$ratio" "$(awk -v k="$rss" 'BEGIN {print k / 1024}')"
-  if awk -v a="$ratio" -v b="$worst" 'BEGIN {exit !(a > b)}'; then
+  # The tiny files only measure the fixed cost; against cat they compare process starts.
+  if [[ $shape != tiny ]] && awk -v a="$ratio" -v b="$worst" 'BEGIN {exit !(a > b)}'; then
     worst=$ratio
     worstName="$shape $label"
   fi
@@ -77,7 +78,7 @@ run() {
 }
 
 d=$dir
-for shape in large many few; do
+for shape in large many few tiny; do
   a=$d/${shape}1.abf
   b=$d/${shape}2.abf
   run average "$shape" "${shape}1-averaged.abf" "$a" "$b" -- average "$a" "$b"
@@ -87,9 +88,12 @@ for shape in large many few; do
 done
 run reduce pair pair-reduced.abf "$d/pair.abf" -- reduce "$d/pair.abf"
 
+# Per sweep: the run of 100 sweeps is the fixed cost (start, header, commit), taken off both.
 for method in average "subtract two files" "baseline subtraction" concat; do
   awk -v m="$method" -v few="${perSweep["few $method"]}" -v many="${perSweep["many $method"]}" \
-    'BEGIN {f = few / 20000 / 1000; n = many / 200000 / 1000;
-            printf "per sweep, %s: %.2f us at 20,000, %.2f us at 200,000 (%+.0f%%)\n", m, f, n, (n / f - 1) * 100}'
+    -v tiny="${perSweep["tiny $method"]}" \
+    'BEGIN {f = (few - tiny) / 19900 / 1000; n = (many - tiny) / 199900 / 1000;
+            printf "per sweep, %s: %.2f us at 20,000, %.2f us at 200,000 (%+.0f%%); fixed %.1f ms\n",
+                   m, f, n, (n / f - 1) * 100, tiny / 1e6}'
 done
 echo "worst ratio: $worst ($worstName)"

@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
         // The same shape at a tenth of the sweeps, for time per sweep.
         makeBigFile(dir + "/few1.abf", BigFileShape{20000, 500, 1});
         makeBigFile(dir + "/few2.abf", BigFileShape{20000, 500, 1});
+        // 100 of them: the fixed cost of a run (start, header, commit), taken off the per-sweep
+        // figures.
+        makeBigFile(dir + "/tiny1.abf", BigFileShape{100, 500, 1});
+        makeBigFile(dir + "/tiny2.abf", BigFileShape{100, 500, 1});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

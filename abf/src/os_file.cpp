@@ -63,6 +63,7 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
         aheadAt = other.aheadAt;
         aheadSize = std::exchange(other.aheadSize, 0);
         sequentialEnd = std::exchange(other.sequentialEnd, -1);
+        advisedSequential = std::exchange(other.advisedSequential, false);
         behind = std::move(other.behind);
         behindEnds = std::move(other.behindEnds);
         behindCapacity = std::exchange(other.behindCapacity, 0);
@@ -153,6 +154,7 @@ int OsFile::close() {
     ahead.shrink_to_fit();
     aheadSize = 0;
     sequentialEnd = -1;
+    advisedSequential = false;
     if (handle != kInvalidHandle && owned && ::close(handle) != 0 && errno != EINTR) {
         lastOsError = osError(errno);
         result = 0;
@@ -365,9 +367,13 @@ int OsFile::truncate() {
 
 namespace {
 
-constexpr std::size_t kReadAheadBytes = std::size_t{256} << 10;
+// Kept in the processor's cache: larger windows made reads dearer, not cheaper.
+constexpr std::size_t kReadAheadBytes = std::size_t{128} << 10;
 // Larger reads go straight to the caller: a system call costs less than copying them twice.
 constexpr std::size_t kDirectReadBytes = std::size_t{32} << 10;
+// Records this large are written straight from the caller: gathering them saves few system calls
+// and costs a copy of every byte.
+constexpr std::size_t kDirectAppendBytes = std::size_t{32} << 10;
 
 }  // namespace
 
@@ -387,6 +393,11 @@ int OsFile::readAhead(std::int64_t position, void* buffer, std::size_t byteCount
     }
     const bool sequential = position == sequentialEnd;
     sequentialEnd = position + static_cast<std::int64_t>(byteCount);
+    if (sequential && !advisedSequential) {
+        // The system's own read-ahead grows for a file read front to back. Only a hint.
+        ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+        advisedSequential = true;
+    }
     if (position >= aheadAt &&
         static_cast<std::uint64_t>(position - aheadAt) + byteCount <= aheadSize) {
         if (byteCount > 0) std::memcpy(out, ahead.data() + (position - aheadAt), byteCount);
@@ -447,13 +458,15 @@ int OsFile::appendUnit(const void* buffer, std::size_t byteCount, std::int64_t* 
         behindAt = end;
     }
     aheadSize = 0;
-    const bool fits = behind.size() + byteCount <= behindCapacity;
+    const bool direct = byteCount > behindCapacity || byteCount >= kDirectAppendBytes;
+    const bool fits = !direct && behind.size() + byteCount <= behindCapacity;
+    // Pending records go first, also before a record written directly.
     if (!fits && !flushAppends()) return 0;
     const std::int64_t at = behindAt + static_cast<std::int64_t>(behind.size());
     if (start != nullptr) *start = at;
     if (byteCount == 0) return 1;
-    if (byteCount > behindCapacity) {
-        // Too large to gather: written at once, and cut back when it fails.
+    if (direct) {
+        // Too large to be worth gathering: written at once, and cut back when it fails.
         std::size_t written = 0;
         int error = 0;
         const char* in = static_cast<const char*>(buffer);

@@ -17,7 +17,8 @@
 //   flushAppends (called by every other operation first, and by close). Every record counts as
 //   one write for the fault seam, as if written on its own, and a failed flush keeps the records
 //   that reached the file whole, cuts back any partial one and keeps the rest pending, so the file
-//   plus the pending records always hold every record appended.
+//   plus the pending records always hold every record appended. Records of 32 KiB and more are
+//   written at once, after the pending ones: gathering them would only add a copy.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,7 @@ struct OsFile {
     std::int64_t aheadAt = 0;
     std::size_t aheadSize = 0;
     std::int64_t sequentialEnd = -1;  // where the last readAhead ended
+    bool advisedSequential = false;   // the system was told of the sequential reading
     // Write-behind: records waiting to go to byte behindAt (-1: the end is not known).
     std::vector<unsigned char> behind;
     std::vector<std::size_t> behindEnds;  // end of each pending record within `behind`

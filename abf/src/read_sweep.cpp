@@ -66,6 +66,27 @@ AbfErrorCode locateSweep(const AbfHeader& h, AbfFile& file, std::uint32_t sweep,
     return 0;
 }
 
+int abfSweepLength(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
+                   std::uint32_t* length, AbfErrorCode* error) {
+    AbfFile* file = nullptr;
+    if (!lookupSweep(fileNumber, sweep, &file, error)) return 0;
+    const AbfHeader& h = *header;
+    SweepPlace place;
+    if (AbfErrorCode code = locateSweep(h, *file, sweep, place); code != 0)
+        return failWith(error, code);
+    const auto perSweep = static_cast<std::uint32_t>(std::max<std::int32_t>(h.samplesPerSweep, 0));
+    if (place.length > perSweep) return failWith(error, kAbfCorruptSynch);
+    // A sweep reaching past the end of the file would fail to read.
+    const std::int64_t end = dataStart(h) + static_cast<std::int64_t>(place.offset) +
+                             static_cast<std::int64_t>(std::uint64_t{place.length} * sampleSize(h));
+    if (end > file->file.fileSize()) {
+        file->lastError = kAbfReadError;
+        return failWith(error, kAbfReadError);
+    }
+    if (length != nullptr) *length = place.length;
+    return 1;
+}
+
 int abfReadSweep(int fileNumber, const AbfHeader* header, std::uint32_t sweep, void* buffer,
                  std::uint32_t* sampleCount, AbfErrorCode* error) {
     AbfFile* file = nullptr;

@@ -165,11 +165,13 @@ int SynchArray::writeSection(OsFile& dataFile, std::uint32_t totalSamples,
 
     std::uint32_t pairs = 0;
     bool stopped = false;
-    for (std::uint32_t first = 0; first < total && !stopped; first += kSynchWindow) {
-        std::uint32_t n = std::min(kSynchWindow, total - first);
-        unsigned char in[kSynchWindow * kSynchEntrySize];
+    // Larger pieces than the window: a table of a million sweeps in a few hundred writes.
+    constexpr std::uint32_t kPiece = 1024;
+    for (std::uint32_t first = 0; first < total && !stopped; first += kPiece) {
+        std::uint32_t n = std::min(kPiece, total - first);
+        unsigned char in[kPiece * kSynchEntrySize];
         if (!temp.readAt(entryPosition(first), in, n * kSynchEntrySize)) return undo();
-        unsigned char out[kSynchWindow * kSynchSectionEntrySize];
+        unsigned char out[kPiece * kSynchSectionEntrySize];
         std::uint32_t converted = 0;
         for (; converted < n; ++converted) {
             SynchEntry e = decode(in + converted * kSynchEntrySize);

@@ -21,32 +21,41 @@ using testsupport::AbfFixture;
 using testsupport::rampSample;
 using writetest::newHeader;
 
-// 200 000-sample sweeps (400 KB): the 1 MiB buffer fills after two and flushes on the third.
+// Sweeps below 32 KiB are gathered in the 128 KiB buffer: 8 of 8000 samples fill it and the
+// 9th append writes them. Sweeps of 32 KiB and more are written at once, after any gathered.
+constexpr std::int32_t kShortSweep = 8000;
 constexpr std::int32_t kLongSweep = 200000;
-constexpr int kSweeps = 7;
+constexpr std::uint32_t kFullBuffer = 8;
 
-std::vector<std::int16_t> sweepSamples(int sweep) {
-    std::vector<std::int16_t> s(kLongSweep);
+std::vector<std::int16_t> sweepSamples(int sweep, std::int32_t length) {
+    std::vector<std::int16_t> s(static_cast<std::size_t>(length));
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::int16_t>(sweep * 7 + i);
     return s;
 }
 
-// Appends the sweeps as a method does, stopping at the first failure, then commits (when every
-// append passed) and closes. Reports the first error and leaves the file on disk.
-AbfErrorCode writeRun(const std::string& path, std::uint32_t flags) {
+// Appends sweep `s` of `length` samples at a start of its own.
+int appendOne(int number, AbfHeader& h, int s, std::int32_t length, AbfErrorCode* error) {
+    auto samples = sweepSamples(s, length);
+    return abfAppendSweep(number, &h, 0, samples.data(), static_cast<std::uint32_t>(s) * 1000000,
+                          static_cast<std::uint32_t>(length), error);
+}
+
+// Appends sweeps of these lengths as a method does, stopping at the first failure, then commits
+// (when every append passed) and closes. Reports the first error and leaves the file on disk.
+AbfErrorCode writeRun(const std::string& path, std::uint32_t flags,
+                      const std::vector<std::int32_t>& lengths) {
     AbfHeader h = newHeader(ModeEpisodic, 0, 1, kLongSweep);
     int number = -1;
     AbfErrorCode error = 0;
     if (!abfOpenForWriting(path.c_str(), &number, flags, &h, &error)) return error;
-    for (int s = 0; s < kSweeps && error == 0; ++s) {
-        auto samples = sweepSamples(s);
-        abfAppendSweep(number, &h, 0, samples.data(), static_cast<std::uint32_t>(s) * 1000000,
-                       kLongSweep, &error);
-    }
+    for (std::size_t s = 0; s < lengths.size() && error == 0; ++s)
+        appendOne(number, h, static_cast<int>(s), lengths[s], &error);
     if (error == 0) abfCommitHeader(number, &h, &error);
     abfCloseFile(number);
     return error;
 }
+
+std::vector<std::int32_t> gatheredRun() { return std::vector<std::int32_t>(20, kShortSweep); }
 
 // The file's bytes; none when a failed start left no file.
 std::vector<std::uint8_t> bytesOf(const std::string& path) {
@@ -60,26 +69,39 @@ struct IoBuffers : writetest::FileTest {};
 // disk-full one and leaves the same bytes (the provisional header and the sweeps that fitted
 // whole, or the committed file when the failing write came after it).
 TEST_F(IoBuffers, BufferedAndDirectRunsLeaveTheSameBytesWhereverTheDiskFills) {
-    const std::string direct = dir.file("direct.abf");
-    const std::string buffered = dir.file("buffered.abf");
-    ScopedIoFault fault;
-    fault.failWrite(1000000, 0, false, "direct.abf");  // counts only
-    ASSERT_EQ(writeRun(direct, 0), 0u);
-    const auto writes = static_cast<std::uint32_t>(ioWriteCount());
-    const auto good = testsupport::readFileBytes(direct);
-    fault.failWrite(1000000, 0, false, "buffered.abf");
-    ASSERT_EQ(writeRun(buffered, BufferedWrites), 0u);
-    EXPECT_EQ(ioWriteCount(), writes) << "one write per sweep, gathered or not";
-    EXPECT_EQ(testsupport::readFileBytes(buffered), good);
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> lengths;
+    };
+    const Case cases[] = {
+        {"gathered", gatheredRun()},
+        {"written at once", std::vector<std::int32_t>(5, kLongSweep)},
+        {"mixed", {kShortSweep, kShortSweep, kLongSweep, kShortSweep, kLongSweep, kLongSweep,
+                   kShortSweep}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string direct = dir.file("direct.abf");
+        const std::string buffered = dir.file("buffered.abf");
+        ScopedIoFault fault;
+        fault.failWrite(1000000, 0, false, "direct.abf");  // counts only
+        ASSERT_EQ(writeRun(direct, 0, c.lengths), 0u);
+        const auto writes = static_cast<std::uint32_t>(ioWriteCount());
+        const auto good = testsupport::readFileBytes(direct);
+        fault.failWrite(1000000, 0, false, "buffered.abf");
+        ASSERT_EQ(writeRun(buffered, BufferedWrites, c.lengths), 0u);
+        EXPECT_EQ(ioWriteCount(), writes) << "one write per sweep, gathered or not";
+        EXPECT_EQ(testsupport::readFileBytes(buffered), good);
 
-    for (std::uint32_t k = 0; k < writes; ++k) {
-        SCOPED_TRACE("write " + std::to_string(k + 1));
-        fault.failWrite(k, 1000, true, "direct.abf");
-        EXPECT_EQ(writeRun(direct, 0), kAbfDiskFull);
-        fault.failWrite(k, 1000, true, "buffered.abf");
-        EXPECT_EQ(writeRun(buffered, BufferedWrites), kAbfDiskFull);
-        disarmIoFaults();
-        EXPECT_EQ(bytesOf(buffered), bytesOf(direct));
+        for (std::uint32_t k = 0; k < writes; ++k) {
+            SCOPED_TRACE("write " + std::to_string(k + 1));
+            fault.failWrite(k, 1000, true, "direct.abf");
+            EXPECT_EQ(writeRun(direct, 0, c.lengths), kAbfDiskFull);
+            fault.failWrite(k, 1000, true, "buffered.abf");
+            EXPECT_EQ(writeRun(buffered, BufferedWrites, c.lengths), kAbfDiskFull);
+            disarmIoFaults();
+            EXPECT_EQ(bytesOf(buffered), bytesOf(direct));
+        }
     }
 }
 
@@ -88,20 +110,17 @@ TEST_F(IoBuffers, BufferedAndDirectRunsLeaveTheSameBytesWhereverTheDiskFills) {
 TEST_F(IoBuffers, AFailedFlushAtCommitCanBeRetried) {
     const std::string path = dir.file("out.abf");
     const std::string reference = dir.file("reference.abf");
-    ASSERT_EQ(writeRun(reference, 0), 0u);
+    const std::vector<std::int32_t> lengths = gatheredRun();
+    ASSERT_EQ(writeRun(reference, 0, lengths), 0u);
 
     AbfHeader h = newHeader(ModeEpisodic, 0, 1, kLongSweep);
     int number = -1;
     ASSERT_EQ(abfOpenForWriting(path.c_str(), &number, BufferedWrites, &h, nullptr), 1);
-    // Two sweeps fill the buffer; the third append writes them.
-    for (int s = 0; s < 4; ++s) {
-        auto samples = sweepSamples(s);
-        ASSERT_EQ(abfAppendSweep(number, &h, 0, samples.data(),
-                                 static_cast<std::uint32_t>(s) * 1000000, kLongSweep, nullptr),
-                  1);
-    }
+    // The 9th append writes the 8 that filled the buffer; two stay gathered.
+    const int appended = kFullBuffer + 2;
+    for (int s = 0; s < appended; ++s) ASSERT_EQ(appendOne(number, h, s, kShortSweep, nullptr), 1);
     const auto beforeCommit = testsupport::readFileBytes(path);
-    EXPECT_EQ(beforeCommit.size(), 6144u + 2u * kLongSweep * 2u);
+    EXPECT_EQ(beforeCommit.size(), 6144u + kFullBuffer * kShortSweep * 2u);
     {
         ScopedIoFault fault;
         fault.failWrite(0, 10, false, "out.abf");
@@ -112,12 +131,8 @@ TEST_F(IoBuffers, AFailedFlushAtCommitCanBeRetried) {
         EXPECT_EQ(std::memcmp(&h, &callerBefore, sizeof h), 0);
         EXPECT_EQ(testsupport::readFileBytes(path), beforeCommit) << "the partial sweep is cut off";
     }
-    for (int s = 4; s < kSweeps; ++s) {
-        auto samples = sweepSamples(s);
-        ASSERT_EQ(abfAppendSweep(number, &h, 0, samples.data(),
-                                 static_cast<std::uint32_t>(s) * 1000000, kLongSweep, nullptr),
-                  1);
-    }
+    for (int s = appended; s < static_cast<int>(lengths.size()); ++s)
+        ASSERT_EQ(appendOne(number, h, s, kShortSweep, nullptr), 1);
     ASSERT_EQ(abfCommitHeader(number, &h, nullptr), 1);
     abfCloseFile(number);
     EXPECT_EQ(testsupport::readFileBytes(path), testsupport::readFileBytes(reference));

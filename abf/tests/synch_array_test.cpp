@@ -190,7 +190,8 @@ TEST(SynchArray, FailedSectionWriteCutsTheDataFileBack) {
         SCOPED_TRACE(writesToPass);
         SynchArray array;
         ASSERT_EQ(array.create(), 1);
-        appendEntries(array, 0, 250);
+        // The section goes out in pieces of 1024 pairs: three writes.
+        appendEntries(array, 0, 2500);
         ScratchDir dir;
         OsFile data;
         ASSERT_EQ(data.open(dir.file("f.abf").c_str(), false), 1);

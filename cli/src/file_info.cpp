@@ -101,11 +101,11 @@ bool readFileInfo(const std::string& path, FileInfo& info, AbfErrorCode* error) 
   *info.header = file->header();
   const AbfHeader& header = *info.header;
 
-  std::vector<char> buffer(static_cast<size_t>(std::max<std::int32_t>(header.samplesPerSweep, 1)) * sampleSize(header));
+  // Lengths come from the sweep table; the samples themselves are never needed here.
   info.sweeps.clear();
   for (std::uint32_t sweep = 1; sweep <= file->sweepCount(); ++sweep) {
     std::uint32_t length = 0, start = 0;
-    if (!abfReadSweep(file->number(), &header, sweep, buffer.data(), &length, error) ||
+    if (!abfSweepLength(file->number(), &header, sweep, &length, error) ||
         !abfSweepStart(file->number(), &header, sweep, &start, error)) {
       return false;
     }

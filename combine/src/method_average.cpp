@@ -12,7 +12,8 @@ namespace {
 
 template <typename Sample>
 int averageSweeps(std::vector<OpenSource>& sources,
-                  const std::vector<std::vector<std::uint32_t>>& lists, MethodOutput& output) {
+                  const std::vector<std::vector<std::uint32_t>>& lists,
+                  const std::vector<std::uint32_t>& starts, MethodOutput& output) {
   std::size_t capacity = 0;
   for (const OpenSource& source : sources) capacity = std::max(capacity, source.sweepCapacity());
   std::vector<Sample> samples;  // one sweep read, then its mean
@@ -30,9 +31,7 @@ int averageSweeps(std::vector<OpenSource>& sources,
       addInto<Sample>(sums, samples, n);
     }
     meanInto<Sample>(samples, sums, n, count);
-    std::uint32_t start = 0;
-    if (!sweepStart(first, lists[0][k], start) || !output.append(samples.data(), start, n))
-      return 0;
+    if (!output.append(samples.data(), starts[k], n)) return 0;
     progress.advance();
   }
   return 1;
@@ -58,8 +57,8 @@ int averageFiles(std::span<SourceFile> records, WindowHandle owner, std::string_
 
   const AbfHeader& first = sources[0].header;
   if (!output.create(first)) return kMethodStopped;
-  int done = first.dataFormat == 0 ? averageSweeps<std::int16_t>(sources, lists, output)
-                                   : averageSweeps<float>(sources, lists, output);
+  int done = first.dataFormat == 0 ? averageSweeps<std::int16_t>(sources, lists, starts, output)
+                                   : averageSweeps<float>(sources, lists, starts, output);
   if (!done) return kMethodStopped;
 
   output.annotate(joinSourceNames(records));

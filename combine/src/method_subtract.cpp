@@ -10,7 +10,8 @@ namespace {
 
 template <typename Sample>
 int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
-                           const std::vector<std::uint32_t>& sweeps, bool invert,
+                           const std::vector<std::uint32_t>& sweeps,
+                           const std::vector<std::uint32_t>& starts, bool invert,
                            MethodOutput& output) {
   std::vector<Sample> baseline;
   std::vector<Sample> work;
@@ -21,11 +22,10 @@ int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
   auto n = static_cast<std::uint32_t>(source.samplesPerChannel * source.header.channelCount);
   if (!readSweep(source, baselineSweep, baseline.data(), n)) return 0;
   ProgressScope progress(static_cast<std::int64_t>(sweeps.size()), output.name());
-  for (std::uint32_t s : sweeps) {
-    if (!readSweep(source, s, work.data(), n)) return 0;
+  for (std::size_t k = 0; k < sweeps.size(); ++k) {
+    if (!readSweep(source, sweeps[k], work.data(), n)) return 0;
     subtractInPlace<Sample>(work, baseline, n, invert);
-    std::uint32_t start = 0;
-    if (!sweepStart(source, s, start) || !output.append(work.data(), start, n)) return 0;
+    if (!output.append(work.data(), starts[k], n)) return 0;
     progress.advance();
   }
   return 1;
@@ -33,8 +33,8 @@ int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
 
 template <typename Sample>
 int subtractSweeps(OpenSource& first, OpenSource& second,
-                   const std::vector<std::vector<std::uint32_t>>& lists, bool invert,
-                   MethodOutput& output) {
+                   const std::vector<std::vector<std::uint32_t>>& lists,
+                   const std::vector<std::uint32_t>& starts, bool invert, MethodOutput& output) {
   std::size_t capacity = std::max(first.sweepCapacity(), second.sweepCapacity());
   std::vector<Sample> a;
   std::vector<Sample> b;
@@ -46,8 +46,7 @@ int subtractSweeps(OpenSource& first, OpenSource& second,
     if (!readSweep(first, lists[0][k], a.data(), n)) return 0;
     if (!readSweep(second, lists[1][k], b.data(), n)) return 0;
     subtractInPlace<Sample>(a, b, n, invert);
-    std::uint32_t start = 0;
-    if (!sweepStart(first, lists[0][k], start) || !output.append(a.data(), start, n)) return 0;
+    if (!output.append(a.data(), starts[k], n)) return 0;
     progress.advance();
   }
   return 1;
@@ -71,8 +70,9 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Win
   // A sweep number below 1 is out of range for the library as well.
   auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
   int done = source.header.dataFormat == 0
-                 ? subtractBaselineSweeps<std::int16_t>(source, sweep, sweeps, invert, output)
-                 : subtractBaselineSweeps<float>(source, sweep, sweeps, invert, output);
+                 ? subtractBaselineSweeps<std::int16_t>(source, sweep, sweeps, starts, invert,
+                                                        output)
+                 : subtractBaselineSweeps<float>(source, sweep, sweeps, starts, invert, output);
   if (!done) return kMethodStopped;
 
   output.annotate(record.baseName);
@@ -100,8 +100,8 @@ int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert
   OpenSource& first = sources[0];
   if (!output.create(first.header)) return kMethodStopped;
   int done = first.header.dataFormat == 0
-                 ? subtractSweeps<std::int16_t>(first, sources[1], lists, invert, output)
-                 : subtractSweeps<float>(first, sources[1], lists, invert, output);
+                 ? subtractSweeps<std::int16_t>(first, sources[1], lists, starts, invert, output)
+                 : subtractSweeps<float>(first, sources[1], lists, starts, invert, output);
   if (!done) return kMethodStopped;
 
   output.annotate(firstRecord.baseName + "," + secondRecord.baseName);

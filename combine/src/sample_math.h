@@ -42,6 +42,19 @@ void addInto(std::span<SumOf<Sample>> sums, std::span<const Sample> samples, std
 template <typename Sample>
 void meanInto(std::span<Sample> means, std::span<const SumOf<Sample>> sums, std::size_t n,
               int count) {
+  if constexpr (std::is_same_v<Sample, std::int16_t>) {
+    if (count == 2) {
+      // The common pair of files: a shift, with one added to negative sums so that it truncates
+      // toward zero as the division does.
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::int32_t sum = sums[j];
+        means[j] = static_cast<Sample>((sum + static_cast<std::int32_t>(
+                                                  static_cast<std::uint32_t>(sum) >> 31)) >>
+                                       1);
+      }
+      return;
+    }
+  }
   for (std::size_t j = 0; j < n; ++j) {
     if constexpr (std::is_same_v<Sample, float>) {
       means[j] = sums[j] / static_cast<float>(count);

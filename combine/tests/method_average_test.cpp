@@ -1,5 +1,8 @@
+#include <vector>
+
 #include "method_test_support.h"
 #include "combine/methods.h"
+#include "sample_math.h"
 
 namespace methodtest {
 namespace {
@@ -12,6 +15,19 @@ TEST_F(AverageFiles, Int16MeansAreExactAndTruncatedTowardZero) {
   EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
   EXPECT_EQ(readWritten(path("a-averaged.abf")).sweeps16, (Sweeps16{{30000, -3, 3, -32767, 0, 0}}));
   EXPECT_TRUE(messages().empty());
+}
+
+// Every sum two int16 sources can give, and sums of three, divide as C++ integer division does.
+TEST(MeanInto, Int16MeansOfEveryPairSumTruncateTowardZero) {
+  for (int count : {2, 3}) {
+    SCOPED_TRACE(count);
+    std::vector<std::int32_t> sums;
+    for (std::int32_t sum = -32768 * count; sum <= 32767 * count; ++sum) sums.push_back(sum);
+    std::vector<std::int16_t> means(sums.size());
+    meanInto<std::int16_t>(means, sums, sums.size(), count);
+    for (std::size_t j = 0; j < sums.size(); ++j)
+      ASSERT_EQ(means[j], static_cast<std::int16_t>(sums[j] / count)) << sums[j];
+  }
 }
 
 TEST_F(AverageFiles, FloatSumsRoundAfterEveryAdditionInSourceOrder) {

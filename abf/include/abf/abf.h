@@ -154,6 +154,11 @@ int abfReadChannel(int fileNumber, const AbfHeader* header, int channel, std::ui
 int abfSweepStart(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
                   std::uint32_t* start, AbfErrorCode* error = nullptr);
 
+// The length of a sweep (all channels counted) as abfReadSweep reports it, and with the same
+// errors, without reading its samples.
+int abfSweepLength(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
+                   std::uint32_t* length, AbfErrorCode* error = nullptr);
+
 // Milliseconds spanned by `count` synch-time units, and the reverse, rounded half away from zero.
 double abfSynchUnitsToTime(const AbfHeader* header, std::uint32_t count);
 std::int32_t abfTimeToSynchUnits(const AbfHeader* header, double milliseconds);
