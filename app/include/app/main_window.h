@@ -70,6 +70,6 @@ class MainWindow : public QMainWindow {
     std::map<int, QAction*> menuItems_;
     std::multimap<int, QAction*> accelerators_;
     TraceView* view_ = nullptr;
-    std::vector<std::string> outputs_;          // written by the last Go that wrote any
+    std::vector<std::string> outputs_;           // written by the last Go that wrote any
     std::vector<std::string> outputsSelection_;  // the selection they were made from
 };
