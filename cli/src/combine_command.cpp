@@ -23,10 +23,6 @@ namespace {
 
 void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n", line.c_str()); }
 
-std::string plural(int count, const char* noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 void checkSuffix(const std::string& suffix) {
   if (suffix.empty()) throw UsageError("--suffix must not be empty: the output would replace its source");
   if (suffix.size() >= kSuffixSize) {
