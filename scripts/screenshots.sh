@@ -37,8 +37,10 @@ printf '[General]\nMainWindow=O\nMessageBox=1\n' >"$scratch/config/sweepmix/SWEE
 "$batch" demo "$scratch/demo" >/dev/null
 
 cd "$scratch/demo"
+# Its files (the dialog's backup among them) stay in the scratch directory: tests running at the
+# same time check that the shared temporary directory holds nothing of theirs.
 env -u QT_QPA_PLATFORM HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
-  XDG_RUNTIME_DIR="$scratch" "$program" cell1.abf cell2.abf 2>"$scratch/log" &
+  XDG_RUNTIME_DIR="$scratch" TMPDIR="$scratch" "$program" cell1.abf cell2.abf 2>"$scratch/log" &
 pid=$!
 
 # Waits up to 60 s until the command succeeds; gives up when the program has ended.

@@ -47,7 +47,7 @@ TEST(Program, CombinesItsCommandLineAndQuitsThroughFileExitUnderXvfb) {
     std::filesystem::remove(picture);
     // Each step waits for what it needs to see (bounded), never for a fixed time.
     const std::string script = scratch.file("drive.sh");
-    std::ofstream(script) << R"(#!/bin/sh
+    std::ofstream(script) << R"SH(#!/bin/sh
 "$1" a.abf b.abf &
 pid=$!
 # The visible windows of the program, one id a line.
@@ -76,7 +76,7 @@ menuOpen() { [ "$(windows | wc -l)" -ge 2 ]; }
 waitFor menuOpen
 xdotool key x
 wait $pid
-)";
+)SH";
     const std::string command = "cd '" + scratch.path() + "' && env -u QT_QPA_PLATFORM HOME='" +
                                 home + "' XDG_CONFIG_HOME='" + config + "' timeout 120 '" +
                                 withXvfb + "' sh '" + script + "' '" + SWEEPMIX_PROGRAM + "' '" +

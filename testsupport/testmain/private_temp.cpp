@@ -25,8 +25,10 @@ PrivateTempRun::PrivateTempRun() {
 int PrivateTempRun::finish(int status) {
     std::error_code ec;
     std::vector<std::string> left;
+    // Temporary stores are files; directories (scratch directories, Qt's runtime directory of a
+    // child process) are only cleared away.
     for (const fs::directory_entry& entry : fs::directory_iterator(path_, ec)) {
-        left.push_back(entry.path().filename().string());
+        if (entry.is_regular_file(ec)) left.push_back(entry.path().filename().string());
     }
     for (const std::string& name : left) {
         std::fprintf(stderr, "left behind in the temporary directory: %s\n", name.c_str());

@@ -14,8 +14,8 @@ class PrivateTempRun {
     PrivateTempRun(const PrivateTempRun&) = delete;
     PrivateTempRun& operator=(const PrivateTempRun&) = delete;
 
-    // Removes the directory. Anything the tests left in it is named on stderr and turns a
-    // passing status into 1.
+    // Removes the directory. A file the tests left in it is named on stderr and turns a passing
+    // status into 1.
     int finish(int status);
 
   private:
