@@ -27,7 +27,7 @@ mkdir -p "$out"
 scratch=$(mktemp -d)
 pid=
 finish() {
-  [[ -n $pid ]] && kill "$pid" 2>/dev/null
+  if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap finish EXIT

@@ -96,8 +96,9 @@ wait $pid
 
 TEST(Program, WithoutADisplayItSaysSoAndEnds) {
     testsupport::ScratchDir scratch;
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
-                                SWEEPMIX_PROGRAM + "' > '" + scratch.file("out") + "' 2>&1";
+    const std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + SWEEPMIX_PROGRAM +
+        "' > '" + scratch.file("out") + "' 2>&1";
     EXPECT_EQ(run(command), 1);
     std::ifstream out(scratch.file("out"));
     const std::string text((std::istreambuf_iterator<char>(out)), {});
