@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# Fuzzes every target for SECONDS each, one after the other: builds the libFuzzer executables
+# Fuzzes every target for SECONDS each, one after the other (or all at once with -j): builds the libFuzzer executables
 # (clang, ASan + UBSan) in build-fuzz/, starts each from its builder-made seeds and its committed
 # corpus (fuzz/corpus/<target>/), with a memory limit and TMPDIR in memory. Prints executions and
 # findings per target and exits non-zero when any target found something. New inputs that add
 # coverage go to build-fuzz/corpus/<target>/ (kept between runs); crash inputs to
 # build-fuzz/findings/<target>/.
 #
-#   scripts/fuzz.sh SECONDS [TARGET...]
+#   scripts/fuzz.sh [-j] SECONDS [TARGET...]     -j: all targets at once instead of in turn
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+parallel=0
+if [[ ${1:-} == -j ]]; then
+  parallel=1
+  shift
+fi
 if [[ $# -lt 1 || ! "$1" =~ ^[0-9]+$ ]]; then
-  echo "usage: $0 SECONDS [TARGET...]" >&2
+  echo "usage: $0 [-j] SECONDS [TARGET...]" >&2
   exit 2
 fi
 seconds=$1
 shift
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(sweeplist profile abfread abfcopy combine)
+  targets=(sweeplist profile abfread abfcopy combine parameters oldheader)
 fi
 
 build=build-fuzz
@@ -39,21 +44,33 @@ shm=/dev/shm
 tmp=$(mktemp -d "$shm/sweepmix-fuzz.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
-failed=0
-printf '%-10s %12s %8s %8s %s\n' target executions exec/s coverage findings
-for target in "${targets[@]}"; do
-  corpus=$build/corpus/$target
-  findings=$build/findings/$target
+run_target() {
+  local target=$1 corpus=$build/corpus/$1 findings=$build/findings/$1
   mkdir -p "$corpus" "$findings" "$tmp/$target"
-  inputs=("$corpus" "$seeds/$target")
+  local inputs=("$corpus" "$seeds/$target")
   [[ -d fuzz/corpus/$target ]] && inputs+=("fuzz/corpus/$target")
-  log=$build/$target.log
-  status=0
+  local status=0
   TMPDIR=$tmp/$target ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=16384 \
     -timeout=30 -print_final_stats=1 -artifact_prefix="$findings/" "${inputs[@]}" \
-    > "$log" 2>&1 || status=$?
+    > "$build/$target.log" 2>&1 || status=$?
+  echo "$status" > "$build/$target.status"
+}
+
+if [[ $parallel -eq 1 ]]; then
+  for target in "${targets[@]}"; do run_target "$target" & done
+  wait
+else
+  for target in "${targets[@]}"; do run_target "$target"; done
+fi
+
+failed=0
+printf '%-10s %12s %8s %8s %s\n' target executions exec/s coverage findings
+for target in "${targets[@]}"; do
+  log=$build/$target.log
+  findings=$build/findings/$target
+  status=$(cat "$build/$target.status")
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)

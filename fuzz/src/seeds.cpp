@@ -1,4 +1,5 @@
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,18 @@ std::vector<FuzzSeed> profileSeeds() {
         {"empty-file", input("S", "K", "V", "")},
         {"refused-name", input("A]B", "K", "V", "[A]\nK=1\n")},
         {"duplicate-sections", input("s", "k", "2", "[s]\nk=0\n[S]\nk=1\nk=9\n[t]\nk=5\n")},
+    };
+}
+
+// Parameter files as the dialog saves them and as hands edit them.
+std::vector<FuzzSeed> parameterSeeds() {
+    return {
+        {"saved", bytesOf("[Parameters]\nSweeps=2..8,X5\nSuffix=-base\nCount=40\nBounded=7\n"
+                          "Gain=0.25\nMode:A:B:C=C\nKeep?=0\nFlag=1\nWhich=A12\n")},
+        {"edited", bytesOf("; lab copy\r\n[parameters]\r\n  sweeps = 1..  \r\nSUFFIX=-a-very-long-"
+                           "suffix\r\ncount=-99999999999\r\ngain=1e39\r\nkeep?=\r\nwhich=\r\n")},
+        {"odd-numbers", bytesOf("[Parameters]\nCount=12abc\nGain=nan\nFlag=-0\nBounded=+ 3\n"
+                                "Gain=2\nWhich=Z\n[Other]\nCount=1\n")},
     };
 }
 
@@ -135,11 +148,48 @@ std::vector<FuzzSeed> abfSeeds() {
     return seeds;
 }
 
+// The older layouts in the oldheader input form: kind, version in tenths, settings, text, data.
+struct OldSetting {
+    std::uint8_t param;
+    std::int16_t value;
+};
+std::vector<std::uint8_t> oldHeaderInput(std::uint8_t kind, std::uint8_t versionTenths,
+                                         std::initializer_list<OldSetting> settings,
+                                         std::string_view text, std::size_t dataBytes) {
+    std::vector<std::uint8_t> bytes{kind, versionTenths, std::uint8_t(settings.size())};
+    for (const OldSetting& s : settings) {
+        bytes.push_back(s.param);
+        bytes.push_back(std::uint8_t(s.value));
+        bytes.push_back(std::uint8_t(std::uint16_t(s.value) >> 8));
+    }
+    bytes.push_back(std::uint8_t(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    for (std::size_t i = 0; i < dataBytes; ++i) bytes.push_back(std::uint8_t(i * 7));
+    return bytes;
+}
+
+std::vector<FuzzSeed> oldHeaderSeeds() {
+    return {
+        {"recording-events",
+         oldHeaderInput(0, 51, {{1, 2}, {2, 512}, {3, 3}, {4, 50}, {11, 1}}, "events", 8 * 512)},
+        {"recording-gapfree-mbf",
+         oldHeaderInput(2, 49, {{1, 1}, {2, 512}, {3, 2}, {4, 100}, {11, 512}, {14, 1}}, "",
+                        2048)},
+        {"stimulation", oldHeaderInput(1, 50, {{1, 1}, {2, 512}, {3, 2}, {4, 100}, {23, 1}},
+                                       "episodic stimulation with a label", 2048)},
+        {"stimulation-two-channels",
+         oldHeaderInput(1, 52, {{1, 1}, {2, 256}, {3, 2}, {4, 100}, {7, 2}, {23, 1}, {96, 1}},
+                        "", 2048)},
+    };
+}
+
 }  // namespace
 
 std::vector<FuzzSeed> fuzzSeeds(std::string_view target) {
     if (target == "sweeplist") return sweepListSeeds();
     if (target == "profile") return profileSeeds();
+    if (target == "parameters") return parameterSeeds();
+    if (target == "oldheader") return oldHeaderSeeds();
     if (target == "abfread" || target == "abfcopy" || target == "combine") return abfSeeds();
     return {};
 }

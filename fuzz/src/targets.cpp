@@ -11,7 +11,8 @@ namespace {
 constexpr std::array kTargets{
     FuzzTarget{"sweeplist", fuzzSweepList}, FuzzTarget{"profile", fuzzProfile},
     FuzzTarget{"abfread", fuzzAbfRead},     FuzzTarget{"abfcopy", fuzzAbfCopy},
-    FuzzTarget{"combine", fuzzCombine},
+    FuzzTarget{"combine", fuzzCombine},     FuzzTarget{"parameters", fuzzParameters},
+    FuzzTarget{"oldheader", fuzzOldHeader},
 };
 
 }  // namespace

@@ -55,7 +55,8 @@ void storeText(DialogSpec& spec, std::size_t index, std::string_view text) {
             break;
         default:
             if (hasSelection(item) && !text.empty()) {
-                selection(item) = text[0];
+                // A NUL would end the choices and turn the selection off for good.
+                if (text[0] != '\0') selection(item) = text[0];
                 text.remove_prefix(1);
             }
             storeFieldText(spec, text, index);

@@ -34,3 +34,5 @@ void fuzzProfile(const std::uint8_t* data, std::size_t size);
 void fuzzAbfRead(const std::uint8_t* data, std::size_t size);
 void fuzzAbfCopy(const std::uint8_t* data, std::size_t size);
 void fuzzCombine(const std::uint8_t* data, std::size_t size);
+void fuzzParameters(const std::uint8_t* data, std::size_t size);
+void fuzzOldHeader(const std::uint8_t* data, std::size_t size);
