@@ -127,8 +127,12 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
     }
 
     const bool firstOutputWrite = pathPart == "/a-out.abf" && passing == 0;
-    if (firstOutputWrite) EXPECT_FALSE(exists("a-out.abf")) << "provisional header failed";
-    if (pathPart == "/a-out.abf" && passing > 0) EXPECT_TRUE(exists("a-out.abf")) << "kept";
+    if (firstOutputWrite) {
+      EXPECT_FALSE(exists("a-out.abf")) << "provisional header failed";
+    }
+    if (pathPart == "/a-out.abf" && passing > 0) {
+      EXPECT_TRUE(exists("a-out.abf")) << "kept";
+    }
     if (exists("a-out.abf")) {
       int number = -1;
       AbfHeader header{};

@@ -233,8 +233,12 @@ TEST(MethodTable, EveryRowIsComplete) {
         EXPECT_TRUE(row.offered && row.notOfferedText && row.run && row.summary && row.suffixLabel);
         EXPECT_EQ(findMethod(combineMethods(), row.command), &row);
         if (!row.flag) ++defaults;
-        if (row.flag) EXPECT_TRUE(row.addItems && row.withdraw);
-        if (row.naming == NamingEachSource) EXPECT_TRUE(row.takesSource && row.noOutputText);
+        if (row.flag) {
+            EXPECT_TRUE(row.addItems && row.withdraw);
+        }
+        if (row.naming == NamingEachSource) {
+            EXPECT_TRUE(row.takesSource && row.noOutputText);
+        }
     }
     EXPECT_EQ(defaults, 1) << "one method runs when none is chosen";
 }
