@@ -55,8 +55,8 @@ TEST_F(SettingsFaults, AFailedWriteLeavesTheOldSettingsWhole) {
         "; mine\r\n[General]\r\nFont=times\r\nFont size=12\r\nMainWindow=O\r\n"
         "[Parameters]\r\nAveraged Suffix=-mean\r\n";
     const Write writes[] = {
-        {"writeSettings, first run", std::nullopt,
-         [&] { return writeSettings(shell_, path); }, true},
+        {"writeSettings, first run", std::nullopt, [&] { return writeSettings(shell_, path); },
+         true},
         {"writeSettings over older values", older, [&] { return writeSettings(shell_, path); },
          true},
         {"writeExitSettings", older, [&] { return writeExitSettings(shell_); }, true},

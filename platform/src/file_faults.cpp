@@ -1,10 +1,11 @@
 // Process-wide fault injection for tests.
+#include "platform/file_faults.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
 #include "file_fault_hooks.h"
-#include "platform/file_faults.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ FileFaultVerdict checkFileFault(FileStep step, std::size_t byteCount) {
     if (s.firstFailed != FileStepNone) return {true, 0, error};
     if (s.steps <= s.stepsToPass) return {};
     s.firstFailed = step;
-    const std::size_t allowed = step == FileStepWrite ? std::min(byteCount, s.bytesBeforeFailure) : 0;
+    const std::size_t allowed =
+        step == FileStepWrite ? std::min(byteCount, s.bytesBeforeFailure) : 0;
     return {true, allowed, error};
 }

@@ -34,7 +34,7 @@ std::uint64_t fileStepCount();
 FileStep firstFailedFileStep();
 
 class ScopedFileFault {
-public:
+  public:
     ScopedFileFault() { disarmFileFaults(); }
     ~ScopedFileFault() { disarmFileFaults(); }
     ScopedFileFault(const ScopedFileFault&) = delete;
