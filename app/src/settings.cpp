@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "appcore/messages.h"
 #include "paramdlg/parameter_files.h"
@@ -38,23 +40,29 @@ void readSettings(ShellState& shell, const std::string& path) {
     readParameters(kParameterSection, dialog, path);
 }
 
-void writeSettings(const ShellState& shell, const std::string& path) {
+bool writeSettings(const ShellState& shell, const std::string& path) {
     const DialogSpec& dialog = shell.optionDialog();
-    profileWriteString(kGeneralSection, "Font", shell.fontNameBuffer.data(), path);
-    writeProfileInt(kGeneralSection, "Font size", dialog.fontSize, path);
-    writeProfileFlag(kGeneralSection, "MessageBox", dialog.showErrorMessages, path);
-    writeProfileChar(kGeneralSection, "MainWindow", dialog.mainWindowMode, path);
-    profileWriteString(kGeneralSection, "Data Directory", shell.combine.dataDirectory, path);
-    writeParameters(kParameterSection, dialog, path);
-    writeProfileFlag(kGeneralSection, "StatusBoxOn", dialog.statusOnCompletion, path);
-    profileFlush(path);
+    const char mode = dialog.mainWindowMode;
+    std::vector<ProfileSetting> settings = {
+        {kGeneralSection, "Font", shell.fontNameBuffer.data()},
+        {kGeneralSection, "Font size", std::to_string(dialog.fontSize)},
+        {kGeneralSection, "MessageBox", dialog.showErrorMessages ? "1" : "0"},
+        {kGeneralSection, "MainWindow", mode ? std::string(1, mode) : std::string()},
+        {kGeneralSection, "Data Directory", shell.combine.dataDirectory},
+    };
+    std::vector<ProfileSetting> parameters = parameterSettings(kParameterSection, dialog);
+    settings.insert(settings.end(), parameters.begin(), parameters.end());
+    settings.push_back({kGeneralSection, "StatusBoxOn", dialog.statusOnCompletion ? "1" : "0"});
+    return profileWriteStrings(settings, path) > 0;
 }
 
-void writeExitSettings(const ShellState& shell) {
-    profileWriteString(kGeneralSection, "Data Directory", shell.combine.dataDirectory,
-                       shell.settingsPath);
-    writeParameters(kParameterSection, shell.optionDialog(), shell.settingsPath);
-    profileFlush(shell.settingsPath);
+bool writeExitSettings(const ShellState& shell) {
+    std::vector<ProfileSetting> settings = {
+        {kGeneralSection, "Data Directory", shell.combine.dataDirectory}};
+    std::vector<ProfileSetting> parameters =
+        parameterSettings(kParameterSection, shell.optionDialog());
+    settings.insert(settings.end(), parameters.begin(), parameters.end());
+    return profileWriteStrings(settings, shell.settingsPath) > 0;
 }
 
 void loadSettingsAtStartup(ShellState& shell) {

@@ -103,20 +103,22 @@ void takeFileName(DialogSpec& spec, std::string_view title) {
 
 }  // namespace
 
-int writeParameters(std::string_view section, const DialogSpec& spec, const std::string& file) {
-    int written = 0;
+std::vector<ProfileSetting> parameterSettings(std::string_view section, const DialogSpec& spec) {
+    std::vector<ProfileSetting> settings;
     const uint32_t count = spec.items ? itemCount(spec) : 0;
     for (uint32_t i = 0; i < count; ++i) {
         const DialogItem& item = spec.items[i];
         if (!item.label || !item.value) continue;
-        if (itemKind(item) == KindYesNo) {
-            written += writeProfileFlag(section, item.label,
-                                        *static_cast<const char*>(item.value) == 'Y', file);
-        } else {
-            written += profileWriteString(section, item.label, textForm(spec, i), file);
-        }
+        std::string text = itemKind(item) == KindYesNo
+                               ? (*static_cast<const char*>(item.value) == 'Y' ? "1" : "0")
+                               : textForm(spec, i);
+        settings.push_back({std::string(section), item.label, std::move(text)});
     }
-    return written;
+    return settings;
+}
+
+int writeParameters(std::string_view section, const DialogSpec& spec, const std::string& file) {
+    return profileWriteStrings(parameterSettings(section, spec), file);
 }
 
 int readParameters(std::string_view section, DialogSpec& spec, const std::string& file) {

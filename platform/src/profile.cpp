@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "file_fault_hooks.h"
 #include "platform/paths.h"
 #include "profile_lines.h"
 
@@ -90,6 +91,12 @@ mode_t newFileMode() {
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
+    FileFaultVerdict fault = checkFileFault(FileStepWrite, bytes.size());
+    if (fault.fail) {
+      if (fault.bytesAllowed > 0) (void)!::write(fd, bytes.data(), fault.bytesAllowed);
+      errno = fault.error;
+      return false;
+    }
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
@@ -98,17 +105,41 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The steps of replacing a file, each with its test fault.
+int createTemporary(std::string& pattern) {
+  if (FileFaultVerdict fault = checkFileFault(FileStepCreate); fault.fail) {
+    errno = fault.error;
+    return -1;
+  }
+  return ::mkstemp(pattern.data());
+}
+
+bool setMode(int fd, mode_t mode) {
+  if (checkFileFault(FileStepMode).fail) return false;
+  return ::fchmod(fd, mode) == 0;
+}
+
+bool closeFile(int fd) {
+  bool failed = checkFileFault(FileStepClose).fail;
+  return ::close(fd) == 0 && !failed;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+  if (checkFileFault(FileStepRename).fail) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 // Writes the content beside the target and renames it over the target, so that readers see the
 // old file or the new one, never a half-written one.
 bool replaceFile(const std::string& target, std::string_view content, mode_t mode) {
   std::string directory(directoryPart(target));
   std::string pattern = joinPath(directory.empty() ? "." : directory,
                                  "." + std::string(fileNamePart(target)) + ".XXXXXX");
-  int fd = ::mkstemp(pattern.data());
+  int fd = createTemporary(pattern);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, content) && ::fchmod(fd, mode) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(pattern.c_str(), target.c_str()) == 0;
+  bool ok = writeAll(fd, content) && setMode(fd, mode);
+  ok = closeFile(fd) && ok;
+  ok = ok && renameFile(pattern, target);
   if (!ok) ::unlink(pattern.c_str());
   return ok;
 }
@@ -160,10 +191,12 @@ int profileReadInt(std::string_view section, std::string_view key, int defaultVa
 
 int profileWriteString(std::string_view section, std::string_view key, std::string_view value,
                        const std::string& file) {
-  section = trimBlanks(section);
-  key = trimBlanks(key);
-  if (file.empty() || !safeNames(section, key, value)) return 0;
+  const ProfileSetting setting{std::string(section), std::string(key), std::string(value)};
+  return profileWriteStrings({&setting, 1}, file);
+}
 
+int profileWriteStrings(std::span<const ProfileSetting> settings, const std::string& file) {
+  if (file.empty()) return 0;
   std::string target = file;
   mode_t mode = newFileMode();
   std::string content;
@@ -184,7 +217,16 @@ int profileWriteString(std::string_view section, std::string_view key, std::stri
     return 0;
   }
 
-  return replaceFile(target, updatedContent(content, section, key, value), mode) ? 1 : 0;
+  int written = 0;
+  for (const ProfileSetting& setting : settings) {
+    std::string_view section = trimBlanks(setting.section);
+    std::string_view key = trimBlanks(setting.key);
+    if (!safeNames(section, key, setting.value)) continue;
+    content = updatedContent(content, section, key, setting.value);
+    ++written;
+  }
+  if (written == 0) return 0;
+  return replaceFile(target, content, mode) ? written : 0;
 }
 
 int profileFlush(const std::string&) { return 1; }

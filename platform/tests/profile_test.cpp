@@ -5,9 +5,11 @@
 
 #include <climits>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/file_faults.h"
 #include "temp_dir.h"
 
 namespace {
@@ -211,6 +213,52 @@ TEST(ProfileWrite, RoundTripThroughManyKeys) {
               expected);
   }
   EXPECT_EQ(profileFlush(file), 1);
+}
+
+TEST(ProfileWrite, SeveralKeysInOneStepAsOneByOne) {
+  const std::vector<ProfileSetting> settings = {
+      {"General", "Font", "comic sans ms"}, {"Parameters", "a=b", "refused"},
+      {" general ", "font size", "13"},     {"Parameters", "cell1.abf", "1..4"},
+      {"General", "Font", "arial"},
+  };
+  TempDir dir;
+  std::string together = dir.file("together.ini"), alone = dir.file("alone.ini");
+  writeBytes(together, "; kept\r\n[General]\r\nFont Size=9\r\n");
+  writeBytes(alone, readBytes(together));
+  int written = 0;
+  for (const ProfileSetting& s : settings)
+    written += profileWriteString(s.section, s.key, s.value, alone);
+  EXPECT_EQ(profileWriteStrings(settings, together), written);
+  EXPECT_EQ(written, 4);
+  EXPECT_EQ(readBytes(together), readBytes(alone));
+
+  // Nothing to write creates no file; a file that cannot be written counts nothing.
+  const ProfileSetting refused{"S", "[K", "v"};
+  EXPECT_EQ(profileWriteStrings({&refused, 1}, dir.file("none.ini")), 0);
+  EXPECT_EQ(profileWriteStrings(settings, dir.file("missing/dir/s.ini")), 0);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"alone.ini", "together.ini"}));
+}
+
+TEST(ProfileWrite, EveryFailingStepLeavesTheOldFileWhole) {
+  TempDir dir;
+  std::string file = dir.file("s.ini");
+  const std::string old = "[General]\nFont=a\n";
+  ScopedFileFault fault;
+  writeBytes(file, old);
+  ASSERT_EQ(profileWriteString("General", "Font", "a much longer name", file), 1);
+  const std::uint64_t steps = fileStepCount();
+  EXPECT_EQ(steps, 5u);  // create, write, mode, close, rename
+  for (FileFaultKind kind : {FileFaultDiskFull, FileFaultError}) {
+    for (std::uint32_t n = 0; n < steps; ++n) {
+      SCOPED_TRACE(n);
+      writeBytes(file, old);
+      fault.fail(n, 4, kind);
+      EXPECT_EQ(profileWriteString("General", "Font", "a much longer name", file), 0);
+      EXPECT_EQ(firstFailedFileStep(), static_cast<FileStep>(FileStepCreate + n));
+      EXPECT_EQ(readBytes(file), old);
+      EXPECT_EQ(dir.entries(), std::set<std::string>{"s.ini"});
+    }
+  }
 }
 
 }  // namespace

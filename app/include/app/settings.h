@@ -16,10 +16,11 @@ std::string settingsFilePath();
 // missing or unreadable keeps the current value.
 void readSettings(ShellState& shell, const std::string& path);
 // Font, Font size, MessageBox, MainWindow, Data Directory, the "Parameters" section,
-// StatusBoxOn. Creates the file when it is missing; a file that cannot be written is left so.
-void writeSettings(const ShellState& shell, const std::string& path);
+// StatusBoxOn, in one replacement of the file. Creates the file when it is missing; a file that
+// cannot be written is left as it was. Whether the file was written; nothing is shown either way.
+bool writeSettings(const ShellState& shell, const std::string& path);
 // What the program writes on its way out: "Data Directory" and the "Parameters" section.
-void writeExitSettings(const ShellState& shell);
+bool writeExitSettings(const ShellState& shell);
 
 // The start-up part: creates the settings directory, reads the file when it exists, repairs
 // what cannot be used, writes everything back and sizes the option dialog from the font size.

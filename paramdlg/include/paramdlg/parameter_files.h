@@ -5,15 +5,20 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "paramdlg/dialog_spec.h"
 #include "paramdlg/trim_path.h"
 #include "platform/platform.h"
+#include "platform/profile.h"
 
 inline constexpr char kParameterSection[] = "Parameters";
 
-// Writes every item of the table (all pages); the number of writes that succeeded.
+// Writes every item of the table (all pages) in one replacement of the file; the number of keys
+// written, 0 when the file could not be written (it is then left as it was).
 int writeParameters(std::string_view section, const DialogSpec& spec, const std::string& file);
+// The keys writeParameters writes, in table order, for callers that write more keys with them.
+std::vector<ProfileSetting> parameterSettings(std::string_view section, const DialogSpec& spec);
 // Reads every item from the section; a missing or empty key keeps the item's own text form.
 // Returns the number of items.
 int readParameters(std::string_view section, DialogSpec& spec, const std::string& file);

@@ -34,6 +34,18 @@ int profileReadInt(std::string_view section, std::string_view key, int defaultVa
 int profileWriteString(std::string_view section, std::string_view key, std::string_view value,
                        const std::string& file);
 
+struct ProfileSetting {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+// Sets the keys in order as that many profileWriteString calls would, but in one replacement of
+// the file: a failed write leaves the old file whole rather than some keys changed. A key that
+// profileWriteString would refuse is skipped. Returns the number of keys written, 0 when the file
+// cannot be read or written.
+int profileWriteStrings(std::span<const ProfileSetting> settings, const std::string& file);
+
 // Writes are never cached, so there is nothing to flush; kept so that callers can say when they
 // are done. Returns 1.
 int profileFlush(const std::string& file);
