@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Fuzzes every target for SECONDS each, one after the other (or all at once with -j): builds the libFuzzer executables
-# (clang, ASan + UBSan) in build-fuzz/, starts each from its builder-made seeds and its committed
+# Fuzzes every target for SECONDS each, one after the other (or all at once with -j): builds the
+# libFuzzer executables (clang, ASan + UBSan) in build-fuzz/, starts each from its builder-made seeds and its committed
 # corpus (fuzz/corpus/<target>/), with a memory limit and TMPDIR in memory. Prints executions and
 # findings per target and exits non-zero when any target found something. New inputs that add
 # coverage go to build-fuzz/corpus/<target>/ (kept between runs); crash inputs to
 # build-fuzz/findings/<target>/.
 #
 #   scripts/fuzz.sh [-j] SECONDS [TARGET...]     -j: all targets at once instead of in turn
+#   FUZZ_BUILD=DIR                                another build directory (default build-fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   targets=(sweeplist profile abfread abfcopy combine parameters oldheader)
 fi
 
-build=build-fuzz
+build=${FUZZ_BUILD:-build-fuzz}
 mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSWEEPMIX_FUZZ=ON -DSWEEPMIX_TESTS=OFF > "$build/configure.log" 2>&1 ||
