@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"NoneOk", "N", 0, true, false},
                     ModeCase{"HideInEditCancel", "H", 1, true, false},
                     ModeCase{"HideInEditOk", "HideInEdit", 0, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Startup, ModeOnShowsTheWindowAndOpenDoesNotBringUpTheDialog) {
     writeSettingsText("[General]\nMainWindow=On\n");
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"UnknownMode", "[General]\nMainWindow=X\n", 13, 'N', "comic sans ms"},
         SettingsCase{"EmptyMode", "[General]\nMainWindow=\n", 13, 'N', "comic sans ms"},
         SettingsCase{"NotAProfile", "\x01\x02garbage\n==\n[", 13, 'N', "comic sans ms"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Startup, TheDialogSizeFollowsTheFontSizeOfTheFile) {
     EXPECT_EQ(dialogHeightFor(13), 258);
