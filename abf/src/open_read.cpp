@@ -87,7 +87,9 @@ int abfOpenForReading(const char* path, int* fileNumber, std::uint32_t flags, Ab
     }
 
     if (w.fileType == FileTypeAbf) trimToFileLength(w, file->file.fileSize());
-    if (w.acquiredSamples <= 0 || w.channelCount <= 0 || !hasUsableLayout(w)) {
+    // Less than one scan is no recording: a channel of it would hold no sample.
+    if (w.acquiredSamples <= 0 || w.channelCount <= 0 || w.acquiredSamples < w.channelCount ||
+        !hasUsableLayout(w)) {
         return fail(kAbfInvalidParameters);
     }
     for (std::size_t i = 0; i < kOutputCount; ++i) {
