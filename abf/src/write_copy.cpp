@@ -139,6 +139,8 @@ int abfAppendSweepsFrom(int fileNumber, AbfHeader* header, int sourceNumber,
             ++done;
         }
         if (end + static_cast<std::int64_t>(copied) > kept) {
+            // Written, as far as the cut is concerned, so that it reaches the disk.
+            out->file.behindAt = end + static_cast<std::int64_t>(copied);
             out->file.cutAppendsBack(kept);
         } else {
             out->file.seek(kept, OsSeekBegin);
