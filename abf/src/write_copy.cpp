@@ -82,7 +82,8 @@ int abfAppendSweepsFrom(int fileNumber, AbfHeader* header, int sourceNumber,
                     stop = kAbfSweepOutOfRange;
                     break;
                 }
-                stop = locateSweep(*sourceHeader, *source, static_cast<std::uint32_t>(sweep), place);
+                stop =
+                    locateSweep(*sourceHeader, *source, static_cast<std::uint32_t>(sweep), place);
                 if (stop != 0) break;
                 if (place.length > perSweep) {
                     stop = kAbfCorruptSynch;

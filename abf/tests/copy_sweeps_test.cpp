@@ -163,8 +163,7 @@ TEST_F(CopySweeps, EveryReadAndWriteFailingInTurn) {
             }
             for (std::uint32_t n = 0; n < reads; ++n) {
                 for (ReadFaultKind kind : {ReadFaultError, ReadFaultShort}) {
-                    SCOPED_TRACE("read " + std::to_string(n + 1) + " kind " +
-                                 std::to_string(kind));
+                    SCOPED_TRACE("read " + std::to_string(n + 1) + " kind " + std::to_string(kind));
                     disarmIoFaults();
                     fault.failRead(n, "/src.abf", kind);
                     const AbfErrorCode expected =
@@ -209,9 +208,8 @@ TEST_F(CopySweeps, RefusesWhatItCannotCopy) {
         SCOPED_TRACE(c.name);
         AbfErrorCode error = 0;
         std::uint32_t appended = 7;
-        EXPECT_EQ(abfAppendSweepsFrom(c.to, &h, c.from, c.header, 1, 2, c.starts, &appended,
-                                      &error),
-                  0);
+        EXPECT_EQ(
+            abfAppendSweepsFrom(c.to, &h, c.from, c.header, 1, 2, c.starts, &appended, &error), 0);
         EXPECT_EQ(error, c.code);
         EXPECT_EQ(appended, 0u);
     }
