@@ -35,6 +35,10 @@ struct AbfFile {
     std::uint32_t bufferedSamples = 0;
     std::uint32_t lastSweepSamples = 0;
     std::uint32_t sweepsOverlap = 0;
+    // The sweep-start interval last worked out for a 2048-byte header, and that header's bytes
+    // (empty: none): abfSweepStart is asked once a sweep, and each answer promotes the header.
+    std::vector<unsigned char> intervalRecord;
+    double interval = 0;
     char path[kMaxPath] = {};
 };
 

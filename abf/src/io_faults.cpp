@@ -24,6 +24,8 @@ struct FaultState {
     std::string readPath;
     std::uint64_t reads = 0;
     ReadFaultKind readKind = ReadFaultError;
+
+    bool copyRefused = false;
 };
 
 FaultState& state() {
@@ -60,6 +62,10 @@ void armReadFault(std::uint32_t readsToPass, const std::string& pathPart, ReadFa
 }
 
 void disarmIoFaults() { state() = FaultState{}; }
+
+void refuseFileCopy(bool refused) { state().copyRefused = refused; }
+
+bool fileCopyRefused() { return state().copyRefused; }
 
 std::uint64_t ioWriteCount() { return state().writes; }
 std::uint64_t ioReadCount() { return state().reads; }

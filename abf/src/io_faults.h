@@ -18,3 +18,5 @@ inline constexpr int kShortRead = -1;
 
 WriteVerdict checkWriteFault(const char* path, std::size_t byteCount);
 ReadVerdict checkReadFault(const char* path);
+// Whether copies between files must take the read and write path (refuseFileCopy).
+bool fileCopyRefused();

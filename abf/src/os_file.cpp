@@ -564,3 +564,74 @@ int OsFile::cutAppendsBack(std::int64_t end) {
     if (!seek(end, OsSeekBegin)) return 0;
     return truncate();
 }
+
+namespace {
+
+// The read and write path of a copy: pieces as large as the read-ahead window.
+constexpr std::size_t kCopyPieceBytes = kReadAheadBytes;
+
+}  // namespace
+
+std::size_t OsFile::copyFrom(OsFile& source, std::int64_t from, std::int64_t to,
+                             std::size_t byteCount, CopyFailure& failure) {
+    failure = CopyFailure{};
+    aheadSize = 0;
+    std::size_t done = 0;
+    if (from < 0 || to < 0) {
+        failure = {from < 0, EINVAL};
+        return 0;
+    }
+    bool direct = !fileCopyRefused();
+    while (direct && done < byteCount) {
+        loff_t in = from + static_cast<loff_t>(done);
+        loff_t out = to + static_cast<loff_t>(done);
+        const ssize_t n = ::copy_file_range(source.handle, &in, handle, &out, byteCount - done, 0);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // Refused (copyRefused), failed, or the source ended: either way the read and write
+            // path below finishes the copy or says which side it cannot get past.
+            direct = false;
+        }
+    }
+    if (done == byteCount) return done;
+
+    std::vector<unsigned char> piece;
+    try {
+        piece.resize(std::min(byteCount - done, kCopyPieceBytes));
+    } catch (const std::bad_alloc&) {
+        failure = {false, ENOMEM};
+        return done;
+    }
+    while (done < byteCount) {
+        const std::size_t want = std::min(byteCount - done, piece.size());
+        int error = 0;
+        const std::size_t got = readAll(
+            [&](std::size_t at, std::size_t n) {
+                return ::pread(source.handle, piece.data() + at, n,
+                               static_cast<off_t>(from + static_cast<std::int64_t>(done + at)));
+            },
+            want, error);
+        if (got > 0) {
+            int writeError = 0;
+            const std::size_t put = writeAll(
+                [&](std::size_t at, std::size_t n) {
+                    return ::pwrite(handle, piece.data() + at, n,
+                                    static_cast<off_t>(to + static_cast<std::int64_t>(done + at)));
+                },
+                osPath, got, writeError, false);
+            done += put;
+            if (writeError != 0) {
+                failure = {false, osError(writeError)};
+                return done;
+            }
+        }
+        if (got < want) {
+            failure = {true, error != 0 ? osError(error) : kOsErrorEndOfFile};
+            return done;
+        }
+    }
+    return done;
+}

@@ -42,6 +42,13 @@ enum OsSeekOrigin : int {
     OsSeekEnd = 2,
 };
 
+// Why OsFile::copyFrom stopped short: an errno value (ENOMEM when no buffer could be had), or
+// kOsErrorEndOfFile when the source ended; on the source's side or on this file's.
+struct CopyFailure {
+    bool sourceSide = false;
+    std::uint32_t error = 0;
+};
+
 struct OsFile {
     char osPath[kMaxPath] = {};
     int handle = kInvalidHandle;
@@ -109,7 +116,16 @@ struct OsFile {
     // beyond it are dropped, written ones cut off.
     int cutAppendsBack(std::int64_t end);
     std::size_t pendingBytes() const { return behind.size(); }
+
+    // Copies byteCount bytes of `source` from `from` to `to` in this file without passing them
+    // through user memory where the system can (copy_file_range); where it refuses, or a copy
+    // fails, the rest is read and written here, which also tells which side failed. Returns the
+    // bytes copied; short of byteCount, `failure` says why. Pending records are not flushed and
+    // neither position moves. Faults are not checked here: the caller checks each record it copies.
+    std::size_t copyFrom(OsFile& source, std::int64_t from, std::int64_t to, std::size_t byteCount,
+                         CopyFailure& failure);
 };
+
 
 // Creates a new, empty, private file in the temporary directory whose name begins with `prefix`
 // and reports its full name (at most kMaxPath - 1 characters). Prefer OsFile::openTemporary,

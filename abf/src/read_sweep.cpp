@@ -41,6 +41,24 @@ void copyStrided(const unsigned char* from, void* buffer, std::uint32_t count,
     }
 }
 
+// The sweep-start interval, kept per file while the caller's header stays the same. An extended
+// header is read in place, so only an older one is worth keeping the answer for.
+double startInterval(AbfFile& file, const AbfHeader& h) {
+    if (isExtendedHeader(h)) return sweepStartInterval(h);
+    const auto* record = reinterpret_cast<const unsigned char*>(&h);
+    if (file.intervalRecord.size() == kOldHeaderSize &&
+        std::memcmp(file.intervalRecord.data(), record, kOldHeaderSize) == 0) {
+        return file.interval;
+    }
+    file.interval = sweepStartInterval(h);
+    try {
+        file.intervalRecord.assign(record, record + kOldHeaderSize);
+    } catch (const std::bad_alloc&) {
+        file.intervalRecord.clear();
+    }
+    return file.interval;
+}
+
 }  // namespace
 
 std::int64_t dataStart(const AbfHeader& h) {
@@ -176,7 +194,7 @@ int abfSweepStart(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
     } else if (h.operationMode != ModeEpisodic) {
         result = (sweep - 1) * static_cast<std::uint32_t>(h.samplesPerSweep);
     } else {
-        const double interval = sweepStartInterval(h);
+        const double interval = startInterval(*file, h);
         result = static_cast<std::uint32_t>(
             abfTimeToSynchUnits(header, (sweep - 1) * interval / 1000.0));
     }

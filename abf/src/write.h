@@ -9,3 +9,12 @@ int writeFileHeader(AbfFile& file, AbfHeader& record, AbfErrorCode* error);
 
 // Zeroes every section and count that a file written here does not carry unless it writes it.
 void clearSections(AbfHeader& header);
+
+// Sweep offsets are 32-bit and the sample count a signed 32-bit field.
+bool fitsTheFormat(std::uint64_t samples, std::uint32_t bytesPerSample);
+
+// The sweep table and counts of a file being written, once `sampleCount` samples have been
+// appended after the file's `sampleCount` ones as a sweep starting at `start` (AppendFlags). 0
+// when the table could not grow; the caller then cuts the samples back.
+int recordSweep(AbfFile& file, AbfHeader& header, std::uint32_t flags, std::uint32_t start,
+                std::uint32_t sampleCount);

@@ -190,6 +190,29 @@ TEST_F(ReadSweep, SweepStarts) {
     }
 }
 
+// The interval of a 2048-byte header is kept per file between calls: a header that changed is
+// asked again, whichever file number it comes with.
+TEST_F(ReadSweep, SweepStartsFollowTheHeaderGiven) {
+    const auto older = AbfFixture()
+                           .layout(testsupport::HeaderLayout::Old)
+                           .sweepStartToStart(1.0f)
+                           .samplesPerSweep(1000)
+                           .sweeps(3);
+    OpenedFile f(write(older));
+    ASSERT_EQ(f.ok, 1) << f.error;
+    AbfHeader faster = f.header;
+    faster.sweepStartToStart = 0.5f;
+    const struct {
+        const AbfHeader* header;
+        std::uint32_t start;
+    } calls[] = {{&f.header, 20000}, {&f.header, 20000}, {&faster, 10000}, {&f.header, 20000}};
+    for (const auto& call : calls) {
+        std::uint32_t start = 0;
+        ASSERT_EQ(abfSweepStart(f.number, call.header, 3, &start), 1);
+        EXPECT_EQ(start, call.start);
+    }
+}
+
 AbfHeader timingHeader() {
     AbfHeader h;
     std::memset(&h, 0, sizeof h);

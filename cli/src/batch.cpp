@@ -10,6 +10,7 @@
 #include "export_csv.h"
 #include "info_command.h"
 #include "plot_command.h"
+#include "plot_program.h"
 #include "usage_error.h"
 
 namespace {
@@ -59,6 +60,10 @@ void addCombine(CLI::App& app, CombineCommand& command, CombineRequest& request)
 int runBatch(int argc, char** argv) { return runBatch(argc, argv, combineMethods()); }
 
 int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods) {
+  return runBatch(argc, argv, methods, nullptr);
+}
+
+int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, PlotDrawer drawer) {
   CLI::App app{"Combines ABF recordings: averages, subtracts, concatenates and reduces them to one\n"
                "channel, with the same checks, messages and output files as SweepMix.",
                "sweepmix-batch"};
@@ -134,7 +139,7 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods) {
       return runExportCommand(exportRequest);
     }
     if (demo->parsed()) return runDemoCommand(demoDirectory, demoForce);
-    if (plot->parsed()) return runPlotCommand(plotRequest);
+    if (plot->parsed()) return drawer ? drawer(plotRequest) : runPlotProgram(argv);
   } catch (const UsageError& e) {
     say(e.what());
     return ExitUsage;

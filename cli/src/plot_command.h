@@ -1,5 +1,7 @@
 #pragma once
-// `plot`: the trace view of one channel of a file, written as a PNG picture.
+// `plot`: the trace view of one channel of a file, written as a PNG picture. sweepmix-batch only
+// parses its command line and hands it to sweepmix-plot, which draws: the other commands then
+// start without loading Qt.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +18,10 @@ struct PlotRequest {
     std::string size = "1000x400";  // WIDTHxHEIGHT in pixels
 };
 
+inline constexpr int kMinPictureWidth = 160;
+inline constexpr int kMinPictureHeight = 100;
+inline constexpr int kMaxPictureSide = 8192;
+
 struct PictureSize {
     int width = 0;
     int height = 0;
@@ -28,5 +34,5 @@ std::optional<PictureSize> parsePictureSize(const std::string& text);
 CLI::App* addPlotCommand(CLI::App& app, PlotRequest& request);
 
 // Draws the picture and writes it; returns the ExitStatus. UsageError for a bad list, channel,
-// size or output name.
+// size or output name. It needs Qt, so it lives in cli_plot and only sweepmix-plot links it.
 int runPlotCommand(const PlotRequest& request);

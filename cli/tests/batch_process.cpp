@@ -12,6 +12,11 @@
 #endif
 
 BatchRun runBatchProcess(const std::vector<std::string>& arguments, const std::string& directory) {
+  return runProgram(SWEEPMIX_BATCH, arguments, directory);
+}
+
+BatchRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& directory) {
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
   pid_t child = ::fork();
@@ -24,10 +29,10 @@ BatchRun runBatchProcess(const std::vector<std::string>& arguments, const std::s
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv{const_cast<char*>(SWEEPMIX_BATCH)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    ::execv(SWEEPMIX_BATCH, argv.data());
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(outPipe[1]);

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the built sweepmix-batch and captures what it printed.
+// Runs the built sweepmix-batch (or another program) and captures what it printed.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,9 @@ struct BatchRun {
 };
 
 BatchRun runBatchProcess(const std::vector<std::string>& arguments, const std::string& directory = {});
+// The same for another program (or another copy of it).
+BatchRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& directory = {});
 
 // The lines of a text without their line ends.
 std::vector<std::string> linesOf(const std::string& text);

@@ -1,9 +1,13 @@
 // sweepmix-batch plot: the picture written, its size, and the statuses of what it refuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QImage>
 #include <QString>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "batch_process.h"
 #include "plot_command.h"
@@ -103,6 +107,75 @@ TEST(Plot, RefusalsWriteNothing) {
         EXPECT_EQ(testsupport::regularFilesIn(dir.path()), before);
     }
     EXPECT_EQ(testsupport::readFileBytes(a), source);
+}
+
+// Sets an environment variable for the life of the object; child processes inherit it.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (previous_) {
+            ::setenv(name_, previous_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+// The picture is drawn by sweepmix-plot from the directory of the running sweepmix-batch, found
+// through the program itself: a link to it works, and a copy elsewhere never runs a
+// sweepmix-plot from the current directory or PATH.
+TEST(Plot, DrawnByTheProgramBesideTheRunningOne) {
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    AbfFixture().sweeps(2).samplesPerSweep(64).writeTo(dir.file("a.abf"));
+    fs::create_directories(dir.file("link"));
+    fs::create_directories(dir.file("bin"));
+    fs::create_directories(dir.file("work"));
+    fs::create_symlink(SWEEPMIX_BATCH, dir.file("link/sweepmix-batch"));
+    fs::copy_file(SWEEPMIX_BATCH, dir.file("bin/sweepmix-batch"));
+    fs::permissions(dir.file("bin/sweepmix-batch"), fs::perms::owner_all);
+    const std::string marker = dir.file("work/ran");
+    const std::string script = "#!/bin/sh\ntouch '" + marker + "'\n";
+    testsupport::writeFileBytes(dir.file("work/sweepmix-plot"),
+                                std::vector<std::uint8_t>(script.begin(), script.end()));
+    fs::permissions(dir.file("work/sweepmix-plot"), fs::perms::owner_all);
+
+    const std::string png = dir.file("a.png");
+    BatchRun run =
+        runProgram(dir.file("link/sweepmix-batch"), {"plot", dir.file("a.abf"), "--out", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, png + "\n");
+    EXPECT_TRUE(fs::exists(png));
+    fs::remove(png);
+
+    ScopedEnv path("PATH", dir.file("work"));
+    run = runProgram(dir.file("bin/sweepmix-batch"), {"plot", dir.file("a.abf"), "--out", png},
+                     dir.file("work"));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "sweepmix-batch: cannot run " + dir.file("bin/sweepmix-plot") +
+                           ": No such file or directory\n");
+    EXPECT_FALSE(fs::exists(png));
+    EXPECT_FALSE(fs::exists(marker)) << "ran a sweepmix-plot from PATH or the current directory";
+}
+
+// Loading the Qt libraries was most of the time a short combine run took.
+TEST(Plot, SweepmixBatchItselfLoadsNoQtLibrary) {
+    ScopedEnv trace("LD_TRACE_LOADED_OBJECTS", "1");  // the loader lists what it loads and stops
+    const BatchRun run = runBatchProcess({"--help"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("libc.so"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Qt"), std::string::npos) << run.out;
 }
 
 TEST(Plot, SizesAreWidthByHeightWithinBounds) {

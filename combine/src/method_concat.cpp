@@ -11,6 +11,17 @@
 
 namespace {
 
+// Runs of consecutive sweeps this large are copied from file to file: below it the copy's system
+// call costs more than reading the sweeps and writing them with the others.
+constexpr std::size_t kCopyRunBytes = std::size_t{32} << 10;
+
+// The length of the run of consecutive sweep numbers that begins list[at].
+std::size_t runLength(const std::vector<std::uint32_t>& list, std::size_t at) {
+  std::size_t n = 1;
+  while (at + n < list.size() && list[at + n] == list[at] + n) ++n;
+  return n;
+}
+
 // The shift of a source against the first in its own synch-time units; false when the
 // recordings are too far apart for 32-bit times.
 bool shiftInSynchUnits(const OpenSource& first, const OpenSource& source, std::int64_t* units) {
@@ -96,10 +107,23 @@ int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::str
   ProgressScope progress(static_cast<std::int64_t>(starts.size()), output.name());
   std::size_t k = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    for (std::uint32_t s : lists[i]) {
-      if (!readSweep(sources[i], s, buffer.data(), n)) return kMethodStopped;
-      if (!output.append(buffer.data(), starts[k++], n)) return kMethodStopped;
-      progress.advance();
+    const std::vector<std::uint32_t>& list = lists[i];
+    const std::size_t sweepBytes = sources[i].sweepCapacity() * sources[i].sampleBytes();
+    for (std::size_t at = 0; at < list.size();) {
+      const std::size_t run = runLength(list, at);
+      if (run * sweepBytes >= kCopyRunBytes) {
+        if (!output.appendFrom(sources[i], list[at], std::span(starts).subspan(k, run)))
+          return kMethodStopped;
+        k += run;
+        at += run;
+        progress.advance(static_cast<std::int64_t>(run));
+        continue;
+      }
+      for (std::size_t end = at + run; at < end; ++at) {
+        if (!readSweep(sources[i], list[at], buffer.data(), n)) return kMethodStopped;
+        if (!output.append(buffer.data(), starts[k++], n)) return kMethodStopped;
+        progress.advance();
+      }
     }
     if (i == 0) output.annotate(joinSourceNames(records));
     if (!output.copyTags(sources[i], shifts[i])) return kMethodStopped;

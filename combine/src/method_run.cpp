@@ -194,6 +194,23 @@ int MethodOutput::append(const void* samples, std::uint32_t start, std::uint32_t
   return 1;
 }
 
+int MethodOutput::appendFrom(OpenSource& source, std::uint32_t firstSweep,
+                             std::span<const std::uint32_t> starts) {
+  if (starts.empty()) return 1;
+  if (!started_) {
+    firstStart_ = starts.front();
+    started_ = true;
+  }
+  AbfErrorCode code = 0;
+  if (!abfAppendSweepsFrom(file_.get(), &header_, source.file.get(), &source.header, firstSweep,
+                           static_cast<std::uint32_t>(starts.size()), starts.data(), nullptr,
+                           &code)) {
+    const bool output = code == kAbfDiskFull || code == kAbfOutOfMemory;
+    return reportAbfError(output ? name_.c_str() : source.path(), code);
+  }
+  return 1;
+}
+
 void MethodOutput::annotate(const std::string& sourceNames) {
   annotateOutput(file_.get(), header_, sourceNames, static_cast<std::int32_t>(firstStart_));
 }

@@ -116,6 +116,10 @@ class MethodOutput {
   int create(const AbfHeader& header);
   // Appends n samples as a sweep starting at start; the first start is remembered.
   int append(const void* samples, std::uint32_t start, std::uint32_t n);
+  // Appends the source's sweeps firstSweep, firstSweep + 1, ... as they are stored, one for each
+  // start, copied from file to file: the same output as reading and appending each.
+  int appendFrom(OpenSource& source, std::uint32_t firstSweep,
+                 std::span<const std::uint32_t> starts);
   // The comment and the comment tags naming the sources, at the first sweep's start.
   void annotate(const std::string& sourceNames);
   // Every tag of the source, its time moved by offset synch-time units. 0 after reporting.

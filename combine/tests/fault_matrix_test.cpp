@@ -43,6 +43,7 @@ struct MethodCase {
   const char* name;
   Method method;
   int sourceCount;
+  bool longSweeps = false;  // sweeps of 32 KiB, which concatenation copies from file to file
 };
 
 const MethodCase kMethods[] = {
@@ -54,6 +55,15 @@ const MethodCase kMethods[] = {
      [](std::span<SourceFile> s) { return subtractBaseline(s[0], 1, true, kNoWindow, "-out"); },
      1},
     {"concat", [](std::span<SourceFile> s) { return concatenateFiles(s, kNoWindow, "-out"); }, 2},
+    {"concat_copied", [](std::span<SourceFile> s) { return concatenateFiles(s, kNoWindow, "-out"); },
+     2, true},
+    // The same where the system will not copy between files: the sweeps are read and written.
+    {"concat_copy_refused",
+     [](std::span<SourceFile> s) {
+       refuseFileCopy(true);
+       return concatenateFiles(s, kNoWindow, "-out");
+     },
+     2, true},
     {"reduce", [](std::span<SourceFile> s) { return reduceToOneChannel(s.first(1), kNoWindow, "-out"); },
      1},
 };
@@ -66,11 +76,13 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
   // Two fixed-length event recordings of two channels with tags and a synch section, the second
   // ten seconds after the first.
   void addSources() {
+    const std::int32_t length = GetParam().longSweeps ? 16384 : 20;
+    const std::int32_t apart = GetParam().longSweeps ? 30000 : 100;
     auto source = AbfFixture()
                       .mode(2)
                       .channels(2)
-                      .samplesPerSweep(20)
-                      .synch({{0, 20}, {100, 20}, {200, 20}})
+                      .samplesPerSweep(length)
+                      .synch({{0, length}, {apart, length}, {2 * apart, length}})
                       .tags({{5, "first"}, {150, "second"}})
                       .date(20240115);
     addSource("a.abf", AbfFixture(source).startTime(3600));

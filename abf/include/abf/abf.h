@@ -188,6 +188,17 @@ int abfOpenForWriting(const char* path, int* fileNumber, std::uint32_t flags, Ab
 // leaves the file and the counts as they were.
 int abfAppendSweep(int fileNumber, AbfHeader* header, std::uint32_t flags, const void* buffer,
                    std::uint32_t start, std::uint32_t sampleCount, AbfErrorCode* error = nullptr);
+// Appends sweeps firstSweep .. firstSweep+count-1 of `sourceNumber`, a file opened for reading
+// with samples of the same size, each as abfAppendSweep would append what abfReadSweep reads of
+// it (its stored samples, its own length), starting at starts[k]. The samples go from file to file
+// without passing through the caller. Stops at the first sweep that cannot be read (the code
+// abfReadSweep gives) or appended (1015, 1008), with the sweeps before it appended;
+// `appended` (optional) receives how many were. 1015 and 1008 concern the file being written,
+// every other code the source.
+int abfAppendSweepsFrom(int fileNumber, AbfHeader* header, int sourceNumber,
+                        const AbfHeader* sourceHeader, std::uint32_t firstSweep,
+                        std::uint32_t count, const std::uint32_t* starts,
+                        std::uint32_t* appended = nullptr, AbfErrorCode* error = nullptr);
 // Appends the synch and tag sections and writes the final header, which `header` receives. A
 // failure leaves the samples as they were and no partial section behind.
 int abfCommitHeader(int fileNumber, AbfHeader* header, AbfErrorCode* error = nullptr);

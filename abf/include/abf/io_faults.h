@@ -13,6 +13,10 @@
 // (temporary stores carry their prefix in the path, e.g. "synch"); other files are not counted.
 // A write fault reports a full disk (ENOSPC) or a plain device error (EIO); a read fault an
 // error (EIO) or a short read that stops half way, as at an unexpected end of the file.
+//
+// Sweeps copied from file to file count as one read of the source and one write of the output
+// each, like a sweep read and then appended, and fail the same way. refuseFileCopy makes the
+// system's file-to-file copy unavailable, so that the read and write path taken then is tested.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +30,9 @@ void armWriteFault(std::uint32_t writesToPass, std::size_t bytesBeforeFailure, b
 // Reads 1..readsToPass pass; the next read fails, and so does every later one.
 void armReadFault(std::uint32_t readsToPass, const std::string& pathPart = {},
                   ReadFaultKind kind = ReadFaultError);
+// Also ends refuseFileCopy.
 void disarmIoFaults();
+void refuseFileCopy(bool refused);
 // Writes and reads attempted (matching pathPart) since the last arm or disarm: lets a test first
 // count the writes of a run, then fail each of them in turn.
 std::uint64_t ioWriteCount();

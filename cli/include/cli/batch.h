@@ -20,3 +20,9 @@ int runBatch(int argc, char** argv);
 
 // runBatch with a subcommand for each row of the given method table instead of the engine's own.
 int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods);
+
+struct PlotRequest;
+// Draws what `plot` asked for and returns the exit status. Drawing needs Qt, so only
+// sweepmix-plot links a drawer; without one, `plot` runs sweepmix-plot with the same arguments.
+using PlotDrawer = int (*)(const PlotRequest& request);
+int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, PlotDrawer drawer);
