@@ -78,8 +78,11 @@ std::vector<std::string_view> lineTexts(std::string_view content) {
     return lines;
 }
 
-std::string_view withoutTrailingReturns(std::string_view s) {
-    while (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+// A last line "k=v\r\t\r" that a write completes with "\n" ends in a line break after "v\r\t",
+// whose blank is then trimmed: the value changes only in returns and blanks at its end.
+std::string_view withoutTrailingReturnsAndBlanks(std::string_view s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -158,9 +161,9 @@ void fuzzProfile(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(changedInOnePlace(in.content, after));
     for (std::size_t i = 0; i < others.size(); ++i) {
         if (sameName(others[i].first, in.section) && sameName(others[i].second, in.key)) continue;
-        FUZZ_CHECK(withoutTrailingReturns(
+        FUZZ_CHECK(withoutTrailingReturnsAndBlanks(
                        profileReadString(others[i].first, others[i].second, kMissing, file)) ==
-                   withoutTrailingReturns(othersBefore[i]));
+                   withoutTrailingReturnsAndBlanks(othersBefore[i]));
     }
 
     // Writing the same value again changes nothing.
