@@ -11,8 +11,8 @@
 
 #include "big_file.h"
 #include "combine/engine.h"
-#include "combine/source_file.h"
 #include "combine/methods.h"
+#include "combine/source_file.h"
 #include "platform/headless.h"
 
 namespace {

@@ -51,15 +51,16 @@ void makeEventFile(const std::string& path, std::int32_t events, std::int32_t sa
     namespace field = testsupport::field;
     const std::uint64_t dataBytes = std::uint64_t(events) * std::uint64_t(samplesPerEvent) * 2;
     const std::uint64_t synchAt = (6144 + dataBytes + 511) / 512 * 512;
-    testsupport::ByteImage header = testsupport::AbfFixture()
-                                        .mode(2)
-                                        .samplesPerSweep(samplesPerEvent)
-                                        .sampleCount(0)
-                                        .patchI32(field::kAcquiredSamples, events * samplesPerEvent)
-                                        .patchI32(field::kSweepTotal, events)
-                                        .patchI32(field::kSynchArrayBlock, std::int32_t(synchAt / 512))
-                                        .patchI32(field::kSynchArrayTotal, events)
-                                        .build();
+    testsupport::ByteImage header =
+        testsupport::AbfFixture()
+            .mode(2)
+            .samplesPerSweep(samplesPerEvent)
+            .sampleCount(0)
+            .patchI32(field::kAcquiredSamples, events * samplesPerEvent)
+            .patchI32(field::kSweepTotal, events)
+            .patchI32(field::kSynchArrayBlock, std::int32_t(synchAt / 512))
+            .patchI32(field::kSynchArrayTotal, events)
+            .build();
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
     if (!out) throw std::runtime_error("cannot create " + path);
     bool ok = std::fwrite(header.data().data(), 1, header.size(), out.get()) == header.size();

@@ -1,8 +1,8 @@
 // Quantities derived from a header.
+#include "abf/header.h"
+
 #include <cmath>
 #include <cstring>
-
-#include "abf/header.h"
 
 std::uint32_t sampleSize(const AbfHeader& header) { return header.dataFormat != 0 ? 4 : 2; }
 

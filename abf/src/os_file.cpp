@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -289,9 +289,9 @@ int OsFile::write(const void* buffer, std::size_t byteCount, std::size_t* bytesW
     behindAt = -1;
     int error = 0;
     const char* in = static_cast<const char*>(buffer);
-    std::size_t done = writeAll(
-        [&](std::size_t at, std::size_t n) { return ::write(handle, in + at, n); }, osPath,
-        byteCount, error);
+    std::size_t done =
+        writeAll([&](std::size_t at, std::size_t n) { return ::write(handle, in + at, n); }, osPath,
+                 byteCount, error);
     if (bytesWritten != nullptr) *bytesWritten = done;
     if (error != 0) {
         lastOsError = osError(error);
@@ -521,8 +521,9 @@ int OsFile::flushAppends() {
         error = errno;
     } else {
         const unsigned char* in = behind.data();
-        written = writeAll([&](std::size_t done, std::size_t n) { return ::write(handle, in + done, n); },
-                           osPath, limit, error, false);
+        written =
+            writeAll([&](std::size_t done, std::size_t n) { return ::write(handle, in + done, n); },
+                     osPath, limit, error, false);
         if (error == 0) error = failure;
     }
     if (error == 0) {

@@ -126,7 +126,6 @@ struct OsFile {
                          CopyFailure& failure);
 };
 
-
 // Creates a new, empty, private file in the temporary directory whose name begins with `prefix`
 // and reports its full name (at most kMaxPath - 1 characters). Prefer OsFile::openTemporary,
 // which never leaves the file behind.

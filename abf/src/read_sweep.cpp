@@ -145,7 +145,8 @@ int abfReadChannel(int fileNumber, const AbfHeader* header, int channel, std::ui
         return abfReadSweep(fileNumber, header, sweep, buffer, sampleCount, error);
 
     const std::size_t size = sampleSize(h);
-    const std::size_t needed = static_cast<std::size_t>(std::max<std::int32_t>(h.samplesPerSweep, 0)) * size;
+    const std::size_t needed =
+        static_cast<std::size_t>(std::max<std::int32_t>(h.samplesPerSweep, 0)) * size;
     if (file->channelBuffer.size() < needed) {
         file->bufferedSweep = -1;
         file->bufferedSamples = 0;

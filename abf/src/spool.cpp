@@ -100,7 +100,8 @@ int spoolRead(SpooledArray& store, std::uint32_t first, void* buffer, std::uint3
                     std::size_t{n} * store.recordSize);
         advance(n);
     }
-    if (count > 0) std::memcpy(out, slot(store, first - store.spilled), std::size_t{count} * store.recordSize);
+    if (count > 0)
+        std::memcpy(out, slot(store, first - store.spilled), std::size_t{count} * store.recordSize);
     return 1;
 }
 

@@ -149,8 +149,8 @@ void SynchArray::takeOver(SynchArray& other) {
     other.close();
 }
 
-int SynchArray::writeSection(OsFile& dataFile, std::uint32_t totalSamples,
-                             std::uint32_t sampleSize, std::uint32_t* written) {
+int SynchArray::writeSection(OsFile& dataFile, std::uint32_t totalSamples, std::uint32_t sampleSize,
+                             std::uint32_t* written) {
     if (written != nullptr) *written = 0;
     if (sampleSize == 0) return 0;
     if (!reading && !flush()) return 0;

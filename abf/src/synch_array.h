@@ -18,7 +18,7 @@
 #include "os_file.h"
 
 constexpr std::uint32_t kSynchWindow = 100;
-constexpr std::uint32_t kSynchEntrySize = 12;   // in the temporary file
+constexpr std::uint32_t kSynchEntrySize = 12;        // in the temporary file
 constexpr std::uint32_t kSynchSectionEntrySize = 8;  // in a data file
 
 struct SynchEntry {
@@ -67,7 +67,7 @@ struct SynchArray {
     int writeSection(OsFile& dataFile, std::uint32_t totalSamples, std::uint32_t sampleSize,
                      std::uint32_t* written);
 
-private:
+  private:
     int flush();
     int loadWindow(std::uint32_t index);
 };

@@ -29,8 +29,8 @@ constexpr unsigned kImplodeDictionary = 2048;
 // The outside library's interface.
 using ReadCallback = unsigned (*)(char* buffer, unsigned* size, void* param);
 using WriteCallback = void (*)(char* buffer, unsigned* size, void* param);
-using ImplodeFn = unsigned (*)(ReadCallback, WriteCallback, char* work, void* param,
-                               unsigned* mode, unsigned* dictionarySize);
+using ImplodeFn = unsigned (*)(ReadCallback, WriteCallback, char* work, void* param, unsigned* mode,
+                               unsigned* dictionarySize);
 using Crc32Fn = std::uint32_t (*)(char* buffer, unsigned* size, std::uint32_t* previous);
 
 struct LibraryCloser {

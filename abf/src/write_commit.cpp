@@ -102,7 +102,8 @@ int abfCommitHeader(int fileNumber, AbfHeader* header, AbfErrorCode* error) {
     }
 
     if (spoolCount(file.tags) > 0) {
-        if (!commit.startSection(committed.tagSectionBlock) || !spoolWriteTo(file.tags, file.file)) {
+        if (!commit.startSection(committed.tagSectionBlock) ||
+            !spoolWriteTo(file.tags, file.file)) {
             return commit.restore(kAbfDiskFull);
         }
         committed.tagTotal = static_cast<std::int32_t>(spoolCount(file.tags));

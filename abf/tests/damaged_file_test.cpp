@@ -48,7 +48,8 @@ std::vector<std::uint8_t> f32(float v) {
 
 // Reads every sweep, channel and start of an open file; each call succeeds or reports a code.
 void readEverything(OpenedFile& f) {
-    const std::size_t perSweep = static_cast<std::size_t>(std::max<std::int32_t>(f.header.samplesPerSweep, 1));
+    const std::size_t perSweep =
+        static_cast<std::size_t>(std::max<std::int32_t>(f.header.samplesPerSweep, 1));
     std::vector<unsigned char> buffer(perSweep * 4);
     for (std::uint32_t s = 0; s <= f.sweeps + 1; ++s) {
         AbfErrorCode error = 0;
@@ -89,7 +90,9 @@ TEST(DamagedFile, CorruptFieldsAreRefused) {
         {"less than one scan", field::kAcquiredSamples, le32(1), kAbfInvalidParameters},
         {"no channels", field::kChannelCount, {0, 0}, kAbfInvalidParameters},
         {"negative channels", field::kChannelCount, {0xFF, 0xFF}, kAbfInvalidParameters},
-        {"more channels than the sampling sequence holds", field::kChannelCount, {17, 0},
+        {"more channels than the sampling sequence holds",
+         field::kChannelCount,
+         {17, 0},
          kAbfInvalidParameters},
         {"512 channels", field::kChannelCount, {0x00, 0x02}, kAbfInvalidParameters},
         {"sweeps shorter than one scan", field::kSamplesPerSweep, le32(1), kAbfInvalidParameters},

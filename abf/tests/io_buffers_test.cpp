@@ -76,8 +76,8 @@ TEST_F(IoBuffers, BufferedAndDirectRunsLeaveTheSameBytesWhereverTheDiskFills) {
     const Case cases[] = {
         {"gathered", gatheredRun()},
         {"written at once", std::vector<std::int32_t>(5, kLongSweep)},
-        {"mixed", {kShortSweep, kShortSweep, kLongSweep, kShortSweep, kLongSweep, kLongSweep,
-                   kShortSweep}},
+        {"mixed",
+         {kShortSweep, kShortSweep, kLongSweep, kShortSweep, kLongSweep, kLongSweep, kShortSweep}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,10 +61,12 @@ TEST(Messages, TextsAsShown) {
         {2013, "e.abf",
          "There is an error in the User List.\n\nConditioning trains must be enabled in order "
          "to vary this parameter."},
-        {2022, "e.abf", "The User List contains invalid characters.\n\nValid characters are: "
-                        "0..9 E e + - ."},
-        {2033, "e.abf", "The User List contains invalid characters.\n\nValid characters for "
-                        "binary values are: 0 1 ,"},
+        {2022, "e.abf",
+         "The User List contains invalid characters.\n\nValid characters are: "
+         "0..9 E e + - ."},
+        {2033, "e.abf",
+         "The User List contains invalid characters.\n\nValid characters for "
+         "binary values are: 0 1 ,"},
         {1005, nullptr, "File '' has invalid parameters."},
         {4, "f.abf", "INTERNAL ERROR: No message string assigned to error 4."},
     };

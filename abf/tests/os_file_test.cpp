@@ -212,7 +212,8 @@ TEST(DataFile, FaultSeamCountsAndPassesWrites) {
     EXPECT_EQ(writeOrUndo(file, "ef", 2), 0);
     EXPECT_EQ(writeOrUndo(file, "gh", 2), 1);  // not sticky: the disk has room again
     EXPECT_EQ(ioWriteCount(), 4u);
-    EXPECT_EQ(readBytes(dir.file("c.abf")), (std::vector<unsigned char>{'a', 'b', 'c', 'd', 'g', 'h'}));
+    EXPECT_EQ(readBytes(dir.file("c.abf")),
+              (std::vector<unsigned char>{'a', 'b', 'c', 'd', 'g', 'h'}));
 
     fault.failRead(0, "c.abf");
     char buffer[2];
@@ -261,7 +262,10 @@ TEST(TempFiles, UncreatableStoreGives1023) {
     setenv("TMPDIR", dir.file("missing-dir").c_str(), 1);
     AbfFile file;
     int opened = openDataFile(file, dir.file("y.abf").c_str(), false);
-    if (saved != nullptr) setenv("TMPDIR", savedValue.c_str(), 1); else unsetenv("TMPDIR");
+    if (saved != nullptr)
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(file.lastError, kAbfTempFileFailed);
 }

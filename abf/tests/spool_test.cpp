@@ -1,3 +1,5 @@
+#include "spool.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "abf/io_faults.h"
-#include "spool.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -67,8 +68,8 @@ TEST_F(SpoolTest, ReadsComeFromFileStaleTailAndLiveCache) {
         bool needsFile;
     };
     // 0..14 only in the file; 15..19 in the stale tail; 20..24 in the live cache.
-    const Case cases[] = {{12, 1, true}, {17, 1, false}, {22, 1, false}, {8, 16, true},
-                          {15, 10, false}, {0, 25, true}, {24, 1, false}, {25, 0, false}};
+    const Case cases[] = {{12, 1, true},   {17, 1, false}, {22, 1, false}, {8, 16, true},
+                          {15, 10, false}, {0, 25, true},  {24, 1, false}, {25, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << "+" << c.count);
         EXPECT_EQ(readBack(store, c.first, c.count), records(c.first, c.count));

@@ -24,7 +24,8 @@ SynchEntry getOne(SynchArray& array, std::uint32_t index, int* ok = nullptr) {
     return e;
 }
 
-std::vector<unsigned char> le32Pairs(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) {
+std::vector<unsigned char> le32Pairs(
+    const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) {
     std::vector<unsigned char> bytes(pairs.size() * 8);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         std::memcpy(&bytes[i * 8], &pairs[i].first, 4);
@@ -83,7 +84,7 @@ TEST(SynchArray, ReadingLoadsWindowsOfAHundred) {
     std::vector<SynchEntry> all(250);
     ASSERT_EQ(array.get(0, 250, all.data()), 1);
     for (std::uint32_t i = 0; i < 250; ++i) EXPECT_EQ(all[i], entryFor(i)) << i;
-    EXPECT_EQ(array.append(1, 1, 1), 0);  // no appending after the switch
+    EXPECT_EQ(array.append(1, 1, 1), 0);    // no appending after the switch
     EXPECT_EQ(array.switchToReading(), 1);  // again: nothing happens
 }
 
@@ -122,7 +123,7 @@ TEST(SynchArray, WriteSectionStopsAtTheFirstEntryBeyondTheSamples) {
     struct Case {
         std::uint32_t totalSamples, sampleSize, entries, expectedPairs;
     } cases[] = {
-        {2999, 2, 3, 2},     // third entry ends at 3000
+        {2999, 2, 3, 2},  // third entry ends at 3000
         {3000, 2, 3, 3},
         {3000, 4, 3, 3},
         {0, 2, 3, 0},

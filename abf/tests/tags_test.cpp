@@ -28,8 +28,11 @@ TEST_F(TagsTest, ReadsRangesOfAnAbfTagSection) {
         std::uint32_t first, count;
         AbfErrorCode error;  // 0: success
     };
-    const Case cases[] = {{2, 1, 0},        {0, 3, 0},          {0, 0, 0},
-                          {3, 1, kAbfTagReadError}, {1, 3, kAbfTagReadError},
+    const Case cases[] = {{2, 1, 0},
+                          {0, 3, 0},
+                          {0, 0, 0},
+                          {3, 1, kAbfTagReadError},
+                          {1, 3, kAbfTagReadError},
                           {0xFFFFFFFFu, 2, kAbfTagReadError}};
     const AbfTag expected[] = {makeTag(100, "first"), makeTag(200, "second"),
                                makeTag(300, "third", 2)};
@@ -172,8 +175,8 @@ TEST_F(TagsTest, AddingFailsOnReadOnlyFilesAndFullDisks) {
 
     AbfHeader written = newHeader(ModeEpisodic);
     int headerOnly = -1;
-    ASSERT_EQ(abfOpenForWriting(dir.file("h.abf").c_str(), &headerOnly, NoSweeps, &written, nullptr),
-              1);
+    ASSERT_EQ(
+        abfOpenForWriting(dir.file("h.abf").c_str(), &headerOnly, NoSweeps, &written, nullptr), 1);
     EXPECT_EQ(abfAddTag(headerOnly, &written, &tag, &error), 0);
     EXPECT_EQ(error, kAbfReadOnly);
 

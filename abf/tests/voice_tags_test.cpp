@@ -61,7 +61,8 @@ struct VoiceTagsTest : FileTest {
             Bytes content(sound.skip, 0xEE);
             content.insert(content.end(), sound.data.begin(), sound.data.end());
             testsupport::writeFileBytes(dir.file(sound.name), content);
-            descriptors.push_back(descriptorFor(sound, static_cast<std::uint8_t>(descriptors.size() * 40)));
+            descriptors.push_back(
+                descriptorFor(sound, static_cast<std::uint8_t>(descriptors.size() * 40)));
             unsigned char d[kVoiceTagDescriptorSize];
             std::memcpy(d, descriptors.back().data(), sizeof d);
             ASSERT_EQ(voiceTagAddPending(fileOf(number)->voiceTags, dir.file(sound.name).c_str(),
@@ -141,8 +142,9 @@ TEST_F(VoiceTagsTest, FailedTagsRestoreTheFileAndDropTheList) {
         descriptors.clear();
         header = newHeader(ModeEpisodic);
         // A good tag, the failing compressed one, and one that never gets its turn.
-        openWith({{"a.snd", 0, pattern(300), 0}, {"b.snd", 3, c.data, 1}, {"c.snd", 0, pattern(9), 0}},
-                 c.library);
+        openWith(
+            {{"a.snd", 0, pattern(300), 0}, {"b.snd", 3, c.data, 1}, {"c.snd", 0, pattern(9), 0}},
+            c.library);
         if (c.removeSound) std::remove(dir.file("b.snd").c_str());
         const Bytes before = testsupport::readFileBytes(path);
         const AbfHeader callerBefore = header;

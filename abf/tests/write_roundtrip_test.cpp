@@ -53,9 +53,9 @@ TEST_P(RoundTripTest, ReadsBackWhatWasWritten) {
         std::size_t first = all.size() / sampleSize(header);
         std::vector<unsigned char> bytes;
         for (std::size_t i = 0; i < sweep.samples; ++i) putSample(bytes, first + i, c.dataFormat);
-        ASSERT_EQ(abfAppendSweep(number, &header, 0, bytes.data(), sweep.start, sweep.samples,
-                                 nullptr),
-                  1);
+        ASSERT_EQ(
+            abfAppendSweep(number, &header, 0, bytes.data(), sweep.start, sweep.samples, nullptr),
+            1);
         all.insert(all.end(), bytes.begin(), bytes.end());
     }
     std::vector<AbfTag> tags;
@@ -102,22 +102,42 @@ TEST_P(RoundTripTest, ReadsBackWhatWasWritten) {
 }
 
 const Case kCases[] = {
-    {"episodic_int16_one_channel", ModeEpisodic, 0, 1, 1000,
+    {"episodic_int16_one_channel",
+     ModeEpisodic,
+     0,
+     1,
+     1000,
      {{0, 1000}, {20000, 1000}, {40000, 1000}},
      {{0, 1000}, {20000, 1000}, {40000, 1000}}},
-    {"episodic_float_three_channels", ModeEpisodic, 1, 3, 600,
+    {"episodic_float_three_channels",
+     ModeEpisodic,
+     1,
+     3,
+     600,
      {{0, 600}, {9000, 600}},
      {{0, 600}, {9000, 600}}},
     // Continuous without gaps: one recording, cut by the reader into pseudo-sweeps of 8192 / 2
     // samples per channel.
-    {"continuous_int16_two_channels", ModeContinuous, 0, 2, 1024,
+    {"continuous_int16_two_channels",
+     ModeContinuous,
+     0,
+     2,
+     1024,
      {{0, 5000}, {5000, 5000}, {10000, 2000}},
      {{0, 8192}, {8192, 3808}}},
     // Continuous with a gap: two runs, each cut into pieces of at most 8192 samples.
-    {"continuous_float_one_channel_gap", ModeContinuous, 1, 1, 1024,
+    {"continuous_float_one_channel_gap",
+     ModeContinuous,
+     1,
+     1,
+     1024,
      {{0, 3000}, {3000, 3000}, {50000, 9000}},
      {{0, 6000}, {50000, 8192}, {58192, 808}}},
-    {"fixed_events_int16_two_channels", ModeFixedEvents, 0, 2, 400,
+    {"fixed_events_int16_two_channels",
+     ModeFixedEvents,
+     0,
+     2,
+     400,
      {{100, 400}, {5000, 400}, {7000, 400}},
      {{100, 400}, {5000, 400}, {7000, 400}}},
 };

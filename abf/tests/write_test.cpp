@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "abf/io_faults.h"
+#include "le_bytes.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/byte_image.h"
-#include "le_bytes.h"
 #include "write_test_support.h"
 
 namespace {
@@ -47,8 +47,8 @@ std::vector<std::int16_t> ramp(std::size_t n, int from) {
 }
 
 // Offsets of every block/count pair a written file must leave at 0 unless it wrote the section.
-constexpr std::size_t kOtherSectionFields[] = {52, 56, 60, 64, 72, 76, 80, 84, 104,
-                                               2048, 2052, 2056, 2060};
+constexpr std::size_t kOtherSectionFields[] = {52, 56,  60,   64,   72,   76,  80,
+                                               84, 104, 2048, 2052, 2056, 2060};
 
 struct WriteTest : FileTest {
     ScopedIoFault fault;
@@ -80,7 +80,8 @@ TEST_F(WriteTest, OpeningResetsEverySectionAndWritesTheProvisionalHeader) {
     header.sweepTotal = 5;
     header.skippedSamples = 3;
     header.dataSectionBlock = 20;
-    for (std::size_t at : kOtherSectionFields) std::memset(reinterpret_cast<char*>(&header) + at, 7, 4);
+    for (std::size_t at : kOtherSectionFields)
+        std::memset(reinterpret_cast<char*>(&header) + at, 7, 4);
     header.tagSectionBlock = 30;
     header.tagTotal = 4;
     header.synchArrayBlock = 40;
@@ -152,9 +153,9 @@ TEST_F(WriteTest, CommittedEpisodicFileIsByteExact) {
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f + static_cast<float>(i);
     const std::uint32_t starts[] = {0, 40000, 90000};
     for (int s = 0; s < 3; ++s) {
-        ASSERT_EQ(abfAppendSweep(number, &header, 0, samples.data() + s * 1000, starts[s], 1000,
-                                 nullptr),
-                  1);
+        ASSERT_EQ(
+            abfAppendSweep(number, &header, 0, samples.data() + s * 1000, starts[s], 1000, nullptr),
+            1);
         EXPECT_EQ(header.sweepTotal, s + 1);
         EXPECT_EQ(header.acquiredSamples, (s + 1) * 1000);
     }
@@ -212,11 +213,11 @@ TEST_F(WriteTest, ContinuousGapsStartNewSweeps) {
     open();
     append(ramp(1000, 0), 0);
     append(ramp(1000, 0), 1000);
-    append(ramp(500, 0), 5000);   // gap: the 2000 so far become sweep 1
+    append(ramp(500, 0), 5000);  // gap: the 2000 so far become sweep 1
     EXPECT_EQ(header.sweepTotal, 2);
-    append(ramp(300, 0), 5500);   // right after sweep 2
-    append(ramp(200, 0), 5200);   // inside sweep 2
-    append(ramp(100, 0), 9000);   // a new gap
+    append(ramp(300, 0), 5500);                     // right after sweep 2
+    append(ramp(200, 0), 5200);                     // inside sweep 2
+    append(ramp(100, 0), 9000);                     // a new gap
     append(ramp(100, 0), 20000, ContinuePrevious);  // the caller says it continues
     EXPECT_EQ(header.sweepTotal, 3);
     std::vector<SynchEntry> expected = {{0, 2000, 0}, {5000, 1000, 4000}, {9000, 200, 6000}};
@@ -288,9 +289,9 @@ TEST_F(WriteTest, WritingToReadOnlyFilesFails) {
         int number;
         AbfErrorCode error;
     };
-    for (const Case& c : {Case{"reading", reading, kAbfReadOnly},
-                          Case{"header only", number, kAbfReadOnly},
-                          Case{"not open", 40, kAbfBadFileIndex}}) {
+    for (const Case& c :
+         {Case{"reading", reading, kAbfReadOnly}, Case{"header only", number, kAbfReadOnly},
+          Case{"not open", 40, kAbfBadFileIndex}}) {
         SCOPED_TRACE(c.name);
         AbfErrorCode error = 0;
         EXPECT_EQ(abfAppendSweep(c.number, &header, 0, &sample, 0, 1, &error), 0);

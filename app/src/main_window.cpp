@@ -93,10 +93,10 @@ void MainWindow::buildAccelerators() {
         int id;
         QKeyCombination key;
     } kTable[] = {
-        {CommandOpen, Qt::CTRL | Qt::Key_O},  {CommandEdit, Qt::ALT | Qt::Key_E},
-        {CommandRead, Qt::ALT | Qt::Key_R},   {CommandRead, QKeyCombination(Qt::Key_F8)},
-        {CommandSave, Qt::ALT | Qt::Key_S},   {CommandSave, QKeyCombination(Qt::Key_F9)},
-        {CommandPreferences, Qt::ALT | Qt::Key_P}, {CommandGo, QKeyCombination(Qt::Key_F10)},
+        {CommandOpen, Qt::CTRL | Qt::Key_O},        {CommandEdit, Qt::ALT | Qt::Key_E},
+        {CommandRead, Qt::ALT | Qt::Key_R},         {CommandRead, QKeyCombination(Qt::Key_F8)},
+        {CommandSave, Qt::ALT | Qt::Key_S},         {CommandSave, QKeyCombination(Qt::Key_F9)},
+        {CommandPreferences, Qt::ALT | Qt::Key_P},  {CommandGo, QKeyCombination(Qt::Key_F10)},
         {CommandHelp, QKeyCombination(Qt::Key_F1)},
     };
     for (const auto& entry : kTable) {
@@ -183,7 +183,8 @@ void MainWindow::startUp(const std::vector<std::string>& arguments) {
 }
 
 void MainWindow::post(int id) {
-    QMetaObject::invokeMethod(this, [this, id] { command(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { command(id); }, Qt::QueuedConnection);
 }
 
 void MainWindow::command(int id) {

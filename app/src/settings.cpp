@@ -86,8 +86,6 @@ void loadSettingsAtStartup(ShellState& shell) {
     dialog.width = dialogWidthFor(dialog.fontSize);
 }
 
-int dialogHeightFor(int fontSize) {
-    return static_cast<int>(std::trunc(fontSize / 13.1 * 260));
-}
+int dialogHeightFor(int fontSize) { return static_cast<int>(std::trunc(fontSize / 13.1 * 260)); }
 
 int dialogWidthFor(int fontSize) { return static_cast<int>(std::trunc(fontSize / 13.1 * 240)); }

@@ -172,9 +172,10 @@ TEST_F(Chain, HelpOpensTheProgramsOwnDocumentAtItsContents) {
     QFile document(helpDocumentUrl().mid(3));
     ASSERT_TRUE(document.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(document.readAll());
-    for (const char* topic : {"name=\"contents\"", "Sweep lists", "1..20,X5..8", "Average across",
-                              "Subtract two files", "Remove Unnecessary Channels", "Combined Suffix",
-                              ".smx", "Preferences", "HideInEdit", "This is not an ABF File!!"})
+    for (const char* topic :
+         {"name=\"contents\"", "Sweep lists", "1..20,X5..8", "Average across", "Subtract two files",
+          "Remove Unnecessary Channels", "Combined Suffix", ".smx", "Preferences", "HideInEdit",
+          "This is not an ABF File!!"})
         EXPECT_TRUE(text.contains(topic)) << topic;
 }
 
@@ -183,7 +184,8 @@ TEST_F(Chain, TheAboutBoxShowsTheVersionAndTheBuildDate) {
     EXPECT_EQ(versionFromRevision("$Revision: 12.04 $"), "12.04");
     EXPECT_EQ(versionFromRevision("no revision"), "");
     EXPECT_EQ(aboutTitleLine(), "SweepMix, Version 5.5");
-    EXPECT_THAT(aboutNotice(), testing::MatchesRegex(".*, built [A-Z][a-z][a-z] [ 0-9][0-9] [0-9]{4}"));
+    EXPECT_THAT(aboutNotice(),
+                testing::MatchesRegex(".*, built [A-Z][a-z][a-z] [ 0-9][0-9] [0-9]{4}"));
 
     writeSettingsText("[General]\nMainWindow=O\n");
     startUp();
@@ -191,7 +193,8 @@ TEST_F(Chain, TheAboutBoxShowsTheVersionAndTheBuildDate) {
     QTimer::singleShot(0, [&texts] {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_NE(box, nullptr);
-        for (auto* label : box->findChildren<QLabel*>()) texts << label->objectName() + ":" + label->text();
+        for (auto* label : box->findChildren<QLabel*>())
+            texts << label->objectName() + ":" + label->text();
         box->findChild<QPushButton*>("1")->click();
     });
     window_->menuItem(CommandAbout)->trigger();
@@ -208,7 +211,8 @@ TEST_F(Chain, TheMenuAndTheAcceleratorTable) {
         menu << top->text();
         if (top->menu())
             for (QAction* a : top->menu()->actions())
-                menu << (a->isSeparator() ? QString("-") : "  " + a->text() + "=" + a->data().toString());
+                menu << (a->isSeparator() ? QString("-")
+                                          : "  " + a->text() + "=" + a->data().toString());
         else
             menu.back() += "=" + top->data().toString();
     }
@@ -218,12 +222,12 @@ TEST_F(Chain, TheMenuAndTheAcceleratorTable) {
               "&Help|  &Help=40017|  About SWEEPMIX...=40018");
 
     const std::vector<std::pair<int, std::string>> keys = {
-        {CommandOpen, "Ctrl+O"}, {CommandEdit, "Alt+E"}, {CommandRead, "Alt+R"},
-        {CommandRead, "F8"},     {CommandSave, "Alt+S"}, {CommandSave, "F9"},
-        {CommandPreferences, "Alt+P"}, {CommandGo, "F10"}, {CommandHelp, "F1"}};
+        {CommandOpen, "Ctrl+O"},       {CommandEdit, "Alt+E"}, {CommandRead, "Alt+R"},
+        {CommandRead, "F8"},           {CommandSave, "Alt+S"}, {CommandSave, "F9"},
+        {CommandPreferences, "Alt+P"}, {CommandGo, "F10"},     {CommandHelp, "F1"}};
     std::vector<std::pair<int, std::string>> table;
-    for (int id : {CommandOpen, CommandEdit, CommandRead, CommandSave, CommandPreferences, CommandGo,
-                   CommandHelp, CommandExit, CommandAbout})
+    for (int id : {CommandOpen, CommandEdit, CommandRead, CommandSave, CommandPreferences,
+                   CommandGo, CommandHelp, CommandExit, CommandAbout})
         for (QAction* a : window_->accelerators(id)) {
             EXPECT_EQ(a->data().toInt(), id);
             table.emplace_back(id, a->shortcut().toString().toStdString());
@@ -234,7 +238,7 @@ TEST_F(Chain, TheMenuAndTheAcceleratorTable) {
 TEST_F(Chain, AKeyOfAGrayedItemDoesNothing) {
     writeSettingsText("[General]\nMainWindow=O\n");
     startUp();
-    window_->accelerators(CommandGo)[0]->trigger();  // F10 before any selection
+    window_->accelerators(CommandGo)[0]->trigger();    // F10 before any selection
     window_->accelerators(CommandHelp)[0]->trigger();  // F1
     EXPECT_EQ(ui_.helpDocuments().size(), 1u);
     EXPECT_TRUE(messageTexts().empty());

@@ -82,18 +82,21 @@ TEST_P(RefusedCommandLine, NothingIsWrittenAndTheDialogComesUp) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedCommandLine,
     testing::Values(
-        RefusedCase{"NotAnAbfName", {"notes.txt", "a.abf"}, {"notes.txt"},
-                    "This is not an ABF File!!"},
-        RefusedCase{"Missing",
-                    {"a.abf", "gone.abf"},
-                    {"ReadOpenError", "Cannot open file '{dir}/gone.abf'.", "Files not compatible."},
-                    "Error"},
+        RefusedCase{
+            "NotAnAbfName", {"notes.txt", "a.abf"}, {"notes.txt"}, "This is not an ABF File!!"},
+        RefusedCase{
+            "Missing",
+            {"a.abf", "gone.abf"},
+            {"ReadOpenError", "Cannot open file '{dir}/gone.abf'.", "Files not compatible."},
+            "Error"},
         RefusedCase{"Incompatible",
                     {"a.abf", "f.abf"},
                     {"Data format does not match.", "Files not compatible."},
                     "Error"},
-        RefusedCase{"TooMany", std::vector<std::string>(31, "a.abf"), {"too many selected files"},
+        RefusedCase{"TooMany",
+                    std::vector<std::string>(31, "a.abf"),
+                    {"too many selected files"},
                     "Error"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -42,7 +42,8 @@ ShellTest::ShellTest()
         spec.exitCode = exitCode;
         return 0;
     };
-    window_ = std::make_unique<MainWindow>(shell_, run, [this](int code) { quits_.push_back(code); });
+    window_ =
+        std::make_unique<MainWindow>(shell_, run, [this](int code) { quits_.push_back(code); });
 }
 
 ShellTest::~ShellTest() {
@@ -61,7 +62,9 @@ void ShellTest::drain() {
     for (int round = 0; round < 100; ++round) QCoreApplication::sendPostedEvents();
 }
 
-std::string ShellTest::settingsFile() const { return scratch_.file("config") + "/sweepmix/SWEEPMIX.ini"; }
+std::string ShellTest::settingsFile() const {
+    return scratch_.file("config") + "/sweepmix/SWEEPMIX.ini";
+}
 
 std::string ShellTest::settingsText() const {
     auto bytes = testsupport::readFileBytes(settingsFile());
@@ -98,8 +101,10 @@ testsupport::AbfFixture recording(int f, int sweeps, int samplesPerSweep) {
     for (int s = 1; s <= sweeps; ++s)
         for (int j = 0; j < samplesPerSweep; ++j)
             samples.push_back(static_cast<int16_t>(f * 1000 + s * 10 + j));
-    return testsupport::AbfFixture().sweeps(sweeps).samplesPerSweep(samplesPerSweep).samples(
-        samples);
+    return testsupport::AbfFixture()
+        .sweeps(sweeps)
+        .samplesPerSweep(samplesPerSweep)
+        .samples(samples);
 }
 
 std::vector<std::vector<int16_t>> readSweeps(const std::string& path) {

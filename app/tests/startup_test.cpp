@@ -18,13 +18,15 @@ TEST_F(Startup, FirstRunCreatesTheSettingsAndStartsWithTheOpenDialog) {
               "Font size=13\n"
               "MessageBox=0\n"
               "MainWindow=N\n"
-              "Data Directory=" + scratch_.file("home") + "/lab\n"
-              "StatusBoxOn=1\n"
-              "[Parameters]\n"
-              "Combined Suffix=-combined\n"
-              "Subtracted Suffix=-subtracted\n"
-              "Averaged Suffix=-averaged\n"
-              "Single Channel Suffix=-reduced\n");
+              "Data Directory=" +
+                  scratch_.file("home") +
+                  "/lab\n"
+                  "StatusBoxOn=1\n"
+                  "[Parameters]\n"
+                  "Combined Suffix=-combined\n"
+                  "Subtracted Suffix=-subtracted\n"
+                  "Averaged Suffix=-averaged\n"
+                  "Single Channel Suffix=-reduced\n");
     EXPECT_TRUE(ui_.openDialogs().empty());  // posted, not run yet
     EXPECT_EQ(ui_.windowText(window_->handle()), "SWEEPMIX - (untitled)");
     EXPECT_FALSE(window_->menuItem(CommandGo)->isEnabled());
@@ -68,13 +70,12 @@ TEST_P(CancelledOpen, TheOptionDialogComesUpAndItsEndDependsOnTheMode) {
     EXPECT_EQ(window_->isVisible(), c.mainWindowShown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, CancelledOpen,
-    testing::Values(ModeCase{"NoneCancel", "N", 1, true, false},
-                    ModeCase{"NoneOk", "N", 0, true, false},
-                    ModeCase{"HideInEditCancel", "H", 1, true, false},
-                    ModeCase{"HideInEditOk", "HideInEdit", 0, false, true}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, CancelledOpen,
+                         testing::Values(ModeCase{"NoneCancel", "N", 1, true, false},
+                                         ModeCase{"NoneOk", "N", 0, true, false},
+                                         ModeCase{"HideInEditCancel", "H", 1, true, false},
+                                         ModeCase{"HideInEditOk", "HideInEdit", 0, false, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Startup, ModeOnShowsTheWindowAndOpenDoesNotBringUpTheDialog) {
     writeSettingsText("[General]\nMainWindow=On\n");

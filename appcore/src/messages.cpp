@@ -9,52 +9,53 @@ namespace {
 constexpr unsigned kMessageBufferLength = 80;
 
 std::string formatWithName(std::string_view format, std::string_view name) {
-  std::string text;
-  bool substituted = false;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size()) {
-      if (format[i + 1] == '%') {
-        text += '%';
-        ++i;
-        continue;
-      }
-      if (format[i + 1] == 's' && !substituted) {
-        text += name;
-        substituted = true;
-        ++i;
-        continue;
-      }
+    std::string text;
+    bool substituted = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == '%') {
+                text += '%';
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == 's' && !substituted) {
+                text += name;
+                substituted = true;
+                ++i;
+                continue;
+            }
+        }
+        text += format[i];
     }
-    text += format[i];
-  }
-  return text;
+    return text;
 }
 
 }  // namespace
 
 MessageButton showError(std::string_view text) {
-  return messageBox(kNoWindow, text, "Error", IconWarning, ButtonsOk);
+    return messageBox(kNoWindow, text, "Error", IconWarning, ButtonsOk);
 }
 
 MessageButton askYesNo(std::string_view text, std::string_view caption) {
-  return messageBox(kNoWindow, text, caption, IconWarning, ButtonsYesNo);
+    return messageBox(kNoWindow, text, caption, IconWarning, ButtonsYesNo);
 }
 
 int reportAbfError(const char* fileName, AbfErrorCode code) {
-  char text[kMessageBufferLength];
-  if (!abfErrorText(code, fileName ? fileName : "", text, kMessageBufferLength)) {
-    std::snprintf(text, sizeof text, "Unknown error number: %d\r\n", static_cast<int>(code));
-  }
-  showError(text);
-  return 0;
+    char text[kMessageBufferLength];
+    if (!abfErrorText(code, fileName ? fileName : "", text, kMessageBufferLength)) {
+        std::snprintf(text, sizeof text, "Unknown error number: %d\r\n", static_cast<int>(code));
+    }
+    showError(text);
+    return 0;
 }
 
 MessageButton showWarning(WindowHandle owner, std::string_view format, std::string_view name) {
-  return messageBox(owner, formatWithName(format, name.empty() ? kUntitled : name), kProgramName,
-                    IconWarning, ButtonsOk);
+    return messageBox(owner, formatWithName(format, name.empty() ? kUntitled : name), kProgramName,
+                      IconWarning, ButtonsOk);
 }
 
 void setWindowTitle(WindowHandle window, std::string_view title) {
-  std::string text = std::string(kProgramName) + " - " + std::string(title.empty() ? kUntitled : title);
-  currentPlatform().setWindowText(window, text);
+    std::string text =
+        std::string(kProgramName) + " - " + std::string(title.empty() ? kUntitled : title);
+    currentPlatform().setWindowText(window, text);
 }

@@ -1,5 +1,3 @@
-#include "plot_command.h"
-
 #include <sys/stat.h>
 
 #include <QFont>
@@ -13,6 +11,7 @@
 #include <memory>
 
 #include "cli/batch.h"
+#include "plot_command.h"
 #include "read_file.h"
 #include "source_args.h"
 #include "usage_error.h"

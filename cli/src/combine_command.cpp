@@ -24,195 +24,201 @@ namespace {
 void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n", line.c_str()); }
 
 void checkSuffix(const std::string& suffix) {
-  if (suffix.empty()) throw UsageError("--suffix must not be empty: the output would replace its source");
-  if (suffix.size() >= kSuffixSize) {
-    throw UsageError("--suffix is too long: " + std::to_string(suffix.size()) +
-                     " characters, at most " + std::to_string(kSuffixSize - 1));
-  }
-  if (suffix.find('/') != std::string::npos) {
-    throw UsageError("--suffix must not contain '/': outputs are written next to their source");
-  }
+    if (suffix.empty())
+        throw UsageError("--suffix must not be empty: the output would replace its source");
+    if (suffix.size() >= kSuffixSize) {
+        throw UsageError("--suffix is too long: " + std::to_string(suffix.size()) +
+                         " characters, at most " + std::to_string(kSuffixSize - 1));
+    }
+    if (suffix.find('/') != std::string::npos) {
+        throw UsageError("--suffix must not contain '/': outputs are written next to their source");
+    }
 }
 
 // The dialog refuses a list the parser finds no sweeps in; the engine's own bounds are used.
 void setSweepList(SourceFile& source, const std::string& list) {
-  std::array<char, kSweepListSize> text{};
-  bool fits = list.size() < text.size() && list.find('\0') == std::string::npos;
-  uint32_t index = 0;
-  if (fits) std::memcpy(text.data(), list.data(), list.size());
-  if (!fits || source.sweepTotal < 1 ||
-      listint(text.data(), text.size(), &index, 1, static_cast<uint32_t>(source.sweepTotal)) == 0) {
-    throw UsageError(source.path + ": invalid sweep list \"" + list + "\" (the file has sweeps 1.." +
-                     std::to_string(source.sweepTotal) + ")");
-  }
-  source.sweepList = {};
-  std::memcpy(source.sweepList.data(), list.data(), list.size());
+    std::array<char, kSweepListSize> text{};
+    bool fits = list.size() < text.size() && list.find('\0') == std::string::npos;
+    uint32_t index = 0;
+    if (fits) std::memcpy(text.data(), list.data(), list.size());
+    if (!fits || source.sweepTotal < 1 ||
+        listint(text.data(), text.size(), &index, 1, static_cast<uint32_t>(source.sweepTotal)) ==
+            0) {
+        throw UsageError(source.path + ": invalid sweep list \"" + list +
+                         "\" (the file has sweeps 1.." + std::to_string(source.sweepTotal) + ")");
+    }
+    source.sweepList = {};
+    std::memcpy(source.sweepList.data(), list.data(), list.size());
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 bool exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 // A sweep list in the parser's own notation, ascending runs written a..b.
 std::string listText(const std::vector<std::uint32_t>& sweeps) {
-  std::string text;
-  for (size_t i = 0; i < sweeps.size();) {
-    size_t j = i;
-    while (j + 1 < sweeps.size() && sweeps[j + 1] == sweeps[j] + 1) ++j;
-    if (!text.empty()) text += ',';
-    text += std::to_string(sweeps[i]);
-    if (j > i) text += ".." + std::to_string(sweeps[j]);
-    i = j + 1;
-  }
-  return text.empty() ? "none" : text;
+    std::string text;
+    for (size_t i = 0; i < sweeps.size();) {
+        size_t j = i;
+        while (j + 1 < sweeps.size() && sweeps[j + 1] == sweeps[j] + 1) ++j;
+        if (!text.empty()) text += ',';
+        text += std::to_string(sweeps[i]);
+        if (j > i) text += ".." + std::to_string(sweeps[j]);
+        i = j + 1;
+    }
+    return text.empty() ? "none" : text;
 }
 
 // --dry-run: what the run would do, one fact a line, and the status it would end with.
 int printPlan(const CombineMethodRow& method, const CombinePlan* plan, const std::string& refusal,
               bool force) {
-  std::printf("method  %s\n", method.command);
-  int status = ExitOk;
-  if (plan) {
-    for (const PlannedSource& source : plan->sources) {
-      std::printf("source  %s  sweeps %s (%zu)\n", source.path.c_str(),
-                  listText(source.sweeps).c_str(), source.sweeps.size());
+    std::printf("method  %s\n", method.command);
+    int status = ExitOk;
+    if (plan) {
+        for (const PlannedSource& source : plan->sources) {
+            std::printf("source  %s  sweeps %s (%zu)\n", source.path.c_str(),
+                        listText(source.sweeps).c_str(), source.sweeps.size());
+        }
+        for (const std::string& output : plan->outputs) {
+            const bool there = exists(output);
+            if (there && !force) status = ExitOutputExists;
+            std::printf("output  %s  %s\n", output.c_str(),
+                        !there  ? "new"
+                        : force ? "exists, overwritten (--force)"
+                                : "exists, left alone");
+        }
     }
-    for (const std::string& output : plan->outputs) {
-      const bool there = exists(output);
-      if (there && !force) status = ExitOutputExists;
-      std::printf("output  %s  %s\n", output.c_str(),
-                  !there ? "new" : force ? "exists, overwritten (--force)" : "exists, left alone");
+    if (!refusal.empty()) {
+        status = ExitRefused;
+        std::printf("refused  %s\n", refusal.c_str());
     }
-  }
-  if (!refusal.empty()) {
-    status = ExitRefused;
-    std::printf("refused  %s\n", refusal.c_str());
-  }
-  std::printf("status  %d\n", status);
-  std::fflush(stdout);
-  return status;
+    std::printf("status  %d\n", status);
+    std::fflush(stdout);
+    return status;
 }
 
 }  // namespace
 
 int runCombineCommand(const CombineRequest& request) {
-  const CombineMethodRow& method = *request.method;
-  if (request.arguments.size() > static_cast<size_t>(kMaxSources)) {
-    throw UsageError("too many files: " + std::to_string(request.arguments.size()) +
-                     " given, at most " + std::to_string(kMaxSources));
-  }
-  if (request.suffix) checkSuffix(*request.suffix);
-  std::vector<SourceArgument> arguments;
-  for (const std::string& argument : request.arguments) {
-    arguments.push_back(parseSourceArgument(argument));
-    if (method.everySweep && arguments.back().sweepList) {
-      throw UsageError(argument + ": " + method.command +
-                       " takes every sweep of a file; give no sweep list");
+    const CombineMethodRow& method = *request.method;
+    if (request.arguments.size() > static_cast<size_t>(kMaxSources)) {
+        throw UsageError("too many files: " + std::to_string(request.arguments.size()) +
+                         " given, at most " + std::to_string(kMaxSources));
     }
-  }
-  if (request.baseline && arguments.size() != 1) {
-    throw UsageError("--baseline applies to a subtraction within one file");
-  }
-
-  // The only question a run asks is whether to overwrite an output.
-  BatchOptions batchOptions;
-  batchOptions.answer = [force = request.force](const MessageBoxRequest&) {
-    return force ? ButtonYes : ButtonNo;
-  };
-  BatchPlatform batch(std::move(batchOptions));
-  PlatformScope scope(batch);
-
-  auto state = std::make_unique<CombineState>();
-  setDefaultOptions(state->options);
-  refreshOptions(*state);
-
-  // A file the library cannot open is a file error, told apart from the engine's refusals.
-  for (const SourceArgument& argument : arguments) {
-    SourceFile probe;
-    if (!describeSource(probe, argument.path)) return ExitFileError;
-  }
-  for (const SourceArgument& argument : arguments) state->sourcePaths.push_back(argument.path);
-  state->dataDirectory = std::string(directoryPart(arguments[0].path));
-  if (!checkSelection(*state)) return ExitRefused;
-  refreshOptions(*state);
-
-  // What the user would do in the option dialog: edit the lists, tick the method, set the rest.
-  std::vector<SourceFile>& sources = state->sources;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i].sweepList) setSweepList(sources[i], *arguments[i].sweepList);
-  }
-  CombineOptions& options = state->options;
-  if (request.baseline) {
-    if (*request.baseline < 1 || *request.baseline > sources[0].sweepTotal) {
-      throw UsageError("--baseline " + std::to_string(*request.baseline) + ": " +
-                       sources[0].path + " has sweeps 1.." + std::to_string(sources[0].sweepTotal));
+    if (request.suffix) checkSuffix(*request.suffix);
+    std::vector<SourceArgument> arguments;
+    for (const std::string& argument : request.arguments) {
+        arguments.push_back(parseSourceArgument(argument));
+        if (method.everySweep && arguments.back().sweepList) {
+            throw UsageError(argument + ": " + method.command +
+                             " takes every sweep of a file; give no sweep list");
+        }
     }
-  }
-  if (!method.offered(sources)) {
-    if (request.dryRun) return printPlan(method, nullptr, method.notOfferedText(sources), false);
-    say(method.notOfferedText(sources));
-    return ExitRefused;
-  }
-  if (method.flag) *method.flag(options) = 'Y';
-  if (method.extras & ExtraInvert) options.invert = request.invert ? 'Y' : 'N';
-  if ((method.extras & ExtraBaseline) && sources.size() == 1) {
-    options.baselineSweep = static_cast<int32_t>(request.baseline.value_or(1));
-  }
-  if (request.suffix) {
-    std::array<char, kSuffixSize>& suffix = *method.suffix(options);
-    suffix = {};
-    std::memcpy(suffix.data(), request.suffix->data(), request.suffix->size());
-  }
-
-  const CombinePlan plan = planCombine(*state, request.methods);
-  if (plan.kind == PlanRefused) {
-    if (request.dryRun) return printPlan(method, &plan, plan.message, false);
-    say(plan.message);
-    return ExitRefused;
-  }
-  if (plan.kind != PlanMethod || plan.method->command != std::string_view(method.command)) {
-    throw std::logic_error(std::string("the engine would not run ") + method.command);
-  }
-  if (plan.outputs.empty()) {
-    const std::string why = method.noOutputText ? method.noOutputText : "nothing to write";
-    if (request.dryRun) return printPlan(method, &plan, why, false);
-    say(why);
-    return ExitRefused;
-  }
-  for (const std::string& output : plan.outputs) {
-    for (const SourceFile& source : sources) {
-      if (output == source.path || sameFile(output, source.path)) {
-        throw UsageError("the output " + output + " would replace the source " + source.path +
-                         "; choose another --suffix");
-      }
+    if (request.baseline && arguments.size() != 1) {
+        throw UsageError("--baseline applies to a subtraction within one file");
     }
-  }
-  if (request.dryRun) return printPlan(method, &plan, {}, request.force);
 
-  const CombineResult result = runPlan(*state, plan, kNoWindow);
-  switch (result.outcome) {
-    case RunWritten:
-      for (const std::string& output : result.written) std::printf("%s\n", output.c_str());
-      std::fflush(stdout);
-      return ExitOk;
-    case RunRefused:
-      return ExitRefused;
-    case RunOutputDeclined:
-      for (const std::string& output : result.declined) {
-        say(output + " exists and was left alone; give --force to overwrite it");
-      }
-      return ExitOutputExists;
-    case RunNothing:
-    case RunStopped:
-      break;
-  }
-  return ExitFileError;
+    // The only question a run asks is whether to overwrite an output.
+    BatchOptions batchOptions;
+    batchOptions.answer = [force = request.force](const MessageBoxRequest&) {
+        return force ? ButtonYes : ButtonNo;
+    };
+    BatchPlatform batch(std::move(batchOptions));
+    PlatformScope scope(batch);
+
+    auto state = std::make_unique<CombineState>();
+    setDefaultOptions(state->options);
+    refreshOptions(*state);
+
+    // A file the library cannot open is a file error, told apart from the engine's refusals.
+    for (const SourceArgument& argument : arguments) {
+        SourceFile probe;
+        if (!describeSource(probe, argument.path)) return ExitFileError;
+    }
+    for (const SourceArgument& argument : arguments) state->sourcePaths.push_back(argument.path);
+    state->dataDirectory = std::string(directoryPart(arguments[0].path));
+    if (!checkSelection(*state)) return ExitRefused;
+    refreshOptions(*state);
+
+    // What the user would do in the option dialog: edit the lists, tick the method, set the rest.
+    std::vector<SourceFile>& sources = state->sources;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].sweepList) setSweepList(sources[i], *arguments[i].sweepList);
+    }
+    CombineOptions& options = state->options;
+    if (request.baseline) {
+        if (*request.baseline < 1 || *request.baseline > sources[0].sweepTotal) {
+            throw UsageError("--baseline " + std::to_string(*request.baseline) + ": " +
+                             sources[0].path + " has sweeps 1.." +
+                             std::to_string(sources[0].sweepTotal));
+        }
+    }
+    if (!method.offered(sources)) {
+        if (request.dryRun)
+            return printPlan(method, nullptr, method.notOfferedText(sources), false);
+        say(method.notOfferedText(sources));
+        return ExitRefused;
+    }
+    if (method.flag) *method.flag(options) = 'Y';
+    if (method.extras & ExtraInvert) options.invert = request.invert ? 'Y' : 'N';
+    if ((method.extras & ExtraBaseline) && sources.size() == 1) {
+        options.baselineSweep = static_cast<int32_t>(request.baseline.value_or(1));
+    }
+    if (request.suffix) {
+        std::array<char, kSuffixSize>& suffix = *method.suffix(options);
+        suffix = {};
+        std::memcpy(suffix.data(), request.suffix->data(), request.suffix->size());
+    }
+
+    const CombinePlan plan = planCombine(*state, request.methods);
+    if (plan.kind == PlanRefused) {
+        if (request.dryRun) return printPlan(method, &plan, plan.message, false);
+        say(plan.message);
+        return ExitRefused;
+    }
+    if (plan.kind != PlanMethod || plan.method->command != std::string_view(method.command)) {
+        throw std::logic_error(std::string("the engine would not run ") + method.command);
+    }
+    if (plan.outputs.empty()) {
+        const std::string why = method.noOutputText ? method.noOutputText : "nothing to write";
+        if (request.dryRun) return printPlan(method, &plan, why, false);
+        say(why);
+        return ExitRefused;
+    }
+    for (const std::string& output : plan.outputs) {
+        for (const SourceFile& source : sources) {
+            if (output == source.path || sameFile(output, source.path)) {
+                throw UsageError("the output " + output + " would replace the source " +
+                                 source.path + "; choose another --suffix");
+            }
+        }
+    }
+    if (request.dryRun) return printPlan(method, &plan, {}, request.force);
+
+    const CombineResult result = runPlan(*state, plan, kNoWindow);
+    switch (result.outcome) {
+        case RunWritten:
+            for (const std::string& output : result.written) std::printf("%s\n", output.c_str());
+            std::fflush(stdout);
+            return ExitOk;
+        case RunRefused:
+            return ExitRefused;
+        case RunOutputDeclined:
+            for (const std::string& output : result.declined) {
+                say(output + " exists and was left alone; give --force to overwrite it");
+            }
+            return ExitOutputExists;
+        case RunNothing:
+        case RunStopped:
+            break;
+    }
+    return ExitFileError;
 }
-

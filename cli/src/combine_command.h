@@ -11,14 +11,14 @@
 #include "combine/method_table.h"
 
 struct CombineRequest {
-  std::span<const CombineMethodRow> methods = combineMethods();  // the table method is a row of
-  const CombineMethodRow* method = nullptr;
-  std::vector<std::string> arguments;  // FILE[:LIST] each
-  std::optional<std::int64_t> baseline;
-  bool invert = false;
-  std::optional<std::string> suffix;
-  bool force = false;
-  bool dryRun = false;  // print the plan, write nothing
+    std::span<const CombineMethodRow> methods = combineMethods();  // the table method is a row of
+    const CombineMethodRow* method = nullptr;
+    std::vector<std::string> arguments;  // FILE[:LIST] each
+    std::optional<std::int64_t> baseline;
+    bool invert = false;
+    std::optional<std::string> suffix;
+    bool force = false;
+    bool dryRun = false;  // print the plan, write nothing
 };
 
 // Runs the request and returns its ExitStatus. Usage errors are thrown as UsageError before any

@@ -16,118 +16,126 @@ namespace {
 constexpr std::size_t kExportBudget = std::size_t{16} << 20;
 
 void appendSample(std::string& row, const char* samples, std::size_t index, bool isFloat) {
-  char text[32];
-  std::to_chars_result result;
-  if (isFloat) {
-    float value;
-    std::memcpy(&value, samples + index * sizeof value, sizeof value);
-    result = std::to_chars(text, text + sizeof text, value);
-  } else {
-    std::int16_t value;
-    std::memcpy(&value, samples + index * sizeof value, sizeof value);
-    result = std::to_chars(text, text + sizeof text, value);
-  }
-  row.append(text, result.ptr);
+    char text[32];
+    std::to_chars_result result;
+    if (isFloat) {
+        float value;
+        std::memcpy(&value, samples + index * sizeof value, sizeof value);
+        result = std::to_chars(text, text + sizeof text, value);
+    } else {
+        std::int16_t value;
+        std::memcpy(&value, samples + index * sizeof value, sizeof value);
+        result = std::to_chars(text, text + sizeof text, value);
+    }
+    row.append(text, result.ptr);
 }
 
 std::string channelList(const AbfHeader& header) {
-  std::string list;
-  int count = std::clamp<int>(header.channelCount, 0, static_cast<int>(kChannelCount));
-  for (int k = 0; k < count; ++k) list += (k ? ", " : "") + std::to_string(header.samplingSequence[k]);
-  return list;
+    std::string list;
+    int count = std::clamp<int>(header.channelCount, 0, static_cast<int>(kChannelCount));
+    for (int k = 0; k < count; ++k)
+        list += (k ? ", " : "") + std::to_string(header.samplingSequence[k]);
+    return list;
 }
 
 bool sampled(const AbfHeader& header, std::int64_t channel) {
-  int count = std::clamp<int>(header.channelCount, 0, static_cast<int>(kChannelCount));
-  return std::find(header.samplingSequence, header.samplingSequence + count, channel) !=
-         header.samplingSequence + count;
+    int count = std::clamp<int>(header.channelCount, 0, static_cast<int>(kChannelCount));
+    return std::find(header.samplingSequence, header.samplingSequence + count, channel) !=
+           header.samplingSequence + count;
 }
 
 }  // namespace
 
 bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::uint32_t>& sweeps,
                      std::FILE* out, std::size_t budget, AbfErrorCode* error) {
-  const AbfHeader& header = file.header();
-  const bool isFloat = header.dataFormat != 0;
-  const std::size_t size = sampleSize(header);
-  const std::size_t perChannel =
-      static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 1)) / std::max<int>(header.channelCount, 1);
+    const AbfHeader& header = file.header();
+    const bool isFloat = header.dataFormat != 0;
+    const std::size_t size = sampleSize(header);
+    const std::size_t perChannel =
+        static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 1)) /
+        std::max<int>(header.channelCount, 1);
 
-  std::string text = "sample";
-  for (std::uint32_t sweep : sweeps) text += "," + std::to_string(sweep);
-  text += "\n";
-  std::fwrite(text.data(), 1, text.size(), out);
-
-  // Lengths first, so the row count is known; the first block reuses what this pass read.
-  std::vector<char> sweepBuffer(static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 1)) * size);
-  std::vector<std::size_t> lengths(sweeps.size());
-  std::size_t rows = 0;
-  const std::size_t blockRows =
-      std::clamp<std::size_t>(budget / std::max<std::size_t>(sweeps.size(), 1), 1, perChannel);
-  std::vector<char> block(blockRows * sweeps.size() * size);
-
-  for (std::size_t first = 0;; first += blockRows) {
-    for (std::size_t s = 0; s < sweeps.size(); ++s) {
-      std::uint32_t count = 0;
-      if (!abfReadChannel(file.number(), &header, channel, sweeps[s], sweepBuffer.data(), &count, error)) {
-        return false;
-      }
-      lengths[s] = std::min<std::size_t>(count, perChannel);
-      if (first == 0) rows = std::max(rows, lengths[s]);
-      std::size_t from = std::min(first, lengths[s]), to = std::min(first + blockRows, lengths[s]);
-      std::memcpy(block.data() + s * blockRows * size, sweepBuffer.data() + from * size, (to - from) * size);
-    }
-    std::size_t last = std::min(first + blockRows, rows);
-    text.clear();
-    for (std::size_t r = first; r < last; ++r) {
-      text += std::to_string(r);
-      for (std::size_t s = 0; s < sweeps.size(); ++s) {
-        text += ',';
-        if (r < lengths[s]) appendSample(text, block.data() + s * blockRows * size, r - first, isFloat);
-      }
-      text += '\n';
-      if (text.size() > (1u << 16)) {
-        std::fwrite(text.data(), 1, text.size(), out);
-        text.clear();
-      }
-    }
+    std::string text = "sample";
+    for (std::uint32_t sweep : sweeps) text += "," + std::to_string(sweep);
+    text += "\n";
     std::fwrite(text.data(), 1, text.size(), out);
-    if (last >= rows) break;
-  }
-  return std::fflush(out) == 0;
+
+    // Lengths first, so the row count is known; the first block reuses what this pass read.
+    std::vector<char> sweepBuffer(
+        static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 1)) * size);
+    std::vector<std::size_t> lengths(sweeps.size());
+    std::size_t rows = 0;
+    const std::size_t blockRows =
+        std::clamp<std::size_t>(budget / std::max<std::size_t>(sweeps.size(), 1), 1, perChannel);
+    std::vector<char> block(blockRows * sweeps.size() * size);
+
+    for (std::size_t first = 0;; first += blockRows) {
+        for (std::size_t s = 0; s < sweeps.size(); ++s) {
+            std::uint32_t count = 0;
+            if (!abfReadChannel(file.number(), &header, channel, sweeps[s], sweepBuffer.data(),
+                                &count, error)) {
+                return false;
+            }
+            lengths[s] = std::min<std::size_t>(count, perChannel);
+            if (first == 0) rows = std::max(rows, lengths[s]);
+            std::size_t from = std::min(first, lengths[s]),
+                        to = std::min(first + blockRows, lengths[s]);
+            std::memcpy(block.data() + s * blockRows * size, sweepBuffer.data() + from * size,
+                        (to - from) * size);
+        }
+        std::size_t last = std::min(first + blockRows, rows);
+        text.clear();
+        for (std::size_t r = first; r < last; ++r) {
+            text += std::to_string(r);
+            for (std::size_t s = 0; s < sweeps.size(); ++s) {
+                text += ',';
+                if (r < lengths[s])
+                    appendSample(text, block.data() + s * blockRows * size, r - first, isFloat);
+            }
+            text += '\n';
+            if (text.size() > (1u << 16)) {
+                std::fwrite(text.data(), 1, text.size(), out);
+                text.clear();
+            }
+        }
+        std::fwrite(text.data(), 1, text.size(), out);
+        if (last >= rows) break;
+    }
+    return std::fflush(out) == 0;
 }
 
 int runExportCommand(const ExportRequest& request) {
-  requireReadableFile(request.path);
-  AbfErrorCode error = 0;
-  std::unique_ptr<ReadFile> file = ReadFile::open(request.path, &error);
-  if (!file) {
-    std::fprintf(stderr, "Error: %s\n", abfMessage(error, request.path).c_str());
-    return ExitFileError;
-  }
-  const AbfHeader& header = file->header();
-  const std::uint32_t total = file->sweepCount();
-
-  std::vector<std::uint32_t> sweeps;
-  if (request.sweeps) {
-    std::vector<char> text(request.sweeps->begin(), request.sweeps->end());
-    text.resize(std::max<std::size_t>(text.size() + 32, 64));
-    if (total > 0) sweeps = listValues(text.data(), text.size(), 1, total);
-    if (sweeps.empty() || request.sweeps->find('\0') != std::string::npos) {
-      throw UsageError(request.path + ": invalid sweep list \"" + *request.sweeps + "\" (the file has sweeps 1.." +
-                       std::to_string(total) + ")");
+    requireReadableFile(request.path);
+    AbfErrorCode error = 0;
+    std::unique_ptr<ReadFile> file = ReadFile::open(request.path, &error);
+    if (!file) {
+        std::fprintf(stderr, "Error: %s\n", abfMessage(error, request.path).c_str());
+        return ExitFileError;
     }
-  } else {
-    for (std::uint32_t s = 1; s <= total; ++s) sweeps.push_back(s);
-  }
-  std::int64_t channel = request.channel.value_or(header.channelCount > 0 ? header.samplingSequence[0] : 0);
-  if (!sampled(header, channel)) {
-    throw UsageError(request.path + ": channel " + std::to_string(channel) + " is not sampled (channels: " +
-                     channelList(header) + ")");
-  }
-  if (!writeChannelCsv(*file, static_cast<int>(channel), sweeps, stdout, kExportBudget, &error)) {
-    std::fprintf(stderr, "Error: %s\n", abfMessage(error, request.path).c_str());
-    return ExitFileError;
-  }
-  return ExitOk;
+    const AbfHeader& header = file->header();
+    const std::uint32_t total = file->sweepCount();
+
+    std::vector<std::uint32_t> sweeps;
+    if (request.sweeps) {
+        std::vector<char> text(request.sweeps->begin(), request.sweeps->end());
+        text.resize(std::max<std::size_t>(text.size() + 32, 64));
+        if (total > 0) sweeps = listValues(text.data(), text.size(), 1, total);
+        if (sweeps.empty() || request.sweeps->find('\0') != std::string::npos) {
+            throw UsageError(request.path + ": invalid sweep list \"" + *request.sweeps +
+                             "\" (the file has sweeps 1.." + std::to_string(total) + ")");
+        }
+    } else {
+        for (std::uint32_t s = 1; s <= total; ++s) sweeps.push_back(s);
+    }
+    std::int64_t channel =
+        request.channel.value_or(header.channelCount > 0 ? header.samplingSequence[0] : 0);
+    if (!sampled(header, channel)) {
+        throw UsageError(request.path + ": channel " + std::to_string(channel) +
+                         " is not sampled (channels: " + channelList(header) + ")");
+    }
+    if (!writeChannelCsv(*file, static_cast<int>(channel), sweeps, stdout, kExportBudget, &error)) {
+        std::fprintf(stderr, "Error: %s\n", abfMessage(error, request.path).c_str());
+        return ExitFileError;
+    }
+    return ExitOk;
 }

@@ -21,9 +21,9 @@ bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::u
                      std::FILE* out, std::size_t budget, AbfErrorCode* error);
 
 struct ExportRequest {
-  std::string path;
-  std::optional<std::string> sweeps;  // a sweep list; all sweeps without one
-  std::optional<std::int64_t> channel;  // physical channel; the first sampled without one
+    std::string path;
+    std::optional<std::string> sweeps;    // a sweep list; all sweeps without one
+    std::optional<std::int64_t> channel;  // physical channel; the first sampled without one
 };
 
 // Runs the request and returns its ExitStatus; UsageError for a bad list or channel.

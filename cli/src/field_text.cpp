@@ -14,37 +14,38 @@ constexpr char16_t kHighControls[32] = {
 constexpr char32_t kReplacement = 0xFFFD;
 
 void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 }  // namespace
 
 std::string fieldText(const char* field, std::size_t width) {
-  std::size_t length = strnlen(field, width);
-  while (length > 0 && field[length - 1] == ' ') --length;
-  std::string text;
-  text.reserve(length);
-  for (std::size_t i = 0; i < length; ++i) {
-    auto byte = static_cast<std::uint8_t>(field[i]);
-    char32_t c = byte;
-    if (byte >= 0x80 && byte < 0xA0) c = kHighControls[byte - 0x80] ? kHighControls[byte - 0x80] : kReplacement;
-    appendUtf8(text, c);
-  }
-  return text;
+    std::size_t length = strnlen(field, width);
+    while (length > 0 && field[length - 1] == ' ') --length;
+    std::string text;
+    text.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        auto byte = static_cast<std::uint8_t>(field[i]);
+        char32_t c = byte;
+        if (byte >= 0x80 && byte < 0xA0)
+            c = kHighControls[byte - 0x80] ? kHighControls[byte - 0x80] : kReplacement;
+        appendUtf8(text, c);
+    }
+    return text;
 }
 
 std::string oneLineText(std::string text) {
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  }
-  return text;
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    }
+    return text;
 }

@@ -12,210 +12,226 @@
 namespace {
 
 std::string shortest(float value) {
-  char text[32];
-  auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 // The float as the decimal a reader of the file would write, not its double expansion.
 nlohmann::ordered_json jsonNumber(float value) {
-  if (!std::isfinite(value)) return nullptr;
-  return std::stod(shortest(value));
+    if (!std::isfinite(value)) return nullptr;
+    return std::stod(shortest(value));
 }
 
 const char* modeName(int mode) {
-  switch (mode) {
-    case ModeVariableEvents: return "variable-length events";
-    case ModeFixedEvents: return "fixed-length events";
-    case ModeContinuous: return "continuous";
-    case ModeOscilloscope: return "high-speed oscilloscope";
-    case ModeEpisodic: return "episodic stimulation";
-  }
-  return "unknown";
+    switch (mode) {
+        case ModeVariableEvents:
+            return "variable-length events";
+        case ModeFixedEvents:
+            return "fixed-length events";
+        case ModeContinuous:
+            return "continuous";
+        case ModeOscilloscope:
+            return "high-speed oscilloscope";
+        case ModeEpisodic:
+            return "episodic stimulation";
+    }
+    return "unknown";
 }
 
 std::string kindName(const AbfHeader& header) {
-  if (header.fileType == FileTypeAbf) return "ABF " + shortest(header.fileVersion);
-  return "older layout, kind " + std::to_string(header.fileType) + " (read as ABF " +
-         shortest(header.fileVersion) + ")";
+    if (header.fileType == FileTypeAbf) return "ABF " + shortest(header.fileVersion);
+    return "older layout, kind " + std::to_string(header.fileType) + " (read as ABF " +
+           shortest(header.fileVersion) + ")";
 }
 
 std::string dateText(std::int32_t date) {
-  int year = date / 10000, month = date / 100 % 100, day = date % 100;
-  if (date <= 0 || month < 1 || month > 12 || day < 1 || day > 31) return std::to_string(date);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-  return text;
+    int year = date / 10000, month = date / 100 % 100, day = date % 100;
+    if (date <= 0 || month < 1 || month > 12 || day < 1 || day > 31) return std::to_string(date);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
 }
 
 std::string timeText(std::int32_t seconds) {
-  if (seconds < 0 || seconds >= 24 * 3600) return std::to_string(seconds) + " s";
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return text;
+    if (seconds < 0 || seconds >= 24 * 3600) return std::to_string(seconds) + " s";
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
 }
 
 std::string secondsText(double milliseconds) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.3f", milliseconds / 1000);
-  return text;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", milliseconds / 1000);
+    return text;
 }
 
 int sampledChannels(const AbfHeader& header) {
-  return std::clamp<int>(header.channelCount, 0, static_cast<int>(kChannelCount));
+    return std::clamp<int>(header.channelCount, 0, static_cast<int>(kChannelCount));
 }
 
 // Names and units of the sampled channels in sampling order; a channel number out of range has
 // none.
 std::string channelField(const AbfHeader& header, int position, bool units) {
-  int channel = header.samplingSequence[position];
-  if (channel < 0 || channel >= static_cast<int>(kChannelCount)) return {};
-  return units ? fieldText(header.channelUnits[channel], sizeof header.channelUnits[channel])
-               : fieldText(header.channelNames[channel], sizeof header.channelNames[channel]);
+    int channel = header.samplingSequence[position];
+    if (channel < 0 || channel >= static_cast<int>(kChannelCount)) return {};
+    return units ? fieldText(header.channelUnits[channel], sizeof header.channelUnits[channel])
+                 : fieldText(header.channelNames[channel], sizeof header.channelNames[channel]);
 }
 
 // Rows of cells printed in columns, each as wide as its widest cell.
 void appendTable(std::string& out, const std::vector<std::vector<std::string>>& rows) {
-  std::vector<size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()));
-    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
-  }
-  for (const auto& row : rows) {
-    std::string line = "   ";
-    for (size_t c = 0; c < row.size(); ++c) {
-      line += ' ';
-      line += row[c];
-      if (c + 1 < row.size()) line.append(widths[c] - row[c].size() + 1, ' ');
+    std::vector<size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
     }
-    out += line + "\n";
-  }
+    for (const auto& row : rows) {
+        std::string line = "   ";
+        for (size_t c = 0; c < row.size(); ++c) {
+            line += ' ';
+            line += row[c];
+            if (c + 1 < row.size()) line.append(widths[c] - row[c].size() + 1, ' ');
+        }
+        out += line + "\n";
+    }
 }
 
 }  // namespace
 
 bool readFileInfo(const std::string& path, FileInfo& info, AbfErrorCode* error) {
-  std::unique_ptr<ReadFile> file = ReadFile::open(path, error);
-  if (!file) return false;
-  info.path = path;
-  *info.header = file->header();
-  const AbfHeader& header = *info.header;
+    std::unique_ptr<ReadFile> file = ReadFile::open(path, error);
+    if (!file) return false;
+    info.path = path;
+    *info.header = file->header();
+    const AbfHeader& header = *info.header;
 
-  // Lengths come from the sweep table; the samples themselves are never needed here.
-  info.sweeps.clear();
-  for (std::uint32_t sweep = 1; sweep <= file->sweepCount(); ++sweep) {
-    std::uint32_t length = 0, start = 0;
-    if (!abfSweepLength(file->number(), &header, sweep, &length, error) ||
-        !abfSweepStart(file->number(), &header, sweep, &start, error)) {
-      return false;
+    // Lengths come from the sweep table; the samples themselves are never needed here.
+    info.sweeps.clear();
+    for (std::uint32_t sweep = 1; sweep <= file->sweepCount(); ++sweep) {
+        std::uint32_t length = 0, start = 0;
+        if (!abfSweepLength(file->number(), &header, sweep, &length, error) ||
+            !abfSweepStart(file->number(), &header, sweep, &start, error)) {
+            return false;
+        }
+        info.sweeps.push_back(
+            {static_cast<std::int32_t>(start), length, abfSynchUnitsToTime(&header, start)});
     }
-    info.sweeps.push_back({static_cast<std::int32_t>(start), length, abfSynchUnitsToTime(&header, start)});
-  }
 
-  info.tags.clear();
-  for (std::int32_t t = 0; t < header.tagTotal; ++t) {
-    AbfTag tag{};
-    if (!abfReadTags(file->number(), &header, static_cast<std::uint32_t>(t), &tag, 1, error)) return false;
-    info.tags.push_back({tag.tagTime, abfSynchUnitsToTime(&header, static_cast<std::uint32_t>(tag.tagTime)),
-                         fieldText(tag.tagComment, sizeof tag.tagComment), tag.tagKind});
-  }
-  return true;
+    info.tags.clear();
+    for (std::int32_t t = 0; t < header.tagTotal; ++t) {
+        AbfTag tag{};
+        if (!abfReadTags(file->number(), &header, static_cast<std::uint32_t>(t), &tag, 1, error))
+            return false;
+        info.tags.push_back({tag.tagTime,
+                             abfSynchUnitsToTime(&header, static_cast<std::uint32_t>(tag.tagTime)),
+                             fieldText(tag.tagComment, sizeof tag.tagComment), tag.tagKind});
+    }
+    return true;
 }
 
 std::string infoText(const FileInfo& info) {
-  const AbfHeader& h = *info.header;
-  const int channels = sampledChannels(h);
-  std::vector<std::vector<std::string>> facts;
-  facts.push_back({"kind", kindName(h)});
-  facts.push_back({"mode", std::to_string(h.operationMode) + " " + modeName(h.operationMode)});
-  facts.push_back({"channels", std::to_string(h.channelCount)});
-  std::string sequence;
-  for (int k = 0; k < channels; ++k) sequence += (k ? " " : "") + std::to_string(h.samplingSequence[k]);
-  facts.push_back({"sampling sequence", sequence});
-  facts.push_back({"sample interval", shortest(h.sampleInterval) + " us"});
-  std::string perSweep = std::to_string(h.samplesPerSweep);
-  if (h.channelCount > 1) perSweep += " (" + std::to_string(h.samplesPerSweep / h.channelCount) + " per channel)";
-  facts.push_back({"samples per sweep", perSweep});
-  facts.push_back({"sweeps", std::to_string(info.sweeps.size())});
-  facts.push_back({"acquired samples", std::to_string(h.acquiredSamples)});
-  facts.push_back({"data format", h.dataFormat == 0 ? "int16" : "float32"});
-  facts.push_back({"start", dateText(h.startDate) + " " + timeText(h.startTime)});
-  facts.push_back({"synch time unit", shortest(h.synchTimeUnit) + " us"});
-  facts.push_back({"tags", std::to_string(info.tags.size())});
-  facts.push_back({"file comment", oneLineText(fieldText(h.fileComment, sizeof h.fileComment))});
+    const AbfHeader& h = *info.header;
+    const int channels = sampledChannels(h);
+    std::vector<std::vector<std::string>> facts;
+    facts.push_back({"kind", kindName(h)});
+    facts.push_back({"mode", std::to_string(h.operationMode) + " " + modeName(h.operationMode)});
+    facts.push_back({"channels", std::to_string(h.channelCount)});
+    std::string sequence;
+    for (int k = 0; k < channels; ++k)
+        sequence += (k ? " " : "") + std::to_string(h.samplingSequence[k]);
+    facts.push_back({"sampling sequence", sequence});
+    facts.push_back({"sample interval", shortest(h.sampleInterval) + " us"});
+    std::string perSweep = std::to_string(h.samplesPerSweep);
+    if (h.channelCount > 1)
+        perSweep += " (" + std::to_string(h.samplesPerSweep / h.channelCount) + " per channel)";
+    facts.push_back({"samples per sweep", perSweep});
+    facts.push_back({"sweeps", std::to_string(info.sweeps.size())});
+    facts.push_back({"acquired samples", std::to_string(h.acquiredSamples)});
+    facts.push_back({"data format", h.dataFormat == 0 ? "int16" : "float32"});
+    facts.push_back({"start", dateText(h.startDate) + " " + timeText(h.startTime)});
+    facts.push_back({"synch time unit", shortest(h.synchTimeUnit) + " us"});
+    facts.push_back({"tags", std::to_string(info.tags.size())});
+    facts.push_back({"file comment", oneLineText(fieldText(h.fileComment, sizeof h.fileComment))});
 
-  std::string out = info.path + "\n";
-  size_t width = 0;
-  for (const auto& fact : facts) width = std::max(width, fact[0].size());
-  for (const auto& fact : facts) {
-    out += "  " + fact[0] + std::string(width - fact[0].size() + 2, ' ') + fact[1] + "\n";
-  }
+    std::string out = info.path + "\n";
+    size_t width = 0;
+    for (const auto& fact : facts) width = std::max(width, fact[0].size());
+    for (const auto& fact : facts) {
+        out += "  " + fact[0] + std::string(width - fact[0].size() + 2, ' ') + fact[1] + "\n";
+    }
 
-  out += "  channels:\n";
-  std::vector<std::vector<std::string>> rows{{"#", "channel", "name", "unit"}};
-  for (int k = 0; k < channels; ++k) {
-    rows.push_back({std::to_string(k + 1), std::to_string(h.samplingSequence[k]),
-                    oneLineText(channelField(h, k, false)), oneLineText(channelField(h, k, true))});
-  }
-  appendTable(out, rows);
-
-  out += "  sweeps:\n";
-  rows = {{"sweep", "start", "time (s)", "length"}};
-  for (size_t s = 0; s < info.sweeps.size(); ++s) {
-    const SweepInfo& sweep = info.sweeps[s];
-    rows.push_back({std::to_string(s + 1), std::to_string(sweep.start),
-                    secondsText(sweep.startMilliseconds), std::to_string(sweep.length)});
-  }
-  appendTable(out, rows);
-
-  if (!info.tags.empty()) {
-    out += "  tags:\n";
-    rows = {{"tag", "time", "time (s)", "kind", "comment"}};
-    for (size_t t = 0; t < info.tags.size(); ++t) {
-      const TagInfo& tag = info.tags[t];
-      rows.push_back({std::to_string(t), std::to_string(tag.time), secondsText(tag.milliseconds),
-                      std::to_string(tag.kind), oneLineText(tag.comment)});
+    out += "  channels:\n";
+    std::vector<std::vector<std::string>> rows{{"#", "channel", "name", "unit"}};
+    for (int k = 0; k < channels; ++k) {
+        rows.push_back({std::to_string(k + 1), std::to_string(h.samplingSequence[k]),
+                        oneLineText(channelField(h, k, false)),
+                        oneLineText(channelField(h, k, true))});
     }
     appendTable(out, rows);
-  }
-  return out;
+
+    out += "  sweeps:\n";
+    rows = {{"sweep", "start", "time (s)", "length"}};
+    for (size_t s = 0; s < info.sweeps.size(); ++s) {
+        const SweepInfo& sweep = info.sweeps[s];
+        rows.push_back({std::to_string(s + 1), std::to_string(sweep.start),
+                        secondsText(sweep.startMilliseconds), std::to_string(sweep.length)});
+    }
+    appendTable(out, rows);
+
+    if (!info.tags.empty()) {
+        out += "  tags:\n";
+        rows = {{"tag", "time", "time (s)", "kind", "comment"}};
+        for (size_t t = 0; t < info.tags.size(); ++t) {
+            const TagInfo& tag = info.tags[t];
+            rows.push_back({std::to_string(t), std::to_string(tag.time),
+                            secondsText(tag.milliseconds), std::to_string(tag.kind),
+                            oneLineText(tag.comment)});
+        }
+        appendTable(out, rows);
+    }
+    return out;
 }
 
 nlohmann::ordered_json infoJson(const FileInfo& info) {
-  const AbfHeader& h = *info.header;
-  const int channels = sampledChannels(h);
-  nlohmann::ordered_json sequence = nlohmann::ordered_json::array(), names = nlohmann::ordered_json::array(),
-                 units = nlohmann::ordered_json::array(), sweeps = nlohmann::ordered_json::array(),
-                 tags = nlohmann::ordered_json::array();
-  for (int k = 0; k < channels; ++k) {
-    sequence.push_back(static_cast<int>(h.samplingSequence[k]));
-    names.push_back(channelField(h, k, false));
-    units.push_back(channelField(h, k, true));
-  }
-  for (const SweepInfo& sweep : info.sweeps) sweeps.push_back({{"start", sweep.start}, {"length", sweep.length}});
-  for (const TagInfo& tag : info.tags) {
-    tags.push_back({{"time", tag.time}, {"comment", tag.comment}, {"kind", tag.kind}});
-  }
-  return {
-      {"path", info.path},
-      {"fileType", static_cast<std::int32_t>(h.fileType)},
-      {"fileVersion", jsonNumber(h.fileVersion)},
-      {"operationMode", static_cast<std::int32_t>(h.operationMode)},
-      {"channelCount", static_cast<std::int32_t>(h.channelCount)},
-      {"samplingSequence", sequence},
-      {"sampleInterval", jsonNumber(h.sampleInterval)},
-      {"samplesPerSweep", static_cast<std::int32_t>(h.samplesPerSweep)},
-      {"sweepTotal", static_cast<std::int32_t>(h.sweepTotal)},
-      {"acquiredSamples", static_cast<std::int32_t>(h.acquiredSamples)},
-      {"dataFormat", static_cast<std::int32_t>(h.dataFormat)},
-      {"startDate", static_cast<std::int32_t>(h.startDate)},
-      {"startTime", static_cast<std::int32_t>(h.startTime)},
-      {"synchTimeUnit", jsonNumber(h.synchTimeUnit)},
-      {"tagTotal", static_cast<std::int32_t>(h.tagTotal)},
-      {"fileComment", fieldText(h.fileComment, sizeof h.fileComment)},
-      {"channelNames", names},
-      {"channelUnits", units},
-      {"sweeps", sweeps},
-      {"tags", tags},
-  };
+    const AbfHeader& h = *info.header;
+    const int channels = sampledChannels(h);
+    nlohmann::ordered_json sequence = nlohmann::ordered_json::array(),
+                           names = nlohmann::ordered_json::array(),
+                           units = nlohmann::ordered_json::array(),
+                           sweeps = nlohmann::ordered_json::array(),
+                           tags = nlohmann::ordered_json::array();
+    for (int k = 0; k < channels; ++k) {
+        sequence.push_back(static_cast<int>(h.samplingSequence[k]));
+        names.push_back(channelField(h, k, false));
+        units.push_back(channelField(h, k, true));
+    }
+    for (const SweepInfo& sweep : info.sweeps)
+        sweeps.push_back({{"start", sweep.start}, {"length", sweep.length}});
+    for (const TagInfo& tag : info.tags) {
+        tags.push_back({{"time", tag.time}, {"comment", tag.comment}, {"kind", tag.kind}});
+    }
+    return {
+        {"path", info.path},
+        {"fileType", static_cast<std::int32_t>(h.fileType)},
+        {"fileVersion", jsonNumber(h.fileVersion)},
+        {"operationMode", static_cast<std::int32_t>(h.operationMode)},
+        {"channelCount", static_cast<std::int32_t>(h.channelCount)},
+        {"samplingSequence", sequence},
+        {"sampleInterval", jsonNumber(h.sampleInterval)},
+        {"samplesPerSweep", static_cast<std::int32_t>(h.samplesPerSweep)},
+        {"sweepTotal", static_cast<std::int32_t>(h.sweepTotal)},
+        {"acquiredSamples", static_cast<std::int32_t>(h.acquiredSamples)},
+        {"dataFormat", static_cast<std::int32_t>(h.dataFormat)},
+        {"startDate", static_cast<std::int32_t>(h.startDate)},
+        {"startTime", static_cast<std::int32_t>(h.startTime)},
+        {"synchTimeUnit", jsonNumber(h.synchTimeUnit)},
+        {"tagTotal", static_cast<std::int32_t>(h.tagTotal)},
+        {"fileComment", fieldText(h.fileComment, sizeof h.fileComment)},
+        {"channelNames", names},
+        {"channelUnits", units},
+        {"sweeps", sweeps},
+        {"tags", tags},
+    };
 }

@@ -3,31 +3,30 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "abf/abf.h"
 
 struct SweepInfo {
-  std::int64_t start = 0;   // synch-time units
-  std::int64_t length = 0;  // samples, all channels counted
-  double startMilliseconds = 0;
+    std::int64_t start = 0;   // synch-time units
+    std::int64_t length = 0;  // samples, all channels counted
+    double startMilliseconds = 0;
 };
 
 struct TagInfo {
-  std::int64_t time = 0;  // synch-time units
-  double milliseconds = 0;
-  std::string comment;
-  int kind = 0;
+    std::int64_t time = 0;  // synch-time units
+    double milliseconds = 0;
+    std::string comment;
+    int kind = 0;
 };
 
 struct FileInfo {
-  std::string path;
-  std::unique_ptr<AbfHeader> header = std::make_unique<AbfHeader>();
-  std::vector<SweepInfo> sweeps;
-  std::vector<TagInfo> tags;
+    std::string path;
+    std::unique_ptr<AbfHeader> header = std::make_unique<AbfHeader>();
+    std::vector<SweepInfo> sweeps;
+    std::vector<TagInfo> tags;
 };
 
 // Opens the file, reads its sweep table and tags, closes it. False with the library's code when

@@ -5,8 +5,8 @@
 #include <string>
 
 struct SourceArgument {
-  std::string path;
-  std::optional<std::string> sweepList;  // the text after the colon, as given
+    std::string path;
+    std::optional<std::string> sweepList;  // the text after the colon, as given
 };
 
 // An argument that names an existing file as a whole is that file, colon or not; otherwise the

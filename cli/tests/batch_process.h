@@ -5,12 +5,13 @@
 #include <vector>
 
 struct BatchRun {
-  int status = -1;  // exit status, or 128 + signal when it was killed
-  std::string out;
-  std::string err;
+    int status = -1;  // exit status, or 128 + signal when it was killed
+    std::string out;
+    std::string err;
 };
 
-BatchRun runBatchProcess(const std::vector<std::string>& arguments, const std::string& directory = {});
+BatchRun runBatchProcess(const std::vector<std::string>& arguments,
+                         const std::string& directory = {});
 // The same for another program (or another copy of it).
 BatchRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& directory = {});

@@ -1,6 +1,5 @@
 // sweepmix-batch plot: the picture written, its size, and the statuses of what it refuses.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <QImage>

@@ -4,8 +4,8 @@
 
 #include "annotation.h"
 #include "appcore/messages.h"
-#include "method_run.h"
 #include "combine/methods.h"
+#include "method_run.h"
 #include "sample_math.h"
 
 namespace {
@@ -14,54 +14,54 @@ template <typename Sample>
 int averageSweeps(std::vector<OpenSource>& sources,
                   const std::vector<std::vector<std::uint32_t>>& lists,
                   const std::vector<std::uint32_t>& starts, MethodOutput& output) {
-  std::size_t capacity = 0;
-  for (const OpenSource& source : sources) capacity = std::max(capacity, source.sweepCapacity());
-  std::vector<Sample> samples;  // one sweep read, then its mean
-  std::vector<SumOf<Sample>> sums;
-  if (!output.allocate(samples, capacity) || !output.allocate(sums, capacity)) return 0;
+    std::size_t capacity = 0;
+    for (const OpenSource& source : sources) capacity = std::max(capacity, source.sweepCapacity());
+    std::vector<Sample> samples;  // one sweep read, then its mean
+    std::vector<SumOf<Sample>> sums;
+    if (!output.allocate(samples, capacity) || !output.allocate(sums, capacity)) return 0;
 
-  OpenSource& first = sources.front();
-  auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
-  const int count = static_cast<int>(sources.size());
-  ProgressScope progress(static_cast<std::int64_t>(lists[0].size()), output.name());
-  for (std::size_t k = 0; k < lists[0].size(); ++k) {
-    std::fill(sums.begin(), sums.end(), SumOf<Sample>{});
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-      if (!readSweep(sources[i], lists[i][k], samples.data(), n)) return 0;
-      addInto<Sample>(sums, samples, n);
+    OpenSource& first = sources.front();
+    auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
+    const int count = static_cast<int>(sources.size());
+    ProgressScope progress(static_cast<std::int64_t>(lists[0].size()), output.name());
+    for (std::size_t k = 0; k < lists[0].size(); ++k) {
+        std::fill(sums.begin(), sums.end(), SumOf<Sample>{});
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            if (!readSweep(sources[i], lists[i][k], samples.data(), n)) return 0;
+            addInto<Sample>(sums, samples, n);
+        }
+        meanInto<Sample>(samples, sums, n, count);
+        if (!output.append(samples.data(), starts[k], n)) return 0;
+        progress.advance();
     }
-    meanInto<Sample>(samples, sums, n, count);
-    if (!output.append(samples.data(), starts[k], n)) return 0;
-    progress.advance();
-  }
-  return 1;
+    return 1;
 }
 
 }  // namespace
 
 int averageFiles(std::span<SourceFile> records, WindowHandle owner, std::string_view suffix) {
-  if (records.empty()) return kMethodRefused;
-  MethodOutput output;
-  if (!output.chooseName(records[0].path, owner, suffix, pathsOf(records))) return kMethodStopped;
+    if (records.empty()) return kMethodRefused;
+    MethodOutput output;
+    if (!output.chooseName(records[0].path, owner, suffix, pathsOf(records))) return kMethodStopped;
 
-  std::vector<OpenSource> sources;
-  if (!openSources(records, sources)) return kMethodStopped;
+    std::vector<OpenSource> sources;
+    if (!openSources(records, sources)) return kMethodStopped;
 
-  std::vector<std::vector<std::uint32_t>> lists;
-  for (OpenSource& source : sources) lists.push_back(selectedSweeps(source));
-  if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()))
-    return kMethodRefused;
-  std::vector<std::uint32_t> starts;
-  if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
-  if (!startsReadable(sources[0].header, starts)) return kMethodRefused;
+    std::vector<std::vector<std::uint32_t>> lists;
+    for (OpenSource& source : sources) lists.push_back(selectedSweeps(source));
+    if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()))
+        return kMethodRefused;
+    std::vector<std::uint32_t> starts;
+    if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
+    if (!startsReadable(sources[0].header, starts)) return kMethodRefused;
 
-  const AbfHeader& first = sources[0].header;
-  if (!output.create(first)) return kMethodStopped;
-  int done = first.dataFormat == 0 ? averageSweeps<std::int16_t>(sources, lists, starts, output)
-                                   : averageSweeps<float>(sources, lists, starts, output);
-  if (!done) return kMethodStopped;
+    const AbfHeader& first = sources[0].header;
+    if (!output.create(first)) return kMethodStopped;
+    int done = first.dataFormat == 0 ? averageSweeps<std::int16_t>(sources, lists, starts, output)
+                                     : averageSweeps<float>(sources, lists, starts, output);
+    if (!done) return kMethodStopped;
 
-  output.annotate(joinSourceNames(records));
-  if (!output.copyTags(sources[0]) || !output.commit()) return kMethodStopped;
-  return kMethodWritten;
+    output.annotate(joinSourceNames(records));
+    if (!output.copyTags(sources[0]) || !output.commit()) return kMethodStopped;
+    return kMethodWritten;
 }

@@ -5,8 +5,8 @@
 
 #include "annotation.h"
 #include "appcore/messages.h"
-#include "method_run.h"
 #include "combine/methods.h"
+#include "method_run.h"
 #include "recording_start.h"
 
 namespace {
@@ -17,118 +17,118 @@ constexpr std::size_t kCopyRunBytes = std::size_t{32} << 10;
 
 // The length of the run of consecutive sweep numbers that begins list[at].
 std::size_t runLength(const std::vector<std::uint32_t>& list, std::size_t at) {
-  std::size_t n = 1;
-  while (at + n < list.size() && list[at + n] == list[at] + n) ++n;
-  return n;
+    std::size_t n = 1;
+    while (at + n < list.size() && list[at + n] == list[at] + n) ++n;
+    return n;
 }
 
 // The shift of a source against the first in its own synch-time units; false when the
 // recordings are too far apart for 32-bit times.
 bool shiftInSynchUnits(const OpenSource& first, const OpenSource& source, std::int64_t* units) {
-  std::int32_t ms = 0;
-  if (!recordingOffsetMs(first.header, source.header, &ms)) return false;
-  *units = 0;
-  if (ms == 0) return true;
-  // The conversion yields 32 bits: make sure the result fits before asking for it.
-  double msPerUnit = abfSynchUnitsToTime(&source.header, 1);
-  if (!(msPerUnit > 0) || !std::isfinite(msPerUnit)) return false;
-  if (std::fabs(ms / msPerUnit) >= static_cast<double>(INT32_MAX)) return false;
-  *units = abfTimeToSynchUnits(&source.header, static_cast<double>(ms));
-  return true;
+    std::int32_t ms = 0;
+    if (!recordingOffsetMs(first.header, source.header, &ms)) return false;
+    *units = 0;
+    if (ms == 0) return true;
+    // The conversion yields 32 bits: make sure the result fits before asking for it.
+    double msPerUnit = abfSynchUnitsToTime(&source.header, 1);
+    if (!(msPerUnit > 0) || !std::isfinite(msPerUnit)) return false;
+    if (std::fabs(ms / msPerUnit) >= static_cast<double>(INT32_MAX)) return false;
+    *units = abfTimeToSynchUnits(&source.header, static_cast<double>(ms));
+    return true;
 }
 
 // Whether every tag of the source still fits 32-bit times once shifted; checked before the
 // output exists, as the sweep starts are. 0 after reporting a read failure.
 int tagsShiftable(OpenSource& source, std::int64_t shift, bool* fit) {
-  *fit = true;
-  for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
-    AbfTag tag{};
-    AbfErrorCode code = 0;
-    if (!abfReadTags(source.file.get(), &source.header, static_cast<std::uint32_t>(t), &tag, 1,
-                     &code))
-      return reportAbfError(source.path(), code);
-    if (!fitsSynchTime(std::int64_t{tag.tagTime} + shift)) {
-      *fit = false;
-      return 1;
+    *fit = true;
+    for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
+        AbfTag tag{};
+        AbfErrorCode code = 0;
+        if (!abfReadTags(source.file.get(), &source.header, static_cast<std::uint32_t>(t), &tag, 1,
+                         &code))
+            return reportAbfError(source.path(), code);
+        if (!fitsSynchTime(std::int64_t{tag.tagTime} + shift)) {
+            *fit = false;
+            return 1;
+        }
     }
-  }
-  return 1;
+    return 1;
 }
 
 }  // namespace
 
 int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::string_view suffix) {
-  if (records.empty()) return kMethodRefused;
-  MethodOutput output;
-  if (!output.chooseName(records[0].path, owner, suffix, pathsOf(records))) return kMethodStopped;
+    if (records.empty()) return kMethodRefused;
+    MethodOutput output;
+    if (!output.chooseName(records[0].path, owner, suffix, pathsOf(records))) return kMethodStopped;
 
-  // Every source is opened before the output exists, so that a source that cannot be read or
-  // shifted stops the run without leaving a partial output.
-  std::vector<OpenSource> sources;
-  if (!openSources(records, sources)) return kMethodStopped;
-  if (!sameSweepSizes(sources)) return kMethodRefused;
-  std::vector<std::int64_t> shifts(sources.size());
-  std::vector<std::vector<std::uint32_t>> lists;
-  std::size_t capacity = 0;
-  std::vector<std::uint32_t> starts;  // of every output sweep, shifted
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (!shiftInSynchUnits(sources[0], sources[i], &shifts[i])) {
-      reportTimeTooFar(sources[i].path());
-      return kMethodRefused;
+    // Every source is opened before the output exists, so that a source that cannot be read or
+    // shifted stops the run without leaving a partial output.
+    std::vector<OpenSource> sources;
+    if (!openSources(records, sources)) return kMethodStopped;
+    if (!sameSweepSizes(sources)) return kMethodRefused;
+    std::vector<std::int64_t> shifts(sources.size());
+    std::vector<std::vector<std::uint32_t>> lists;
+    std::size_t capacity = 0;
+    std::vector<std::uint32_t> starts;  // of every output sweep, shifted
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!shiftInSynchUnits(sources[0], sources[i], &shifts[i])) {
+            reportTimeTooFar(sources[i].path());
+            return kMethodRefused;
+        }
+        lists.push_back(selectedSweeps(sources[i]));
+        for (std::uint32_t s : lists.back()) {
+            std::uint32_t unshifted = 0;
+            if (!sweepStart(sources[i], s, unshifted)) return kMethodStopped;
+            std::int64_t start = std::int64_t{unshifted} + shifts[i];
+            if (!fitsSynchTime(start)) {
+                reportTimeTooFar(sources[i].path());
+                return kMethodRefused;
+            }
+            starts.push_back(static_cast<std::uint32_t>(start));
+        }
+        bool tagsFit = true;
+        if (!tagsShiftable(sources[i], shifts[i], &tagsFit)) return kMethodStopped;
+        if (!tagsFit) {
+            reportTimeTooFar(sources[i].path());
+            return kMethodRefused;
+        }
+        capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
     }
-    lists.push_back(selectedSweeps(sources[i]));
-    for (std::uint32_t s : lists.back()) {
-      std::uint32_t unshifted = 0;
-      if (!sweepStart(sources[i], s, unshifted)) return kMethodStopped;
-      std::int64_t start = std::int64_t{unshifted} + shifts[i];
-      if (!fitsSynchTime(start)) {
-        reportTimeTooFar(sources[i].path());
+    if (!anySweepSelected(starts.size()) || !startsReadable(sources[0].header, starts))
         return kMethodRefused;
-      }
-      starts.push_back(static_cast<std::uint32_t>(start));
-    }
-    bool tagsFit = true;
-    if (!tagsShiftable(sources[i], shifts[i], &tagsFit)) return kMethodStopped;
-    if (!tagsFit) {
-      reportTimeTooFar(sources[i].path());
-      return kMethodRefused;
-    }
-    capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
-  }
-  if (!anySweepSelected(starts.size()) || !startsReadable(sources[0].header, starts))
-    return kMethodRefused;
 
-  OpenSource& first = sources[0];
-  if (!output.create(first.header)) return kMethodStopped;
-  std::vector<unsigned char> buffer;  // samples of either type, copied as they are
-  if (!output.allocate(buffer, capacity)) return kMethodStopped;
+    OpenSource& first = sources[0];
+    if (!output.create(first.header)) return kMethodStopped;
+    std::vector<unsigned char> buffer;  // samples of either type, copied as they are
+    if (!output.allocate(buffer, capacity)) return kMethodStopped;
 
-  auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
-  ProgressScope progress(static_cast<std::int64_t>(starts.size()), output.name());
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    const std::vector<std::uint32_t>& list = lists[i];
-    const std::size_t sweepBytes = sources[i].sweepCapacity() * sources[i].sampleBytes();
-    for (std::size_t at = 0; at < list.size();) {
-      const std::size_t run = runLength(list, at);
-      if (run * sweepBytes >= kCopyRunBytes) {
-        if (!output.appendFrom(sources[i], list[at], std::span(starts).subspan(k, run)))
-          return kMethodStopped;
-        k += run;
-        at += run;
-        progress.advance(static_cast<std::int64_t>(run));
-        continue;
-      }
-      for (std::size_t end = at + run; at < end; ++at) {
-        if (!readSweep(sources[i], list[at], buffer.data(), n)) return kMethodStopped;
-        if (!output.append(buffer.data(), starts[k++], n)) return kMethodStopped;
-        progress.advance();
-      }
+    auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
+    ProgressScope progress(static_cast<std::int64_t>(starts.size()), output.name());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::vector<std::uint32_t>& list = lists[i];
+        const std::size_t sweepBytes = sources[i].sweepCapacity() * sources[i].sampleBytes();
+        for (std::size_t at = 0; at < list.size();) {
+            const std::size_t run = runLength(list, at);
+            if (run * sweepBytes >= kCopyRunBytes) {
+                if (!output.appendFrom(sources[i], list[at], std::span(starts).subspan(k, run)))
+                    return kMethodStopped;
+                k += run;
+                at += run;
+                progress.advance(static_cast<std::int64_t>(run));
+                continue;
+            }
+            for (std::size_t end = at + run; at < end; ++at) {
+                if (!readSweep(sources[i], list[at], buffer.data(), n)) return kMethodStopped;
+                if (!output.append(buffer.data(), starts[k++], n)) return kMethodStopped;
+                progress.advance();
+            }
+        }
+        if (i == 0) output.annotate(joinSourceNames(records));
+        if (!output.copyTags(sources[i], shifts[i])) return kMethodStopped;
+        sources[i].file.close();
     }
-    if (i == 0) output.annotate(joinSourceNames(records));
-    if (!output.copyTags(sources[i], shifts[i])) return kMethodStopped;
-    sources[i].file.close();
-  }
-  if (!output.commit()) return kMethodStopped;
-  return kMethodWritten;
+    if (!output.commit()) return kMethodStopped;
+    return kMethodWritten;
 }

@@ -1,7 +1,7 @@
 // Reduction to one channel: for each multi-channel episodic source a new file holding physical
 // channel 0 of every sweep. The sweep lists play no part.
-#include "method_run.h"
 #include "combine/methods.h"
+#include "method_run.h"
 
 namespace {
 
@@ -9,62 +9,62 @@ constexpr int kKeptChannel = 0;
 
 // The source's header described as one channel of a scan as long as the source's whole scan.
 AbfHeader reducedHeader(const AbfHeader& source) {
-  AbfHeader header = source;
-  header.channelCount = 1;
-  header.samplesPerSweep = source.samplesPerSweep / source.channelCount;
-  header.acquiredSamples = source.acquiredSamples / source.channelCount;
-  header.sampleInterval = static_cast<float>(source.channelCount) * source.sampleInterval;
-  return header;
+    AbfHeader header = source;
+    header.channelCount = 1;
+    header.samplesPerSweep = source.samplesPerSweep / source.channelCount;
+    header.acquiredSamples = source.acquiredSamples / source.channelCount;
+    header.sampleInterval = static_cast<float>(source.channelCount) * source.sampleInterval;
+    return header;
 }
 
 int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
               const std::vector<std::string>& selection) {
-  MethodOutput output;
-  if (!output.chooseName(record.path, owner, suffix, selection)) return kMethodStopped;
+    MethodOutput output;
+    if (!output.chooseName(record.path, owner, suffix, selection)) return kMethodStopped;
 
-  OpenSource source;
-  if (!openSource(record, source)) return kMethodStopped;
-  const AbfHeader reduced = reducedHeader(source.header);
-  // Event-mode starts the source's reader tolerated may still be ones its output cannot hold.
-  std::vector<std::uint32_t> every;
-  for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s)
-    every.push_back(static_cast<std::uint32_t>(s));
-  if (!anySweepSelected(every.size())) return kMethodRefused;
-  std::vector<std::uint32_t> starts;
-  if (!sweepStarts(source, every, starts)) return kMethodStopped;
-  if (!startsReadable(reduced, starts)) return kMethodRefused;
-  if (!output.create(reduced)) return kMethodStopped;
-  std::vector<unsigned char> buffer;
-  // One channel of a sweep that is not a whole number of scans still gets its partial scan.
-  auto channels = static_cast<std::size_t>(source.header.channelCount);
-  std::size_t perChannel = (source.sweepCapacity() + channels - 1) / channels;
-  if (!output.allocate(buffer, perChannel * source.sampleBytes())) return kMethodStopped;
+    OpenSource source;
+    if (!openSource(record, source)) return kMethodStopped;
+    const AbfHeader reduced = reducedHeader(source.header);
+    // Event-mode starts the source's reader tolerated may still be ones its output cannot hold.
+    std::vector<std::uint32_t> every;
+    for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s)
+        every.push_back(static_cast<std::uint32_t>(s));
+    if (!anySweepSelected(every.size())) return kMethodRefused;
+    std::vector<std::uint32_t> starts;
+    if (!sweepStarts(source, every, starts)) return kMethodStopped;
+    if (!startsReadable(reduced, starts)) return kMethodRefused;
+    if (!output.create(reduced)) return kMethodStopped;
+    std::vector<unsigned char> buffer;
+    // One channel of a sweep that is not a whole number of scans still gets its partial scan.
+    auto channels = static_cast<std::size_t>(source.header.channelCount);
+    std::size_t perChannel = (source.sweepCapacity() + channels - 1) / channels;
+    if (!output.allocate(buffer, perChannel * source.sampleBytes())) return kMethodStopped;
 
-  std::uint32_t n = source.samplesPerChannel;
-  ProgressScope progress(source.header.sweepTotal, output.name());
-  for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s) {
-    auto sweep = static_cast<std::uint32_t>(s);
-    if (!readChannel(source, kKeptChannel, sweep, buffer.data(), n)) return kMethodStopped;
-    if (!output.append(buffer.data(), starts[sweep - 1], n)) return kMethodStopped;
-    progress.advance();
-  }
-  output.annotate(record.baseName);
-  if (!output.copyTags(source) || !output.commit()) return kMethodStopped;
-  return kMethodWritten;
+    std::uint32_t n = source.samplesPerChannel;
+    ProgressScope progress(source.header.sweepTotal, output.name());
+    for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s) {
+        auto sweep = static_cast<std::uint32_t>(s);
+        if (!readChannel(source, kKeptChannel, sweep, buffer.data(), n)) return kMethodStopped;
+        if (!output.append(buffer.data(), starts[sweep - 1], n)) return kMethodStopped;
+        progress.advance();
+    }
+    output.annotate(record.baseName);
+    if (!output.copyTags(source) || !output.commit()) return kMethodStopped;
+    return kMethodWritten;
 }
 
 }  // namespace
 
 bool reducible(const SourceFile& record) {
-  return record.channelCount > 1 && record.operationMode != ModeContinuous;
+    return record.channelCount > 1 && record.operationMode != ModeContinuous;
 }
 
 int reduceToOneChannel(std::span<SourceFile> records, WindowHandle owner, std::string_view suffix) {
-  const std::vector<std::string> selection = pathsOf(records);
-  for (SourceFile& record : records) {
-    if (!reducible(record)) continue;
-    if (int result = reduceOne(record, owner, suffix, selection); result != kMethodWritten)
-      return result;
-  }
-  return kMethodWritten;
+    const std::vector<std::string> selection = pathsOf(records);
+    for (SourceFile& record : records) {
+        if (!reducible(record)) continue;
+        if (int result = reduceOne(record, owner, suffix, selection); result != kMethodWritten)
+            return result;
+    }
+    return kMethodWritten;
 }

@@ -22,220 +22,221 @@ RunRecord* currentRecord = nullptr;
 }  // namespace
 
 RunRecordScope::RunRecordScope(RunRecord& record) : previous_(currentRecord) {
-  currentRecord = &record;
+    currentRecord = &record;
 }
 
 RunRecordScope::~RunRecordScope() { currentRecord = previous_; }
 
 OpenFileNumber& OpenFileNumber::operator=(OpenFileNumber&& other) noexcept {
-  if (this != &other) {
-    close();
-    number_ = other.release();
-  }
-  return *this;
+    if (this != &other) {
+        close();
+        number_ = other.release();
+    }
+    return *this;
 }
 
 int OpenFileNumber::release() { return std::exchange(number_, -1); }
 
 void OpenFileNumber::close() {
-  if (number_ >= 0) abfCloseFile(number_);
-  number_ = -1;
+    if (number_ >= 0) abfCloseFile(number_);
+    number_ = -1;
 }
 
 std::vector<std::string> pathsOf(std::span<const SourceFile> records) {
-  std::vector<std::string> paths;
-  for (const SourceFile& record : records) paths.push_back(record.path);
-  return paths;
+    std::vector<std::string> paths;
+    for (const SourceFile& record : records) paths.push_back(record.path);
+    return paths;
 }
 
 std::size_t OpenSource::sweepCapacity() const {
-  // The open reports whole scans; a sweep that is not a whole number of scans is still read
-  // whole, so the buffer holds the larger of the two.
-  std::size_t scans = std::size_t{samplesPerChannel} *
-                      static_cast<std::size_t>(std::max<std::int16_t>(header.channelCount, 0));
-  return std::max(scans,
-                  static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0)));
+    // The open reports whole scans; a sweep that is not a whole number of scans is still read
+    // whole, so the buffer holds the larger of the two.
+    std::size_t scans = std::size_t{samplesPerChannel} *
+                        static_cast<std::size_t>(std::max<std::int16_t>(header.channelCount, 0));
+    return std::max(scans,
+                    static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0)));
 }
 
 int openSource(SourceFile& record, OpenSource& source) {
-  source.record = &record;
-  source.samplesPerChannel = kDefaultSweepLength;
-  AbfErrorCode code = 0;
-  if (!abfOpenForReading(record.path.c_str(), source.file.receive(), kPlainOpen, &source.header,
-                         &source.samplesPerChannel, &source.sweepCount, &code)) {
-    return reportAbfError(record.path.c_str(), code);
-  }
-  return 1;
+    source.record = &record;
+    source.samplesPerChannel = kDefaultSweepLength;
+    AbfErrorCode code = 0;
+    if (!abfOpenForReading(record.path.c_str(), source.file.receive(), kPlainOpen, &source.header,
+                           &source.samplesPerChannel, &source.sweepCount, &code)) {
+        return reportAbfError(record.path.c_str(), code);
+    }
+    return 1;
 }
 
 int openSources(std::span<SourceFile> records, std::vector<OpenSource>& sources) {
-  sources = std::vector<OpenSource>(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i)
-    if (!openSource(records[i], sources[i])) return 0;
-  return 1;
+    sources = std::vector<OpenSource>(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (!openSource(records[i], sources[i])) return 0;
+    return 1;
 }
 
 std::vector<std::uint32_t> selectedSweeps(OpenSource& source) {
-  auto upper = static_cast<std::uint32_t>(std::max<std::int32_t>(source.header.sweepTotal, 0));
-  auto& list = source.record->sweepList;
-  return listValues(list.data(), list.size(), 1, upper);
+    auto upper = static_cast<std::uint32_t>(std::max<std::int32_t>(source.header.sweepTotal, 0));
+    auto& list = source.record->sweepList;
+    return listValues(list.data(), list.size(), 1, upper);
 }
 
 bool sameSweepCounts(const std::vector<std::vector<std::uint32_t>>& lists) {
-  for (const auto& list : lists) {
-    if (list.size() != lists.front().size()) {
-      showError(kDifferentSweepCounts);
-      return false;
+    for (const auto& list : lists) {
+        if (list.size() != lists.front().size()) {
+            showError(kDifferentSweepCounts);
+            return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 bool sameSweepSizes(std::span<const OpenSource> sources) {
-  const AbfHeader& first = sources.front().header;
-  for (const OpenSource& source : sources) {
-    if (source.header.samplesPerSweep != first.samplesPerSweep) {
-      showError(kDifferentSweepSizes);
-      return false;
+    const AbfHeader& first = sources.front().header;
+    for (const OpenSource& source : sources) {
+        if (source.header.samplesPerSweep != first.samplesPerSweep) {
+            showError(kDifferentSweepSizes);
+            return false;
+        }
     }
-  }
-  for (const OpenSource& source : sources) {
-    if ((source.header.dataFormat == 0) != (first.dataFormat == 0)) {
-      showError(kDifferentFormats);
-      return false;
+    for (const OpenSource& source : sources) {
+        if ((source.header.dataFormat == 0) != (first.dataFormat == 0)) {
+            showError(kDifferentFormats);
+            return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 bool anySweepSelected(std::size_t count) {
-  if (count == 0) showError(kNoSweepsSelected);
-  return count != 0;
+    if (count == 0) showError(kNoSweepsSelected);
+    return count != 0;
 }
 
 bool startsReadable(const AbfHeader& header, std::span<const std::uint32_t> starts) {
-  if (header.operationMode != ModeFixedEvents && header.operationMode != ModeOscilloscope)
-    return true;
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    // Stored as signed 32-bit times.
-    if (starts[k] > static_cast<std::uint32_t>(INT32_MAX) ||
-        (k > 0 && starts[k] <= starts[k - 1])) {
-      showError(kStartsMustIncrease);
-      return false;
+    if (header.operationMode != ModeFixedEvents && header.operationMode != ModeOscilloscope)
+        return true;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        // Stored as signed 32-bit times.
+        if (starts[k] > static_cast<std::uint32_t>(INT32_MAX) ||
+            (k > 0 && starts[k] <= starts[k - 1])) {
+            showError(kStartsMustIncrease);
+            return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32_t& n) {
-  AbfErrorCode code = 0;
-  if (!abfReadSweep(source.file.get(), &source.header, sweep, buffer, &n, &code))
-    return reportAbfError(source.path(), code);
-  return 1;
+    AbfErrorCode code = 0;
+    if (!abfReadSweep(source.file.get(), &source.header, sweep, buffer, &n, &code))
+        return reportAbfError(source.path(), code);
+    return 1;
 }
 
 int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buffer,
                 std::uint32_t& n) {
-  AbfErrorCode code = 0;
-  if (!abfReadChannel(source.file.get(), &source.header, channel, sweep, buffer, &n, &code))
-    return reportAbfError(source.path(), code);
-  return 1;
+    AbfErrorCode code = 0;
+    if (!abfReadChannel(source.file.get(), &source.header, channel, sweep, buffer, &n, &code))
+        return reportAbfError(source.path(), code);
+    return 1;
 }
 
 int sweepStart(OpenSource& source, std::uint32_t sweep, std::uint32_t& start) {
-  start = 0;
-  AbfErrorCode code = 0;
-  if (!abfSweepStart(source.file.get(), &source.header, sweep, &start, &code))
-    return reportAbfError(source.path(), code);
-  return 1;
+    start = 0;
+    AbfErrorCode code = 0;
+    if (!abfSweepStart(source.file.get(), &source.header, sweep, &start, &code))
+        return reportAbfError(source.path(), code);
+    return 1;
 }
 
 int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
                 std::vector<std::uint32_t>& starts) {
-  starts.clear();
-  for (std::uint32_t s : sweeps) {
-    if (!sweepStart(source, s, starts.emplace_back())) return 0;
-  }
-  return 1;
+    starts.clear();
+    for (std::uint32_t s : sweeps) {
+        if (!sweepStart(source, s, starts.emplace_back())) return 0;
+    }
+    return 1;
 }
 
 int reportTimeTooFar(const char* path) {
-  showError(std::string("The recordings are too far apart in time to combine '") + path + "'.");
-  return 0;
+    showError(std::string("The recordings are too far apart in time to combine '") + path + "'.");
+    return 0;
 }
 
 bool MethodOutput::chooseName(const std::string& sourcePath, WindowHandle owner,
                               std::string_view suffix,
                               const std::vector<std::string>& sourcePaths) {
-  if (makeOutputName(sourcePath, name_, owner, suffix, sourcePaths) == NameGivenUp &&
-      currentRecord) {
-    currentRecord->declined.push_back(outputPathFor(sourcePath, suffix));
-  }
-  return !name_.empty();
+    if (makeOutputName(sourcePath, name_, owner, suffix, sourcePaths) == NameGivenUp &&
+        currentRecord) {
+        currentRecord->declined.push_back(outputPathFor(sourcePath, suffix));
+    }
+    return !name_.empty();
 }
 
 int MethodOutput::create(const AbfHeader& header) {
-  header_ = header;
-  AbfErrorCode code = 0;
-  if (!abfOpenForWriting(name_.c_str(), file_.receive(), BufferedWrites, &header_, &code)) {
-    return reportAbfError(name_.c_str(), code);
-  }
-  return 1;
+    header_ = header;
+    AbfErrorCode code = 0;
+    if (!abfOpenForWriting(name_.c_str(), file_.receive(), BufferedWrites, &header_, &code)) {
+        return reportAbfError(name_.c_str(), code);
+    }
+    return 1;
 }
 
 int MethodOutput::append(const void* samples, std::uint32_t start, std::uint32_t n) {
-  if (!started_) {
-    firstStart_ = start;
-    started_ = true;
-  }
-  AbfErrorCode code = 0;
-  if (!abfAppendSweep(file_.get(), &header_, kNewSweep, samples, start, n, &code))
-    return reportAbfError(name_.c_str(), code);
-  return 1;
+    if (!started_) {
+        firstStart_ = start;
+        started_ = true;
+    }
+    AbfErrorCode code = 0;
+    if (!abfAppendSweep(file_.get(), &header_, kNewSweep, samples, start, n, &code))
+        return reportAbfError(name_.c_str(), code);
+    return 1;
 }
 
 int MethodOutput::appendFrom(OpenSource& source, std::uint32_t firstSweep,
                              std::span<const std::uint32_t> starts) {
-  if (starts.empty()) return 1;
-  if (!started_) {
-    firstStart_ = starts.front();
-    started_ = true;
-  }
-  AbfErrorCode code = 0;
-  if (!abfAppendSweepsFrom(file_.get(), &header_, source.file.get(), &source.header, firstSweep,
-                           static_cast<std::uint32_t>(starts.size()), starts.data(), nullptr,
-                           &code)) {
-    const bool output = code == kAbfDiskFull || code == kAbfOutOfMemory;
-    return reportAbfError(output ? name_.c_str() : source.path(), code);
-  }
-  return 1;
+    if (starts.empty()) return 1;
+    if (!started_) {
+        firstStart_ = starts.front();
+        started_ = true;
+    }
+    AbfErrorCode code = 0;
+    if (!abfAppendSweepsFrom(file_.get(), &header_, source.file.get(), &source.header, firstSweep,
+                             static_cast<std::uint32_t>(starts.size()), starts.data(), nullptr,
+                             &code)) {
+        const bool output = code == kAbfDiskFull || code == kAbfOutOfMemory;
+        return reportAbfError(output ? name_.c_str() : source.path(), code);
+    }
+    return 1;
 }
 
 void MethodOutput::annotate(const std::string& sourceNames) {
-  annotateOutput(file_.get(), header_, sourceNames, static_cast<std::int32_t>(firstStart_));
+    annotateOutput(file_.get(), header_, sourceNames, static_cast<std::int32_t>(firstStart_));
 }
 
 int MethodOutput::copyTags(OpenSource& source, std::int64_t offset) {
-  for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
-    AbfTag tag{};
-    AbfErrorCode code = 0;
-    if (!abfReadTags(source.file.get(), &source.header, static_cast<std::uint32_t>(t), &tag, 1,
-                     &code))
-      return reportAbfError(source.path(), code);
-    std::int64_t time = tag.tagTime + offset;
-    if (!fitsSynchTime(time)) return reportTimeTooFar(source.path());
-    tag.tagTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(time));
-    if (!abfAddTag(file_.get(), &header_, &tag, &code)) return reportAbfError(name_.c_str(), code);
-  }
-  return 1;
+    for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
+        AbfTag tag{};
+        AbfErrorCode code = 0;
+        if (!abfReadTags(source.file.get(), &source.header, static_cast<std::uint32_t>(t), &tag, 1,
+                         &code))
+            return reportAbfError(source.path(), code);
+        std::int64_t time = tag.tagTime + offset;
+        if (!fitsSynchTime(time)) return reportTimeTooFar(source.path());
+        tag.tagTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(time));
+        if (!abfAddTag(file_.get(), &header_, &tag, &code))
+            return reportAbfError(name_.c_str(), code);
+    }
+    return 1;
 }
 
 int MethodOutput::commit() {
-  AbfErrorCode code = 0;
-  if (!abfCommitHeader(file_.get(), &header_, &code)) return reportAbfError(name_.c_str(), code);
-  file_.close();
-  if (currentRecord) currentRecord->written.push_back(name_);
-  return 1;
+    AbfErrorCode code = 0;
+    if (!abfCommitHeader(file_.get(), &header_, &code)) return reportAbfError(name_.c_str(), code);
+    file_.close();
+    if (currentRecord) currentRecord->written.push_back(name_);
+    return 1;
 }
 
 void MethodOutput::reportOutOfMemory() const { reportAbfError(name_.c_str(), kAbfOutOfMemory); }

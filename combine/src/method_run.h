@@ -35,41 +35,41 @@ inline constexpr char kStartsMustIncrease[] =
 
 // A file number that is closed when its owner goes.
 class OpenFileNumber {
- public:
-  OpenFileNumber() = default;
-  ~OpenFileNumber() { close(); }
-  OpenFileNumber(OpenFileNumber&& other) noexcept : number_(other.release()) {}
-  OpenFileNumber& operator=(OpenFileNumber&& other) noexcept;
-  OpenFileNumber(const OpenFileNumber&) = delete;
-  OpenFileNumber& operator=(const OpenFileNumber&) = delete;
+  public:
+    OpenFileNumber() = default;
+    ~OpenFileNumber() { close(); }
+    OpenFileNumber(OpenFileNumber&& other) noexcept : number_(other.release()) {}
+    OpenFileNumber& operator=(OpenFileNumber&& other) noexcept;
+    OpenFileNumber(const OpenFileNumber&) = delete;
+    OpenFileNumber& operator=(const OpenFileNumber&) = delete;
 
-  // For the open calls: a failed open leaves -1 (or the number untouched, -1 as well).
-  int* receive() {
-    close();
-    return &number_;
-  }
-  int get() const { return number_; }
-  int release();
-  void close();
+    // For the open calls: a failed open leaves -1 (or the number untouched, -1 as well).
+    int* receive() {
+        close();
+        return &number_;
+    }
+    int get() const { return number_; }
+    int release();
+    void close();
 
- private:
-  int number_ = -1;
+  private:
+    int number_ = -1;
 };
 
 std::vector<std::string> pathsOf(std::span<const SourceFile> records);
 
 // One source opened for reading for the length of a run.
 struct OpenSource {
-  SourceFile* record = nullptr;
-  OpenFileNumber file;
-  AbfHeader header{};
-  std::uint32_t samplesPerChannel = 0;  // as the open reports it
-  std::uint32_t sweepCount = 0;
+    SourceFile* record = nullptr;
+    OpenFileNumber file;
+    AbfHeader header{};
+    std::uint32_t samplesPerChannel = 0;  // as the open reports it
+    std::uint32_t sweepCount = 0;
 
-  const char* path() const { return record->path.c_str(); }
-  // Samples of one sweep, all channels: the buffer size every read of this file needs.
-  std::size_t sweepCapacity() const;
-  std::size_t sampleBytes() const { return header.dataFormat == 0 ? 2 : 4; }
+    const char* path() const { return record->path.c_str(); }
+    // Samples of one sweep, all channels: the buffer size every read of this file needs.
+    std::size_t sweepCapacity() const;
+    std::size_t sampleBytes() const { return header.dataFormat == 0 ? 2 : 4; }
 };
 
 // Opens the source as the methods do (default pseudo-sweep length). 0 after reporting.
@@ -106,76 +106,76 @@ int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
 
 // The method's output: its name, its file number and its header.
 class MethodOutput {
- public:
-  // Forms the output name from the source path and asks before overwriting. 0 when the user
-  // gave the name up, or when it would be one of the run's sources (after a message).
-  bool chooseName(const std::string& sourcePath, WindowHandle owner, std::string_view suffix,
-                  const std::vector<std::string>& sourcePaths);
+  public:
+    // Forms the output name from the source path and asks before overwriting. 0 when the user
+    // gave the name up, or when it would be one of the run's sources (after a message).
+    bool chooseName(const std::string& sourcePath, WindowHandle owner, std::string_view suffix,
+                    const std::vector<std::string>& sourcePaths);
 
-  // Creates the file with the given header (a copy of a source's). 0 after reporting.
-  int create(const AbfHeader& header);
-  // Appends n samples as a sweep starting at start; the first start is remembered.
-  int append(const void* samples, std::uint32_t start, std::uint32_t n);
-  // Appends the source's sweeps firstSweep, firstSweep + 1, ... as they are stored, one for each
-  // start, copied from file to file: the same output as reading and appending each.
-  int appendFrom(OpenSource& source, std::uint32_t firstSweep,
-                 std::span<const std::uint32_t> starts);
-  // The comment and the comment tags naming the sources, at the first sweep's start.
-  void annotate(const std::string& sourceNames);
-  // Every tag of the source, its time moved by offset synch-time units. 0 after reporting.
-  int copyTags(OpenSource& source, std::int64_t offset = 0);
-  // Writes the sections and the final header and closes the file. 0 after reporting.
-  int commit();
+    // Creates the file with the given header (a copy of a source's). 0 after reporting.
+    int create(const AbfHeader& header);
+    // Appends n samples as a sweep starting at start; the first start is remembered.
+    int append(const void* samples, std::uint32_t start, std::uint32_t n);
+    // Appends the source's sweeps firstSweep, firstSweep + 1, ... as they are stored, one for each
+    // start, copied from file to file: the same output as reading and appending each.
+    int appendFrom(OpenSource& source, std::uint32_t firstSweep,
+                   std::span<const std::uint32_t> starts);
+    // The comment and the comment tags naming the sources, at the first sweep's start.
+    void annotate(const std::string& sourceNames);
+    // Every tag of the source, its time moved by offset synch-time units. 0 after reporting.
+    int copyTags(OpenSource& source, std::int64_t offset = 0);
+    // Writes the sections and the final header and closes the file. 0 after reporting.
+    int commit();
 
-  const std::string& name() const { return name_; }
-  AbfHeader& header() { return header_; }
-  std::uint32_t firstStart() const { return firstStart_; }
+    const std::string& name() const { return name_; }
+    AbfHeader& header() { return header_; }
+    std::uint32_t firstStart() const { return firstStart_; }
 
-  // Allocates count values, reporting 1008 with the output name when memory runs out.
-  template <typename T>
-  bool allocate(std::vector<T>& buffer, std::size_t count) {
-    try {
-      buffer.assign(count, T{});
-      return true;
-    } catch (const std::bad_alloc&) {
-      reportOutOfMemory();
-      return false;
+    // Allocates count values, reporting 1008 with the output name when memory runs out.
+    template <typename T>
+    bool allocate(std::vector<T>& buffer, std::size_t count) {
+        try {
+            buffer.assign(count, T{});
+            return true;
+        } catch (const std::bad_alloc&) {
+            reportOutOfMemory();
+            return false;
+        }
     }
-  }
 
- private:
-  void reportOutOfMemory() const;
+  private:
+    void reportOutOfMemory() const;
 
-  std::string name_;
-  OpenFileNumber file_;
-  AbfHeader header_{};
-  std::uint32_t firstStart_ = 0;
-  bool started_ = false;
+    std::string name_;
+    OpenFileNumber file_;
+    AbfHeader header_{};
+    std::uint32_t firstStart_ = 0;
+    bool started_ = false;
 };
 
 // What became of a run's outputs, for the caller that asked for the run: collected while a
 // RunRecordScope is alive (one at a time), ignored otherwise.
 struct RunRecord {
-  std::vector<std::string> written;   // committed
-  std::vector<std::string> declined;  // the user would not have the existing file overwritten
+    std::vector<std::string> written;   // committed
+    std::vector<std::string> declined;  // the user would not have the existing file overwritten
 };
 
 class RunRecordScope {
- public:
-  explicit RunRecordScope(RunRecord& record);
-  ~RunRecordScope();
-  RunRecordScope(const RunRecordScope&) = delete;
-  RunRecordScope& operator=(const RunRecordScope&) = delete;
+  public:
+    explicit RunRecordScope(RunRecord& record);
+    ~RunRecordScope();
+    RunRecordScope(const RunRecordScope&) = delete;
+    RunRecordScope& operator=(const RunRecordScope&) = delete;
 
- private:
-  RunRecord* previous_;
+  private:
+    RunRecord* previous_;
 };
 
 // A time shift in synch-time units that does not fit the 32-bit times of a file.
 inline constexpr std::int64_t kMinSynchTime = INT32_MIN;
 inline constexpr std::int64_t kMaxSynchTime = UINT32_MAX;
 inline bool fitsSynchTime(std::int64_t value) {
-  return value >= kMinSynchTime && value <= kMaxSynchTime;
+    return value >= kMinSynchTime && value <= kMaxSynchTime;
 }
 // Refuses a source whose times cannot be shifted within 32 bits. Returns 0.
 int reportTimeTooFar(const char* path);

@@ -17,8 +17,9 @@ enum OutputNameResult {
 // Forms the output name next to sourcePath and confirms it. outputName is empty when the user
 // gave the output up, or when the name would be one of the run's sources (sourcePaths; a message
 // says so), so a source is never written.
-OutputNameResult makeOutputName(const std::string& sourcePath, std::string& outputName, WindowHandle owner,
-                    std::string_view suffix, std::span<const std::string> sourcePaths);
+OutputNameResult makeOutputName(const std::string& sourcePath, std::string& outputName,
+                                WindowHandle owner, std::string_view suffix,
+                                std::span<const std::string> sourcePaths);
 
 // Leaves name as it is when no readable file has it or the user agrees to overwrite; otherwise
 // replaces it with a name chosen in the save dialog, or empties it when that is cancelled.

@@ -9,24 +9,24 @@
 #include <type_traits>
 
 inline std::int16_t wrapToInt16(std::int32_t value) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
 // d = x - y, optionally negated; -32768 stays -32768 when negated.
 inline std::int16_t differenceOf(std::int16_t x, std::int16_t y, bool invert) {
-  std::int16_t d = wrapToInt16(std::int32_t{x} - std::int32_t{y});
-  return invert ? wrapToInt16(-std::int32_t{d}) : d;
+    std::int16_t d = wrapToInt16(std::int32_t{x} - std::int32_t{y});
+    return invert ? wrapToInt16(-std::int32_t{d}) : d;
 }
 
 inline float differenceOf(float x, float y, bool invert) {
-  float d = x - y;
-  return invert ? d * -1.0f : d;
+    float d = x - y;
+    return invert ? d * -1.0f : d;
 }
 
 // x[j] = x[j] - y[j] for the first n samples.
 template <typename Sample>
 void subtractInPlace(std::span<Sample> x, std::span<const Sample> y, std::size_t n, bool invert) {
-  for (std::size_t j = 0; j < n; ++j) x[j] = differenceOf(x[j], y[j], invert);
+    for (std::size_t j = 0; j < n; ++j) x[j] = differenceOf(x[j], y[j], invert);
 }
 
 // The sum type of a sample type: exact for int16, float32 for float.
@@ -35,35 +35,34 @@ using SumOf = std::conditional_t<std::is_same_v<Sample, std::int16_t>, std::int3
 
 template <typename Sample>
 void addInto(std::span<SumOf<Sample>> sums, std::span<const Sample> samples, std::size_t n) {
-  for (std::size_t j = 0; j < n; ++j) sums[j] += samples[j];
+    for (std::size_t j = 0; j < n; ++j) sums[j] += samples[j];
 }
 
 // Integer means truncate toward zero (-7 / 2 is -3), as C++ division does.
 template <typename Sample>
 void meanInto(std::span<Sample> means, std::span<const SumOf<Sample>> sums, std::size_t n,
               int count) {
-  if constexpr (std::is_same_v<Sample, std::int16_t>) {
-    if (count == 2) {
-      // The common pair of files: a shift, with one added to negative sums so that it truncates
-      // toward zero as the division does.
-      for (std::size_t j = 0; j < n; ++j) {
-        const std::int32_t sum = sums[j];
-        means[j] = static_cast<Sample>((sum + static_cast<std::int32_t>(
-                                                  static_cast<std::uint32_t>(sum) >> 31)) >>
-                                       1);
-      }
-      return;
+    if constexpr (std::is_same_v<Sample, std::int16_t>) {
+        if (count == 2) {
+            // The common pair of files: a shift, with one added to negative sums so that it
+            // truncates toward zero as the division does.
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::int32_t sum = sums[j];
+                means[j] = static_cast<Sample>(
+                    (sum + static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) >> 31)) >> 1);
+            }
+            return;
+        }
     }
-  }
-  for (std::size_t j = 0; j < n; ++j) {
-    if constexpr (std::is_same_v<Sample, float>) {
-      means[j] = sums[j] / static_cast<float>(count);
-    } else {
-      // Exact: a 32-bit sum over a small count divides without a rounding that could cross
-      // an integer, and the truncation of the double agrees with integer division. Unlike an
-      // integer division it vectorises.
-      means[j] = static_cast<Sample>(static_cast<std::int32_t>(static_cast<double>(sums[j]) /
-                                                               static_cast<double>(count)));
+    for (std::size_t j = 0; j < n; ++j) {
+        if constexpr (std::is_same_v<Sample, float>) {
+            means[j] = sums[j] / static_cast<float>(count);
+        } else {
+            // Exact: a 32-bit sum over a small count divides without a rounding that could cross
+            // an integer, and the truncation of the double agrees with integer division. Unlike an
+            // integer division it vectorises.
+            means[j] = static_cast<Sample>(static_cast<std::int32_t>(static_cast<double>(sums[j]) /
+                                                                     static_cast<double>(count)));
+        }
     }
-  }
 }

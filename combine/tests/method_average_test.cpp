@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "method_test_support.h"
 #include "combine/methods.h"
+#include "method_test_support.h"
 #include "sample_math.h"
 
 namespace methodtest {
@@ -10,67 +10,68 @@ namespace {
 using AverageFiles = MethodTest;
 
 TEST_F(AverageFiles, Int16MeansAreExactAndTruncatedTowardZero) {
-  addSource("a.abf", episodic({{30000, -3, 3, -32768, 32767, 1}}));
-  addSource("b.abf", episodic({{30000, -4, 4, -32767, -32768, 0}}));
-  EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
-  EXPECT_EQ(readWritten(path("a-averaged.abf")).sweeps16, (Sweeps16{{30000, -3, 3, -32767, 0, 0}}));
-  EXPECT_TRUE(messages().empty());
+    addSource("a.abf", episodic({{30000, -3, 3, -32768, 32767, 1}}));
+    addSource("b.abf", episodic({{30000, -4, 4, -32767, -32768, 0}}));
+    EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
+    EXPECT_EQ(readWritten(path("a-averaged.abf")).sweeps16,
+              (Sweeps16{{30000, -3, 3, -32767, 0, 0}}));
+    EXPECT_TRUE(messages().empty());
 }
 
 // Every sum two int16 sources can give, and sums of three, divide as C++ integer division does.
 TEST(MeanInto, Int16MeansOfEveryPairSumTruncateTowardZero) {
-  for (int count : {2, 3}) {
-    SCOPED_TRACE(count);
-    std::vector<std::int32_t> sums;
-    for (std::int32_t sum = -32768 * count; sum <= 32767 * count; ++sum) sums.push_back(sum);
-    std::vector<std::int16_t> means(sums.size());
-    meanInto<std::int16_t>(means, sums, sums.size(), count);
-    for (std::size_t j = 0; j < sums.size(); ++j)
-      ASSERT_EQ(means[j], static_cast<std::int16_t>(sums[j] / count)) << sums[j];
-  }
+    for (int count : {2, 3}) {
+        SCOPED_TRACE(count);
+        std::vector<std::int32_t> sums;
+        for (std::int32_t sum = -32768 * count; sum <= 32767 * count; ++sum) sums.push_back(sum);
+        std::vector<std::int16_t> means(sums.size());
+        meanInto<std::int16_t>(means, sums, sums.size(), count);
+        for (std::size_t j = 0; j < sums.size(); ++j)
+            ASSERT_EQ(means[j], static_cast<std::int16_t>(sums[j] / count)) << sums[j];
+    }
 }
 
 TEST_F(AverageFiles, FloatSumsRoundAfterEveryAdditionInSourceOrder) {
-  // 1e8 + 1 rounds back to 1e8 in float32, so the first mean is 0, not 1/3.
-  addSource("a.abf", episodicFloat({{1e8f, 0.5f}}));
-  addSource("b.abf", episodicFloat({{1.0f, 0.25f}}));
-  addSource("c.abf", episodicFloat({{-1e8f, 0.75f}}));
-  EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
-  EXPECT_EQ(readWritten(path("a-averaged.abf")).sweepsF, (SweepsF{{0.0f, 0.5f}}));
+    // 1e8 + 1 rounds back to 1e8 in float32, so the first mean is 0, not 1/3.
+    addSource("a.abf", episodicFloat({{1e8f, 0.5f}}));
+    addSource("b.abf", episodicFloat({{1.0f, 0.25f}}));
+    addSource("c.abf", episodicFloat({{-1e8f, 0.75f}}));
+    EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
+    EXPECT_EQ(readWritten(path("a-averaged.abf")).sweepsF, (SweepsF{{0.0f, 0.5f}}));
 }
 
 TEST_F(AverageFiles, KthListedSweepsAreAveragedWithTheFirstFilesStartsTagsAndHeader) {
-  auto a = episodic(makeSweeps(20, 4, [](int s, int j) { return std::int16_t(s * 10 + j); }));
-  a.sampleInterval(50).date(20240102).tags({{5, "first a", 1, 0}, {700, "second a", 1, 0}});
-  std::vector<std::int32_t> bStarts;
-  for (int s = 0; s < 20; ++s) bStarts.push_back(7 * s + 3);
-  auto b =
-      episodic(makeSweeps(20, 4, [](int s, int j) { return std::int16_t(s * 100 + j); }), bStarts);
-  b.sampleInterval(50).date(20240309).tags({{9, "b only", 1, 0}});
-  addSource("a.abf", a, "1..10");
-  addSource("b.abf", b, "11..20");
+    auto a = episodic(makeSweeps(20, 4, [](int s, int j) { return std::int16_t(s * 10 + j); }));
+    a.sampleInterval(50).date(20240102).tags({{5, "first a", 1, 0}, {700, "second a", 1, 0}});
+    std::vector<std::int32_t> bStarts;
+    for (int s = 0; s < 20; ++s) bStarts.push_back(7 * s + 3);
+    auto b = episodic(makeSweeps(20, 4, [](int s, int j) { return std::int16_t(s * 100 + j); }),
+                      bStarts);
+    b.sampleInterval(50).date(20240309).tags({{9, "b only", 1, 0}});
+    addSource("a.abf", a, "1..10");
+    addSource("b.abf", b, "11..20");
 
-  EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
-  Written out = readWritten(path("a-averaged.abf"));
-  Sweeps16 expected;
-  std::vector<std::int32_t> starts;
-  for (int k = 1; k <= 10; ++k) {
-    expected.push_back({});
-    for (int j = 0; j < 4; ++j)
-      expected.back().push_back(std::int16_t((k * 10 + j + (k + 10) * 100 + j) / 2));
-    starts.push_back((k - 1) * 1000);
-  }
-  EXPECT_EQ(out.sweeps16, expected);
-  EXPECT_EQ(out.starts, starts);
-  EXPECT_EQ(out.tags, (std::vector<Tag>{{0, "a,b"}, {5, "first a"}, {700, "second a"}}));
-  EXPECT_EQ(out.comment, "a,b");
-  EXPECT_EQ(out.header.startDate, 20240102);
-  EXPECT_EQ(out.header.sampleInterval, 50.0f);
+    EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
+    Written out = readWritten(path("a-averaged.abf"));
+    Sweeps16 expected;
+    std::vector<std::int32_t> starts;
+    for (int k = 1; k <= 10; ++k) {
+        expected.push_back({});
+        for (int j = 0; j < 4; ++j)
+            expected.back().push_back(std::int16_t((k * 10 + j + (k + 10) * 100 + j) / 2));
+        starts.push_back((k - 1) * 1000);
+    }
+    EXPECT_EQ(out.sweeps16, expected);
+    EXPECT_EQ(out.starts, starts);
+    EXPECT_EQ(out.tags, (std::vector<Tag>{{0, "a,b"}, {5, "first a"}, {700, "second a"}}));
+    EXPECT_EQ(out.comment, "a,b");
+    EXPECT_EQ(out.header.startDate, 20240102);
+    EXPECT_EQ(out.header.sampleInterval, 50.0f);
 
-  ASSERT_EQ(ui_.progress().size(), 1u);
-  EXPECT_EQ(ui_.progress()[0].total, 10);
-  EXPECT_EQ(ui_.progress()[0].position, 10);
-  EXPECT_TRUE(ui_.progress()[0].ended);
+    ASSERT_EQ(ui_.progress().size(), 1u);
+    EXPECT_EQ(ui_.progress()[0].total, 10);
+    EXPECT_EQ(ui_.progress()[0].position, 10);
+    EXPECT_TRUE(ui_.progress()[0].ended);
 }
 
 }  // namespace

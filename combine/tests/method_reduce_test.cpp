@@ -1,5 +1,5 @@
-#include "method_test_support.h"
 #include "combine/methods.h"
+#include "method_test_support.h"
 
 namespace methodtest {
 namespace {
@@ -8,64 +8,64 @@ using Reduction = MethodTest;
 
 // Four channels sampled in the order 2, 0, 3, 1: physical channel 0 is the second of each scan.
 AbfFixture fourChannels(int sweeps, int samplesPerSweep) {
-  std::vector<std::int16_t> data;
-  for (int s = 1; s <= sweeps; ++s)
-    for (int j = 0; j < samplesPerSweep; ++j) data.push_back(std::int16_t(s * 10000 + j));
-  std::vector<SynchPair> synch;
-  for (int s = 0; s < sweeps; ++s) synch.push_back({s * 5000, samplesPerSweep});
-  AbfFixture fixture;
-  fixture.samplingSequence({2, 0, 3, 1})
-      .sampleInterval(25)
-      .samplesPerSweep(samplesPerSweep)
-      .samples(data)
-      .synch(synch);
-  return fixture;
+    std::vector<std::int16_t> data;
+    for (int s = 1; s <= sweeps; ++s)
+        for (int j = 0; j < samplesPerSweep; ++j) data.push_back(std::int16_t(s * 10000 + j));
+    std::vector<SynchPair> synch;
+    for (int s = 0; s < sweeps; ++s) synch.push_back({s * 5000, samplesPerSweep});
+    AbfFixture fixture;
+    fixture.samplingSequence({2, 0, 3, 1})
+        .sampleInterval(25)
+        .samplesPerSweep(samplesPerSweep)
+        .samples(data)
+        .synch(synch);
+    return fixture;
 }
 
 TEST_F(Reduction, ChannelZeroOfEverySweepWithTheHeaderOfOneChannel) {
-  addSource("a.abf", fourChannels(3, 2000).tags({{60, "stim", 1, 0}}), "2");
-  EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), 1);
-  Written out = readWritten(path("a-reduced.abf"));
-  EXPECT_EQ(out.header.channelCount, 1);
-  EXPECT_EQ(out.header.samplesPerSweep, 500);
-  EXPECT_EQ(out.header.sampleInterval, 100.0f);
-  Sweeps16 expected(3);
-  for (int s = 1; s <= 3; ++s)
-    for (int j = 1; j < 2000; j += 4) expected[s - 1].push_back(std::int16_t(s * 10000 + j));
-  EXPECT_EQ(out.sweeps16, expected);
-  EXPECT_EQ(out.starts, (std::vector<std::int32_t>{0, 5000, 10000}));
-  EXPECT_EQ(out.tags, (std::vector<Tag>{{0, "a"}, {60, "stim"}}));
-  EXPECT_TRUE(messages().empty());
+    addSource("a.abf", fourChannels(3, 2000).tags({{60, "stim", 1, 0}}), "2");
+    EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), 1);
+    Written out = readWritten(path("a-reduced.abf"));
+    EXPECT_EQ(out.header.channelCount, 1);
+    EXPECT_EQ(out.header.samplesPerSweep, 500);
+    EXPECT_EQ(out.header.sampleInterval, 100.0f);
+    Sweeps16 expected(3);
+    for (int s = 1; s <= 3; ++s)
+        for (int j = 1; j < 2000; j += 4) expected[s - 1].push_back(std::int16_t(s * 10000 + j));
+    EXPECT_EQ(out.sweeps16, expected);
+    EXPECT_EQ(out.starts, (std::vector<std::int32_t>{0, 5000, 10000}));
+    EXPECT_EQ(out.tags, (std::vector<Tag>{{0, "a"}, {60, "stim"}}));
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(Reduction, OnlyMultiChannelEpisodicFilesGetAnOutput) {
-  addSource("one.abf", episodic({{1, 2}}));
-  addSource("two.abf", AbfFixture().channels(2).samplesPerSweep(4).sweeps(2));
-  addSource("four.abf", fourChannels(1, 8));
-  addSource("gapfree.abf", AbfFixture().mode(ModeContinuous).channels(2).sampleCount(64));
-  EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), 1);
-  EXPECT_FALSE(exists("one-reduced.abf"));
-  EXPECT_EQ(readWritten(path("two-reduced.abf")).sweeps16, (Sweeps16{{1, 3}, {5, 7}}));
-  EXPECT_EQ(readWritten(path("four-reduced.abf")).sweeps16, (Sweeps16{{10001, 10005}}));
-  EXPECT_FALSE(exists("gapfree-reduced.abf"));
-  EXPECT_TRUE(messages().empty());
-  ASSERT_EQ(ui_.progress().size(), 2u);
-  EXPECT_EQ(ui_.progress()[0].total, 2);
-  EXPECT_EQ(ui_.progress()[1].total, 1);
+    addSource("one.abf", episodic({{1, 2}}));
+    addSource("two.abf", AbfFixture().channels(2).samplesPerSweep(4).sweeps(2));
+    addSource("four.abf", fourChannels(1, 8));
+    addSource("gapfree.abf", AbfFixture().mode(ModeContinuous).channels(2).sampleCount(64));
+    EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), 1);
+    EXPECT_FALSE(exists("one-reduced.abf"));
+    EXPECT_EQ(readWritten(path("two-reduced.abf")).sweeps16, (Sweeps16{{1, 3}, {5, 7}}));
+    EXPECT_EQ(readWritten(path("four-reduced.abf")).sweeps16, (Sweeps16{{10001, 10005}}));
+    EXPECT_FALSE(exists("gapfree-reduced.abf"));
+    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(ui_.progress().size(), 2u);
+    EXPECT_EQ(ui_.progress()[0].total, 2);
+    EXPECT_EQ(ui_.progress()[1].total, 1);
 }
 
 TEST_F(Reduction, GivingUpTheSecondNameLeavesTheFirstOutputAndMakesNoThird) {
-  addSource("a.abf", fourChannels(1, 8));
-  addSource("b.abf", fourChannels(1, 8));
-  addSource("c.abf", fourChannels(1, 8));
-  const std::vector<std::uint8_t> kept{1, 2, 3};
-  testsupport::writeFileBytes(path("b-reduced.abf"), kept);
-  ui_.answerNextMessage(ButtonNo);
-  ui_.cancelNextSave();
-  EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), 0);
-  EXPECT_TRUE(exists("a-reduced.abf"));
-  EXPECT_EQ(testsupport::readFileBytes(path("b-reduced.abf")), kept);
-  EXPECT_FALSE(exists("c-reduced.abf"));
+    addSource("a.abf", fourChannels(1, 8));
+    addSource("b.abf", fourChannels(1, 8));
+    addSource("c.abf", fourChannels(1, 8));
+    const std::vector<std::uint8_t> kept{1, 2, 3};
+    testsupport::writeFileBytes(path("b-reduced.abf"), kept);
+    ui_.answerNextMessage(ButtonNo);
+    ui_.cancelNextSave();
+    EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), 0);
+    EXPECT_TRUE(exists("a-reduced.abf"));
+    EXPECT_EQ(testsupport::readFileBytes(path("b-reduced.abf")), kept);
+    EXPECT_FALSE(exists("c-reduced.abf"));
 }
 
 }  // namespace

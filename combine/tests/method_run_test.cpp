@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "abf/io_faults.h"
-#include "method_test_support.h"
 #include "combine/methods.h"
+#include "method_test_support.h"
 
 namespace methodtest {
 namespace {
@@ -17,151 +17,152 @@ using Method = std::function<int(std::span<SourceFile>)>;
 
 int average(std::span<SourceFile> s) { return averageFiles(s, kNoWindow, "-out"); }
 int subtractTwo(std::span<SourceFile> s) {
-  return subtractFiles(s[0], s[1], false, kNoWindow, "-out");
+    return subtractFiles(s[0], s[1], false, kNoWindow, "-out");
 }
 int subtractOne(std::span<SourceFile> s) {
-  return subtractBaseline(s[0], 1, false, kNoWindow, "-out");
+    return subtractBaseline(s[0], 1, false, kNoWindow, "-out");
 }
 int concatenate(std::span<SourceFile> s) { return concatenateFiles(s, kNoWindow, "-out"); }
 int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, kNoWindow, "-out"); }
 
 TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
-  const auto twoSweeps = episodic({{1, 2}, {3, 4}});
-  const auto otherSize = episodic({{1, 2, 3}, {4, 5, 6}});
-  struct Case {
-    const char* name;
-    Method method;
-    AbfFixture b;
-    const char* bList;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"average, counts", average, twoSweeps, "1", "Different numbers of sweeps."},
-      {"average, sizes", average, otherSize, nullptr, "Different numbers of samples per sweep."},
-      {"average, formats", average, episodicFloat({{1, 2}, {3, 4}}), nullptr,
-       "Data format does not match."},
-      {"subtract, counts", subtractTwo, twoSweeps, "2..1,1", "Different numbers of sweeps."},
-      {"subtract, sizes", subtractTwo, otherSize, nullptr,
-       "Different numbers of samples per sweep."},
-      {"concatenate, sizes", concatenate, otherSize, nullptr,
-       "Different numbers of samples per sweep."},
-      {"concatenate, 25 days apart", concatenate, AbfFixture(twoSweeps).date(20240209), nullptr,
-       "The recordings are too far apart in time to combine '*'."},
-      {"concatenate, 1 h apart in 1 us units", concatenate,
-       AbfFixture(twoSweeps).startTime(7200).synchTimeUnit(1), nullptr,
-       "The recordings are too far apart in time to combine '*'."},
-      // The sweep starts fit once moved back a day (in 100 us units); a tag does not.
-      {"concatenate, a day before, a tag near the limit", concatenate,
-       AbfFixture(twoSweeps).date(20240114).startTime(3600).synchTimeUnit(100).tags(
-           {{INT32_MIN + 1000, "late"}}),
-       nullptr, "The recordings are too far apart in time to combine '*'."},
-  };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(c.name);
-    const std::string a = "a" + std::to_string(i) + ".abf";
-    const std::string b = "b" + std::to_string(i) + ".abf";
-    addSource(a, AbfFixture(twoSweeps).date(20240115).startTime(3600));
-    addSource(b, c.b, c.bList);
-    const auto before = filesInDir();
-    const std::size_t shown = ui_.messages().size();
+    const auto twoSweeps = episodic({{1, 2}, {3, 4}});
+    const auto otherSize = episodic({{1, 2, 3}, {4, 5, 6}});
+    struct Case {
+        const char* name;
+        Method method;
+        AbfFixture b;
+        const char* bList;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"average, counts", average, twoSweeps, "1", "Different numbers of sweeps."},
+        {"average, sizes", average, otherSize, nullptr, "Different numbers of samples per sweep."},
+        {"average, formats", average, episodicFloat({{1, 2}, {3, 4}}), nullptr,
+         "Data format does not match."},
+        {"subtract, counts", subtractTwo, twoSweeps, "2..1,1", "Different numbers of sweeps."},
+        {"subtract, sizes", subtractTwo, otherSize, nullptr,
+         "Different numbers of samples per sweep."},
+        {"concatenate, sizes", concatenate, otherSize, nullptr,
+         "Different numbers of samples per sweep."},
+        {"concatenate, 25 days apart", concatenate, AbfFixture(twoSweeps).date(20240209), nullptr,
+         "The recordings are too far apart in time to combine '*'."},
+        {"concatenate, 1 h apart in 1 us units", concatenate,
+         AbfFixture(twoSweeps).startTime(7200).synchTimeUnit(1), nullptr,
+         "The recordings are too far apart in time to combine '*'."},
+        // The sweep starts fit once moved back a day (in 100 us units); a tag does not.
+        {"concatenate, a day before, a tag near the limit", concatenate,
+         AbfFixture(twoSweeps).date(20240114).startTime(3600).synchTimeUnit(100).tags(
+             {{INT32_MIN + 1000, "late"}}),
+         nullptr, "The recordings are too far apart in time to combine '*'."},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string a = "a" + std::to_string(i) + ".abf";
+        const std::string b = "b" + std::to_string(i) + ".abf";
+        addSource(a, AbfFixture(twoSweeps).date(20240115).startTime(3600));
+        addSource(b, c.b, c.bList);
+        const auto before = filesInDir();
+        const std::size_t shown = ui_.messages().size();
 
-    EXPECT_EQ(c.method(sources().last(2)), -1);
-    std::string expected = c.message;
-    if (auto star = expected.find('*'); star != std::string::npos)
-      expected.replace(star, 1, path(b));
-    const auto texts = messages();
-    EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
-              std::vector<std::string>{expected});
-    EXPECT_EQ(filesInDir(), before);
-  }
+        EXPECT_EQ(c.method(sources().last(2)), -1);
+        std::string expected = c.message;
+        if (auto star = expected.find('*'); star != std::string::npos)
+            expected.replace(star, 1, path(b));
+        const auto texts = messages();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
+                  std::vector<std::string>{expected});
+        EXPECT_EQ(filesInDir(), before);
+    }
 }
 
 // Outputs the reader would not open again: no sweep at all, or event-mode sweeps whose starts
 // do not increase.
 TEST_F(MethodRun, OutputsThatCouldNotBeOpenedAgainAreRefused) {
-  const auto twoSweeps = episodic({{1, 2}, {3, 4}});
-  const auto event =
-      AbfFixture().mode(2).samplesPerSweep(64).synch({{0, 64}, {100, 64}, {200, 64}});
-  const char* none = "No sweeps selected.";
-  const char* order = "Sweep start times must increase in an event-mode output.";
-  struct Case {
-    const char* name;
-    Method method;
-    AbfFixture source;
-    const char* aList;
-    const char* bList;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"average, nothing listed", average, twoSweeps, "0..4", "", none},
-      {"subtract two, excluded away", subtractTwo, twoSweeps, "5,X5", "2,X2", none},
-      {"subtract baseline, nothing listed", subtractOne, twoSweeps, "", nullptr, none},
-      {"concatenate, nothing in any list", concatenate, twoSweeps, "", "2,X2", none},
-      {"average, reversed", average, event, "3..1", "3..1", order},
-      {"subtract two, reversed", subtractTwo, event, "2,1", "1,2", order},
-      {"subtract baseline, repeated", subtractOne, event, "2,2", nullptr, order},
-      {"concatenate, reversed", concatenate, event, "3..1", "", order},
-      {"concatenate, a file with itself", concatenate, event, nullptr, nullptr, order},
-      {"concatenate, mode 4", concatenate, AbfFixture(event).mode(4), "1", "1", order},
-  };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(c.name);
-    addSource("a" + std::to_string(i) + ".abf", c.source, c.aList);
-    addSource("b" + std::to_string(i) + ".abf", c.source, c.bList);
-    const auto before = filesInDir();
-    const std::size_t shown = ui_.messages().size();
+    const auto twoSweeps = episodic({{1, 2}, {3, 4}});
+    const auto event =
+        AbfFixture().mode(2).samplesPerSweep(64).synch({{0, 64}, {100, 64}, {200, 64}});
+    const char* none = "No sweeps selected.";
+    const char* order = "Sweep start times must increase in an event-mode output.";
+    struct Case {
+        const char* name;
+        Method method;
+        AbfFixture source;
+        const char* aList;
+        const char* bList;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"average, nothing listed", average, twoSweeps, "0..4", "", none},
+        {"subtract two, excluded away", subtractTwo, twoSweeps, "5,X5", "2,X2", none},
+        {"subtract baseline, nothing listed", subtractOne, twoSweeps, "", nullptr, none},
+        {"concatenate, nothing in any list", concatenate, twoSweeps, "", "2,X2", none},
+        {"average, reversed", average, event, "3..1", "3..1", order},
+        {"subtract two, reversed", subtractTwo, event, "2,1", "1,2", order},
+        {"subtract baseline, repeated", subtractOne, event, "2,2", nullptr, order},
+        {"concatenate, reversed", concatenate, event, "3..1", "", order},
+        {"concatenate, a file with itself", concatenate, event, nullptr, nullptr, order},
+        {"concatenate, mode 4", concatenate, AbfFixture(event).mode(4), "1", "1", order},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        addSource("a" + std::to_string(i) + ".abf", c.source, c.aList);
+        addSource("b" + std::to_string(i) + ".abf", c.source, c.bList);
+        const auto before = filesInDir();
+        const std::size_t shown = ui_.messages().size();
 
-    EXPECT_EQ(c.method(sources().last(2)), -1);
-    const auto texts = messages();
-    EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
-              std::vector<std::string>{c.message});
-    EXPECT_EQ(filesInDir(), before);
-  }
+        EXPECT_EQ(c.method(sources().last(2)), -1);
+        const auto texts = messages();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
+                  std::vector<std::string>{c.message});
+        EXPECT_EQ(filesInDir(), before);
+    }
 }
 
 TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndKeepsTheOutputAsWritten) {
-  const Method methods[] = {average, subtractTwo, subtractOne, concatenate, reduce};
-  const char* names[] = {"average", "subtract two", "subtract baseline", "concatenate", "reduce"};
-  for (std::size_t i = 0; i < std::size(methods); ++i) {
-    SCOPED_TRACE(names[i]);
-    const std::string n = std::to_string(i);
-    const std::string a = "a" + n;
-    // Two channels, so that the reduction takes it too. The reads of a run on an intact pair are
-    // counted; on the real pair the last of them fails, after the first sweep was written.
-    auto fixture = episodic({{1, 2}, {3, 4}}).channels(2);
-    ScopedIoFault fault;
-    addSource("c" + n + ".abf", fixture);
-    addSource("d" + n + ".abf", fixture);
-    fault.failRead(0xFFFFFFFFu, "/c" + n + ".abf");
-    ASSERT_EQ(methods[i](sources().last(2)), 1);
-    const auto reads = static_cast<std::uint32_t>(ioReadCount());
-    ASSERT_GT(reads, 0u);
+    const Method methods[] = {average, subtractTwo, subtractOne, concatenate, reduce};
+    const char* names[] = {"average", "subtract two", "subtract baseline", "concatenate", "reduce"};
+    for (std::size_t i = 0; i < std::size(methods); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string n = std::to_string(i);
+        const std::string a = "a" + n;
+        // Two channels, so that the reduction takes it too. The reads of a run on an intact pair
+        // are counted; on the real pair the last of them fails, after the first sweep was written.
+        auto fixture = episodic({{1, 2}, {3, 4}}).channels(2);
+        ScopedIoFault fault;
+        addSource("c" + n + ".abf", fixture);
+        addSource("d" + n + ".abf", fixture);
+        fault.failRead(0xFFFFFFFFu, "/c" + n + ".abf");
+        ASSERT_EQ(methods[i](sources().last(2)), 1);
+        const auto reads = static_cast<std::uint32_t>(ioReadCount());
+        ASSERT_GT(reads, 0u);
 
-    addSource(a + ".abf", fixture);
-    addSource("b" + n + ".abf", fixture);
-    fault.failRead(reads - 1, "/" + a + ".abf");
-    const std::size_t shown = ui_.messages().size();
+        addSource(a + ".abf", fixture);
+        addSource("b" + n + ".abf", fixture);
+        fault.failRead(reads - 1, "/" + a + ".abf");
+        const std::size_t shown = ui_.messages().size();
 
-    EXPECT_EQ(methods[i](sources().last(2)), 0);
-    ASSERT_EQ(messages().size(), shown + 1);
-    EXPECT_EQ(messages().back(), shown79("File '" + path(a + ".abf") + "': error reading data."));
-    EXPECT_TRUE(exists(a + "-out.abf"));
-  }
+        EXPECT_EQ(methods[i](sources().last(2)), 0);
+        ASSERT_EQ(messages().size(), shown + 1);
+        EXPECT_EQ(messages().back(),
+                  shown79("File '" + path(a + ".abf") + "': error reading data."));
+        EXPECT_TRUE(exists(a + "-out.abf"));
+    }
 }
 
 TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutput) {
-  addSource("a.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
-  addSource("b.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
-  ScopedIoFault fault;
-  fault.failWrite(2, 0, true, "a-out.abf");  // the provisional header and one sweep pass
-  EXPECT_EQ(average(sources()), 0);
-  EXPECT_EQ(messages(), std::vector<std::string>{
-                            shown79("Disk full writing file '" + path("a-out.abf") + "'.")});
-  // Left as far as written: the provisional header and the first sweep.
-  EXPECT_EQ(testsupport::readFileBytes(path("a-out.abf")).size(),
-            testsupport::kExtendedHeaderBytes + 2 * sizeof(std::int16_t));
+    addSource("a.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
+    addSource("b.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
+    ScopedIoFault fault;
+    fault.failWrite(2, 0, true, "a-out.abf");  // the provisional header and one sweep pass
+    EXPECT_EQ(average(sources()), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              shown79("Disk full writing file '" + path("a-out.abf") + "'.")});
+    // Left as far as written: the provisional header and the first sweep.
+    EXPECT_EQ(testsupport::readFileBytes(path("a-out.abf")).size(),
+              testsupport::kExtendedHeaderBytes + 2 * sizeof(std::int16_t));
 }
 
 }  // namespace

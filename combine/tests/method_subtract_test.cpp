@@ -1,5 +1,5 @@
-#include "method_test_support.h"
 #include "combine/methods.h"
+#include "method_test_support.h"
 
 namespace methodtest {
 namespace {
@@ -7,57 +7,57 @@ namespace {
 using Subtraction = MethodTest;
 
 TEST_F(Subtraction, Int16DifferencesWrapAndInvert) {
-  // sweep 1 is the baseline y, sweep 2 the sweep x.
-  addSource("a.abf",
-            episodic({{-10000, 0, -32768, 7, -32768},  //
-                      {30000, -32768, 0, 5, 32767}}),
-            "2");
-  EXPECT_EQ(subtractBaseline(sources()[0], 1, false, kNoWindow, "-plain"), 1);
-  EXPECT_EQ(subtractBaseline(sources()[0], 1, true, kNoWindow, "-inverted"), 1);
-  EXPECT_EQ(readWritten(path("a-plain.abf")).sweeps16,
-            (Sweeps16{{-25536, -32768, -32768, -2, -1}}));
-  EXPECT_EQ(readWritten(path("a-inverted.abf")).sweeps16,
-            (Sweeps16{{25536, -32768, -32768, 2, 1}}));
-  EXPECT_TRUE(messages().empty());
+    // sweep 1 is the baseline y, sweep 2 the sweep x.
+    addSource("a.abf",
+              episodic({{-10000, 0, -32768, 7, -32768},  //
+                        {30000, -32768, 0, 5, 32767}}),
+              "2");
+    EXPECT_EQ(subtractBaseline(sources()[0], 1, false, kNoWindow, "-plain"), 1);
+    EXPECT_EQ(subtractBaseline(sources()[0], 1, true, kNoWindow, "-inverted"), 1);
+    EXPECT_EQ(readWritten(path("a-plain.abf")).sweeps16,
+              (Sweeps16{{-25536, -32768, -32768, -2, -1}}));
+    EXPECT_EQ(readWritten(path("a-inverted.abf")).sweeps16,
+              (Sweeps16{{25536, -32768, -32768, 2, 1}}));
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(Subtraction, FloatDifferencesInvertToBaselineMinusSweep) {
-  addSource("a.abf", episodicFloat({{0.25f, -1.0f}, {1.5f, 2.0f}}), "2");
-  EXPECT_EQ(subtractBaseline(sources()[0], 1, true, kNoWindow, "-subtracted"), 1);
-  EXPECT_EQ(readWritten(path("a-subtracted.abf")).sweepsF, (SweepsF{{-1.25f, -3.0f}}));
+    addSource("a.abf", episodicFloat({{0.25f, -1.0f}, {1.5f, 2.0f}}), "2");
+    EXPECT_EQ(subtractBaseline(sources()[0], 1, true, kNoWindow, "-subtracted"), 1);
+    EXPECT_EQ(readWritten(path("a-subtracted.abf")).sweepsF, (SweepsF{{-1.25f, -3.0f}}));
 }
 
 TEST_F(Subtraction, BaselineInsideTheListGivesAZeroSweepAtItsPlace) {
-  auto a = episodic({{10, 20}, {1, 2}, {-5, 7}}, {100, 2000, 30000});
-  a.tags({{42, "stim", 1, 0}});
-  addSource("a.abf", a, "1..3");
-  EXPECT_EQ(subtractBaseline(sources()[0], 2, false, kNoWindow, "-subtracted"), 1);
-  Written out = readWritten(path("a-subtracted.abf"));
-  EXPECT_EQ(out.sweeps16, (Sweeps16{{9, 18}, {0, 0}, {-6, 5}}));
-  EXPECT_EQ(out.starts, (std::vector<std::int32_t>{100, 2000, 30000}));
-  EXPECT_EQ(out.tags, (std::vector<Tag>{{100, "a"}, {42, "stim"}}));
+    auto a = episodic({{10, 20}, {1, 2}, {-5, 7}}, {100, 2000, 30000});
+    a.tags({{42, "stim", 1, 0}});
+    addSource("a.abf", a, "1..3");
+    EXPECT_EQ(subtractBaseline(sources()[0], 2, false, kNoWindow, "-subtracted"), 1);
+    Written out = readWritten(path("a-subtracted.abf"));
+    EXPECT_EQ(out.sweeps16, (Sweeps16{{9, 18}, {0, 0}, {-6, 5}}));
+    EXPECT_EQ(out.starts, (std::vector<std::int32_t>{100, 2000, 30000}));
+    EXPECT_EQ(out.tags, (std::vector<Tag>{{100, "a"}, {42, "stim"}}));
 }
 
 TEST_F(Subtraction, TwoFilesSubtractTheKthListedSweepsWithTheFirstFilesStartsAndTags) {
-  auto a = episodic(makeSweeps(5, 3, [](int s, int j) { return std::int16_t(s * 1000 + j); }),
-                    {11, 22, 33, 44, 55});
-  a.tags({{1, "a tag", 1, 0}});
-  auto b = episodic(makeSweeps(10, 3, [](int s, int j) { return std::int16_t(s * 10 + 2 * j); }));
-  b.tags({{2, "b tag", 1, 0}});
-  addSource("a.abf", a, "1..5");
-  addSource("b.abf", b, "6..10");
+    auto a = episodic(makeSweeps(5, 3, [](int s, int j) { return std::int16_t(s * 1000 + j); }),
+                      {11, 22, 33, 44, 55});
+    a.tags({{1, "a tag", 1, 0}});
+    auto b = episodic(makeSweeps(10, 3, [](int s, int j) { return std::int16_t(s * 10 + 2 * j); }));
+    b.tags({{2, "b tag", 1, 0}});
+    addSource("a.abf", a, "1..5");
+    addSource("b.abf", b, "6..10");
 
-  EXPECT_EQ(subtractFiles(sources()[0], sources()[1], false, kNoWindow, "-subtracted"), 1);
-  Written out = readWritten(path("a-subtracted.abf"));
-  Sweeps16 expected;
-  for (int k = 1; k <= 5; ++k) {
-    expected.push_back({});
-    for (int j = 0; j < 3; ++j)
-      expected.back().push_back(std::int16_t(k * 1000 + j - ((k + 5) * 10 + 2 * j)));
-  }
-  EXPECT_EQ(out.sweeps16, expected);
-  EXPECT_EQ(out.starts, (std::vector<std::int32_t>{11, 22, 33, 44, 55}));
-  EXPECT_EQ(out.tags, (std::vector<Tag>{{11, "a,b"}, {1, "a tag"}}));
+    EXPECT_EQ(subtractFiles(sources()[0], sources()[1], false, kNoWindow, "-subtracted"), 1);
+    Written out = readWritten(path("a-subtracted.abf"));
+    Sweeps16 expected;
+    for (int k = 1; k <= 5; ++k) {
+        expected.push_back({});
+        for (int j = 0; j < 3; ++j)
+            expected.back().push_back(std::int16_t(k * 1000 + j - ((k + 5) * 10 + 2 * j)));
+    }
+    EXPECT_EQ(out.sweeps16, expected);
+    EXPECT_EQ(out.starts, (std::vector<std::int32_t>{11, 22, 33, 44, 55}));
+    EXPECT_EQ(out.tags, (std::vector<Tag>{{11, "a,b"}, {1, "a tag"}}));
 }
 
 }  // namespace

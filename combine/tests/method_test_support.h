@@ -34,51 +34,51 @@ AbfFixture episodicFloat(const SweepsF& sweeps, std::vector<std::int32_t> starts
 Sweeps16 makeSweeps(int count, int n, std::int16_t (*value)(int sweep, int j));
 
 struct Tag {
-  std::int32_t time = 0;
-  std::string comment;  // up to the first NUL, trailing blanks removed
-  friend bool operator==(const Tag&, const Tag&) = default;
+    std::int32_t time = 0;
+    std::string comment;  // up to the first NUL, trailing blanks removed
+    friend bool operator==(const Tag&, const Tag&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const Tag& tag);
 
 // A file read back through the library.
 struct Written {
-  AbfHeader header{};
-  Sweeps16 sweeps16;  // int16 files
-  SweepsF sweepsF;    // float files
-  std::vector<std::int32_t> starts;
-  std::vector<Tag> tags;
-  std::string comment;  // the file comment up to its first NUL
+    AbfHeader header{};
+    Sweeps16 sweeps16;  // int16 files
+    SweepsF sweepsF;    // float files
+    std::vector<std::int32_t> starts;
+    std::vector<Tag> tags;
+    std::string comment;  // the file comment up to its first NUL
 };
 Written readWritten(const std::string& path);
 
 class MethodTest : public testing::Test {
- protected:
-  MethodTest();
-  void SetUp() override;
-  void TearDown() override;
+  protected:
+    MethodTest();
+    void SetUp() override;
+    void TearDown() override;
 
-  // Writes the fixture as <dir>/<name>, describes it as the selection does and gives it the
-  // sweep list (by default "1..<sweep count>").
-  SourceFile& addSource(const std::string& name, const AbfFixture& fixture,
-                        const char* sweepList = nullptr);
-  std::span<SourceFile> sources() { return sources_; }
-  // Takes the file's present bytes as the ones it must keep.
-  void rememberSource(const std::string& name);
-  std::string path(const std::string& name) const { return dir_.file(name); }
-  bool exists(const std::string& name) const;
-  // Texts of the message boxes shown so far.
-  std::vector<std::string> messages() const;
-  // The regular files of the scratch directory.
-  std::vector<std::string> filesInDir() const;
+    // Writes the fixture as <dir>/<name>, describes it as the selection does and gives it the
+    // sweep list (by default "1..<sweep count>").
+    SourceFile& addSource(const std::string& name, const AbfFixture& fixture,
+                          const char* sweepList = nullptr);
+    std::span<SourceFile> sources() { return sources_; }
+    // Takes the file's present bytes as the ones it must keep.
+    void rememberSource(const std::string& name);
+    std::string path(const std::string& name) const { return dir_.file(name); }
+    bool exists(const std::string& name) const;
+    // Texts of the message boxes shown so far.
+    std::vector<std::string> messages() const;
+    // The regular files of the scratch directory.
+    std::vector<std::string> filesInDir() const;
 
-  HeadlessPlatform ui_;
+    HeadlessPlatform ui_;
 
- private:
-  PlatformScope scope_{ui_};
-  testsupport::ScratchDir dir_;
-  std::vector<SourceFile> sources_;
-  std::map<std::string, std::vector<std::uint8_t>> snapshots_;
-  std::vector<std::string> tempBefore_;
+  private:
+    PlatformScope scope_{ui_};
+    testsupport::ScratchDir dir_;
+    std::vector<SourceFile> sources_;
+    std::map<std::string, std::vector<std::uint8_t>> snapshots_;
+    std::vector<std::string> tempBefore_;
 };
 
 }  // namespace methodtest

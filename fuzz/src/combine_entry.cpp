@@ -16,8 +16,8 @@
 #include "check.h"
 #include "combine/combine_state.h"
 #include "combine/engine.h"
-#include "fuzz/targets.h"
 #include "combine/methods.h"
+#include "fuzz/targets.h"
 #include "platform/headless.h"
 #include "testsupport/scratch.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 class MemoryFile {
-public:
+  public:
     // Empty when bytes is null; check ok().
     explicit MemoryFile(std::span<const std::uint8_t> bytes = {});
     ~MemoryFile();
@@ -21,7 +21,7 @@ public:
     // The present content, as a check that nothing was written to it.
     std::vector<std::uint8_t> bytes() const;
 
-private:
+  private:
     int fd_ = -1;
     std::string path_;
 };

@@ -173,13 +173,12 @@ std::vector<FuzzSeed> oldHeaderSeeds() {
         {"recording-events",
          oldHeaderInput(0, 51, {{1, 2}, {2, 512}, {3, 3}, {4, 50}, {11, 1}}, "events", 8 * 512)},
         {"recording-gapfree-mbf",
-         oldHeaderInput(2, 49, {{1, 1}, {2, 512}, {3, 2}, {4, 100}, {11, 512}, {14, 1}}, "",
-                        2048)},
+         oldHeaderInput(2, 49, {{1, 1}, {2, 512}, {3, 2}, {4, 100}, {11, 512}, {14, 1}}, "", 2048)},
         {"stimulation", oldHeaderInput(1, 50, {{1, 1}, {2, 512}, {3, 2}, {4, 100}, {23, 1}},
                                        "episodic stimulation with a label", 2048)},
         {"stimulation-two-channels",
-         oldHeaderInput(1, 52, {{1, 1}, {2, 256}, {3, 2}, {4, 100}, {7, 2}, {23, 1}, {96, 1}},
-                        "", 2048)},
+         oldHeaderInput(1, 52, {{1, 1}, {2, 256}, {3, 2}, {4, 100}, {7, 2}, {23, 1}, {96, 1}}, "",
+                        2048)},
     };
 }
 

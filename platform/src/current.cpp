@@ -7,8 +7,8 @@ namespace {
 Platform* installed = nullptr;
 
 Platform& fallback() {
-  static BatchPlatform batch{BatchOptions{}};
-  return batch;
+    static BatchPlatform batch{BatchOptions{}};
+    return batch;
 }
 
 }  // namespace
@@ -21,8 +21,8 @@ PlatformScope::~PlatformScope() { installed = previous_; }
 
 MessageButton messageBox(WindowHandle owner, std::string_view text, std::string_view caption,
                          MessageIcon icon, MessageButtons buttons) {
-  return currentPlatform().messageBox(
-      MessageBoxRequest{owner, std::string(text), std::string(caption), icon, buttons});
+    return currentPlatform().messageBox(
+        MessageBoxRequest{owner, std::string(text), std::string(caption), icon, buttons});
 }
 
 void beep() { currentPlatform().beep(); }
@@ -31,7 +31,7 @@ void showHelp(std::string_view document) { currentPlatform().showHelp(document);
 
 ProgressScope::ProgressScope(std::int64_t total, std::string_view text)
     : platform_(currentPlatform()) {
-  platform_.progressBegin(total, text);
+    platform_.progressBegin(total, text);
 }
 
 ProgressScope::~ProgressScope() { platform_.progressEnd(); }

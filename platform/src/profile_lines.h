@@ -7,13 +7,13 @@
 #include <vector>
 
 struct ProfileLine {
-  std::string_view text;    // without its line ending
-  std::string_view ending;  // "\n", "\r\n", or empty for a last line without one
+    std::string_view text;    // without its line ending
+    std::string_view ending;  // "\n", "\r\n", or empty for a last line without one
 };
 
 struct ProfileEntry {
-  std::string_view key;
-  std::string_view value;
+    std::string_view key;
+    std::string_view value;
 };
 
 std::vector<ProfileLine> splitProfileLines(std::string_view content);

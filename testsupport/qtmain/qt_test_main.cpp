@@ -1,12 +1,12 @@
 // Widget tests need a QApplication; they run on the offscreen platform, so no display is needed.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "private_temp.h"
 

@@ -110,8 +110,7 @@ int abfCloseFile(int fileNumber, AbfErrorCode* error = nullptr);
 // with `fileName` in place of "%s" in file-level messages. Returns 1 when the table has a message
 // for the code; otherwise writes the fallback message (code 4 with the code in it) and returns 0.
 // A bufferLength below 2 writes nothing and returns 0.
-int abfErrorText(AbfErrorCode code, const char* fileName, char* buffer,
-                 std::uint32_t bufferLength);
+int abfErrorText(AbfErrorCode code, const char* fileName, char* buffer, std::uint32_t bufferLength);
 
 // ---------------------------------------------------------------------------------------------
 // Reading

@@ -12,9 +12,10 @@
 //
 // `AbfHeader` is that record byte for byte: every field at its file offset (checked below at
 // compile time), built from byte-aligned little-endian fields (`LeField`). The build refuses
-// big-endian hosts, so a field's bytes are its value. Fields named `reservedNNN` are bytes this library never interprets; fields
-// named after their group and offset (`displaySetting200`, `leakSetting1940`, ...) are carried,
-// defaulted or mapped between the layouts but have no meaning in this program.
+// big-endian hosts, so a field's bytes are its value. Fields named `reservedNNN` are bytes this
+// library never interprets; fields named after their group and offset (`displaySetting200`,
+// `leakSetting1940`, ...) are carried, defaulted or mapped between the layouts but have no meaning
+// in this program.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +54,7 @@ enum OperationMode : std::int16_t {
 // non-const reference to the value type cannot be taken (copy the value out instead).
 template <typename T>
 class LeField {
-public:
+  public:
     LeField() = default;
     LeField& operator=(T value) {
         std::memcpy(bytes_, &value, sizeof value);
@@ -82,7 +83,7 @@ public:
         return out << +T(field);
     }
 
-private:
+  private:
     unsigned char bytes_[sizeof(T)];
 };
 

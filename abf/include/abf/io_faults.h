@@ -39,7 +39,7 @@ std::uint64_t ioWriteCount();
 std::uint64_t ioReadCount();
 
 class ScopedIoFault {
-public:
+  public:
     ScopedIoFault() { disarmIoFaults(); }
     ~ScopedIoFault() { disarmIoFaults(); }
     ScopedIoFault(const ScopedIoFault&) = delete;

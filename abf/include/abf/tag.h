@@ -7,10 +7,10 @@
 constexpr std::size_t kTagCommentLength = 56;
 
 struct AbfTag {
-    std::int32_t tagTime;                 // synch-time units, as sweep starts
-    char tagComment[kTagCommentLength];   // blank padded, not terminated
-    std::int16_t tagKind;                 // 1 for tags written by this program
-    std::int16_t tagVoiceNumber;          // attached voice tag; 0 here
+    std::int32_t tagTime;                // synch-time units, as sweep starts
+    char tagComment[kTagCommentLength];  // blank padded, not terminated
+    std::int16_t tagKind;                // 1 for tags written by this program
+    std::int16_t tagVoiceNumber;         // attached voice tag; 0 here
 };
 
 static_assert(sizeof(AbfTag) == 64);

@@ -10,6 +10,7 @@
 inline constexpr std::size_t kPathLength = 260;
 
 struct AppState {
-  WindowHandle mainWindow;
-  char fileTitle[kPathLength] = {};  // file title of the last open-file choice; shown in the title bar
+    WindowHandle mainWindow;
+    char fileTitle[kPathLength] =
+        {};  // file title of the last open-file choice; shown in the title bar
 };

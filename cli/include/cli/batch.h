@@ -7,11 +7,11 @@
 
 // The process exit status; scripts rely on these values.
 enum ExitStatus {
-  ExitOk = 0,            // every output written
-  ExitRefused = 1,       // the engine's checks refused the selection
-  ExitUsage = 2,         // bad command line: option, missing file, invalid list, too many files
-  ExitFileError = 3,     // a file could not be opened, read or written
-  ExitOutputExists = 4,  // an output exists and --force was not given
+    ExitOk = 0,            // every output written
+    ExitRefused = 1,       // the engine's checks refused the selection
+    ExitUsage = 2,         // bad command line: option, missing file, invalid list, too many files
+    ExitFileError = 3,     // a file could not be opened, read or written
+    ExitOutputExists = 4,  // an output exists and --force was not given
 };
 
 // Parses the command line, runs the subcommand and returns the exit status. Messages go to

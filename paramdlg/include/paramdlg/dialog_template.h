@@ -20,8 +20,7 @@ inline constexpr uint16_t kTemplateItemCount = 172;
 inline constexpr uint32_t kStylePopup = 0x80000000, kStyleChild = 0x40000000,
                           kStyleVisible = 0x10000000, kStyleBorder = 0x00800000,
                           kStyleSysMenu = 0x00080000, kStyleGroup = 0x00020000,
-                          kStyleTabStop = 0x00010000, kStyleModalFrame = 0x80,
-                          kStyleSetFont = 0x40;
+                          kStyleTabStop = 0x00010000, kStyleModalFrame = 0x80, kStyleSetFont = 0x40;
 inline constexpr uint32_t kButtonDefPush = 0x1, kButtonGroupBox = 0x7, kButtonAutoRadio = 0x9,
                           kStaticCenter = 0x1;
 inline constexpr uint16_t kClassButton = 0x0080, kClassStatic = 0x0082;
@@ -41,10 +40,10 @@ enum ControlId : int {
     IdExit = 50015,
     IdMinimize = 50016,
     IdCaptionLine = 51011,
-    IdGroupBox = 41000,     // + g, g = 0 to 10
-    IdRadioButton = 41011,  // + 15 g + j
-    IdValueControl = 31000, // + item index
-    IdLabel = 21000,        // + item index
+    IdGroupBox = 41000,      // + g, g = 0 to 10
+    IdRadioButton = 41011,   // + 15 g + j
+    IdValueControl = 31000,  // + item index
+    IdLabel = 21000,         // + item index
 };
 
 using TemplateBlock = std::array<uint8_t, kTemplateSize>;

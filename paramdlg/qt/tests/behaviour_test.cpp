@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"ListUpperCased", ItemSweeps, "1..4,x2", false, "1..4,X2"},
                     FieldCase{"ListOutOfRange", ItemSweeps, "1..13", true, "1..5"},
                     FieldCase{"ListWithLetters", ItemSweeps, "1..4b", true, "1..5"}),
-    [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FieldCase>& testCase) { return testCase.param.name; });
 
 TEST_F(DialogTest, ExampleValuesAreStored) {
     runDialog(spec, [&](DialogSpec& s) {
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MessageCase{"Real", ItemGain, "x", "Gain\nmust be a number!"},
                     MessageCase{"RealInRange", ItemScale, "2.5",
                                 "Scale\nmust be a number between 0.5 and 2!"}),
-    [](const testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MessageCase>& testCase) { return testCase.param.name; });
 
 TEST_F(DialogTest, SilentWithBothReportSwitchesOff) {
     spec.showErrorMessages = 0;

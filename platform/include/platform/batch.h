@@ -16,45 +16,45 @@
 enum ProgressDisplay { ProgressWhenTerminal, ProgressAlways, ProgressNever };
 
 struct BatchOptions {
-  std::function<MessageButton(const MessageBoxRequest&)> answer = {};
-  std::FILE* out = stderr;
-  ProgressDisplay progress = ProgressWhenTerminal;
+    std::function<MessageButton(const MessageBoxRequest&)> answer = {};
+    std::FILE* out = stderr;
+    ProgressDisplay progress = ProgressWhenTerminal;
 };
 
 class WindowTitles;
 
 class BatchPlatform : public Platform {
- public:
-  explicit BatchPlatform(BatchOptions options);
-  ~BatchPlatform() override;
+  public:
+    explicit BatchPlatform(BatchOptions options);
+    ~BatchPlatform() override;
 
-  MessageButton messageBox(const MessageBoxRequest& request) override;
-  void beep() override {}
-  FileChoice chooseFilesToOpen(const OpenFileRequest& request) override;
-  FileChoice chooseFileToSave(const SaveFileRequest& request) override;
-  WindowHandle createTopWindow(std::string_view title) override;
-  void destroyWindow(WindowHandle window) override;
-  void setWindowText(WindowHandle window, std::string_view text) override;
-  std::string windowText(WindowHandle window) const override;
-  void showHelp(std::string_view document) override;
-  void progressBegin(std::int64_t total, std::string_view text) override;
-  void progressAdvance(std::int64_t steps) override;
-  void progressEnd() override;
+    MessageButton messageBox(const MessageBoxRequest& request) override;
+    void beep() override {}
+    FileChoice chooseFilesToOpen(const OpenFileRequest& request) override;
+    FileChoice chooseFileToSave(const SaveFileRequest& request) override;
+    WindowHandle createTopWindow(std::string_view title) override;
+    void destroyWindow(WindowHandle window) override;
+    void setWindowText(WindowHandle window, std::string_view text) override;
+    std::string windowText(WindowHandle window) const override;
+    void showHelp(std::string_view document) override;
+    void progressBegin(std::int64_t total, std::string_view text) override;
+    void progressAdvance(std::int64_t steps) override;
+    void progressEnd() override;
 
- private:
-  void printLine(const std::string& line);
-  void drawProgress();
-  void eraseProgress();
+  private:
+    void printLine(const std::string& line);
+    void drawProgress();
+    void eraseProgress();
 
-  BatchOptions options_;
-  bool showProgress_ = false;
-  bool progressRunning_ = false;
-  bool progressDrawn_ = false;
-  std::string progressText_;
-  std::int64_t progressTotal_ = 0;
-  std::int64_t progressPosition_ = 0;
-  int progressPercent_ = -1;
-  std::unique_ptr<WindowTitles> windows_;
+    BatchOptions options_;
+    bool showProgress_ = false;
+    bool progressRunning_ = false;
+    bool progressDrawn_ = false;
+    std::string progressText_;
+    std::int64_t progressTotal_ = 0;
+    std::int64_t progressPosition_ = 0;
+    int progressPercent_ = -1;
+    std::unique_ptr<WindowTitles> windows_;
 };
 
 // The one-line form of a message: "<caption>: <text>", or the text alone without a caption,

@@ -13,9 +13,9 @@
 #include "platform/platform.h"
 
 enum FileDialogError {
-  FileDialogErrorNone = 0,
-  FileDialogErrorFailed = 1,
-  FileDialogErrorBufferTooSmall = 0x3003,  // the result did not fit the caller's buffer
+    FileDialogErrorNone = 0,
+    FileDialogErrorFailed = 1,
+    FileDialogErrorBufferTooSmall = 0x3003,  // the result did not fit the caller's buffer
 };
 
 // Both return 1 when the user confirmed a choice that fits the buffers, else 0 with the result

@@ -35,9 +35,9 @@ int profileWriteString(std::string_view section, std::string_view key, std::stri
                        const std::string& file);
 
 struct ProfileSetting {
-  std::string section;
-  std::string key;
-  std::string value;
+    std::string section;
+    std::string key;
+    std::string value;
 };
 
 // Sets the keys in order as that many profileWriteString calls would, but in one replacement of
