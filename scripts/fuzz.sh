@@ -75,7 +75,9 @@ for target in "${targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-  found=$(find "$findings" -type f | wc -l)
+  # libFuzzer also keeps inputs that ran slowly (slow-unit-*), which a loaded machine makes of
+  # any input; crashes, leaks, timeouts and memory overruns are the findings.
+  found=$(find "$findings" -type f ! -name 'slow-unit-*' | wc -l)
   printf '%-10s %12s %8s %8s %s\n' "$target" "${runs:-?}" "${rate:-?}" "${cov:-?}" "$found"
   if [[ $status -ne 0 || $found -ne 0 ]]; then
     failed=1
