@@ -87,9 +87,7 @@ int abfOpenForReading(const char* path, int* fileNumber, std::uint32_t flags, Ab
     }
 
     if (w.fileType == FileTypeAbf) trimToFileLength(w, file->file.fileSize());
-    // Less than one scan is no recording: a channel of it would hold no sample.
-    if (w.acquiredSamples <= 0 || w.channelCount <= 0 || w.acquiredSamples < w.channelCount ||
-        !hasUsableLayout(w)) {
+    if (w.acquiredSamples <= 0 || w.channelCount <= 0 || !hasUsableLayout(w)) {
         return fail(kAbfInvalidParameters);
     }
     for (std::size_t i = 0; i < kOutputCount; ++i) {

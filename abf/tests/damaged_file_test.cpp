@@ -87,7 +87,6 @@ TEST(DamagedFile, CorruptFieldsAreRefused) {
         {"no samples", field::kAcquiredSamples, le32(0), kAbfInvalidParameters},
         {"negative samples", field::kAcquiredSamples, le32(-60), kAbfInvalidParameters},
         {"fewer samples than the sweeps hold", field::kAcquiredSamples, le32(59), kAbfCorruptSynch},
-        {"less than one scan", field::kAcquiredSamples, le32(1), kAbfInvalidParameters},
         {"no channels", field::kChannelCount, {0, 0}, kAbfInvalidParameters},
         {"negative channels", field::kChannelCount, {0xFF, 0xFF}, kAbfInvalidParameters},
         {"more channels than the sampling sequence holds",

@@ -1,5 +1,6 @@
 // Reduction to one channel: for each multi-channel episodic source a new file holding physical
 // channel 0 of every sweep. The sweep lists play no part.
+#include "appcore/messages.h"
 #include "combine/methods.h"
 #include "method_run.h"
 
@@ -24,6 +25,12 @@ int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
 
     OpenSource source;
     if (!openSource(record, source)) return kMethodStopped;
+    // Less than one scan holds no sample of the kept channel, and an output of no samples is no
+    // recording the reader would open.
+    if (source.header.acquiredSamples < source.header.channelCount) {
+        reportAbfError(source.path(), kAbfInvalidParameters);
+        return kMethodRefused;
+    }
     const AbfHeader reduced = reducedHeader(source.header);
     // Event-mode starts the source's reader tolerated may still be ones its output cannot hold.
     std::vector<std::uint32_t> every;

@@ -9,6 +9,16 @@ namespace {
 
 using AverageFiles = MethodTest;
 
+// Sweep 2 is the last, one sample of a two-channel scan: what is written of it still opens.
+TEST_F(AverageFiles, ALastSweepShorterThanAScanAloneMakesAnOutputThatOpens) {
+    const AbfFixture fixture = AbfFixture().channels(2).samplesPerSweep(4).sweeps(2).sampleCount(5);
+    addSource("a.abf", fixture, "2");
+    addSource("b.abf", fixture, "2");
+    EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
+    EXPECT_EQ(readWritten(path("a-averaged.abf")).sweeps16.size(), 1u);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(AverageFiles, Int16MeansAreExactAndTruncatedTowardZero) {
     addSource("a.abf", episodic({{30000, -3, 3, -32768, 32767, 1}}));
     addSource("b.abf", episodic({{30000, -4, 4, -32767, -32768, 0}}));

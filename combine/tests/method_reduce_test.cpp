@@ -68,5 +68,14 @@ TEST_F(Reduction, GivingUpTheSecondNameLeavesTheFirstOutputAndMakesNoThird) {
     EXPECT_FALSE(exists("c-reduced.abf"));
 }
 
+// One sample of two channels: no whole scan, so the kept channel would hold nothing.
+TEST_F(Reduction, AFileOfLessThanOneScanIsRefusedBeforeItsOutputExists) {
+    addSource("a.abf", AbfFixture().channels(2).samplesPerSweep(4).sampleCount(1));
+    EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), -1);
+    EXPECT_FALSE(exists("a-reduced.abf"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("has invalid parameters."), std::string::npos) << messages()[0];
+}
+
 }  // namespace
 }  // namespace methodtest

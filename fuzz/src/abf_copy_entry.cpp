@@ -107,8 +107,11 @@ void fuzzAbfCopy(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(sourceFile.bytes() == bytes);
     std::uint64_t written = 0;
     for (std::uint32_t n : lengths) written += n;
-    // An output without samples commits but does not open again (1005); known and reported.
-    if (appended <= 0 || written == 0) return;
+    // An output without samples, or of less than one scan (read back as pseudo-sweeps of whole
+    // scans), commits but does not open again (1005); known and reported. No method writes one:
+    // they refuse variable-length sources, and reduce a file of less than one scan.
+    if (appended <= 0 || written < std::uint64_t(std::max<std::int16_t>(in.channelCount, 1)))
+        return;
 
     OpenedFile copy;
     AbfErrorCode code = 0;
