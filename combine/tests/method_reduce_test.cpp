@@ -73,8 +73,12 @@ TEST_F(Reduction, AFileOfLessThanOneScanIsRefusedBeforeItsOutputExists) {
     addSource("a.abf", AbfFixture().channels(2).samplesPerSweep(4).sampleCount(1));
     EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), -1);
     EXPECT_FALSE(exists("a-reduced.abf"));
+    // The library's text, as far as the message buffer holds it.
+    char full[512];
+    ASSERT_EQ(abfErrorText(kAbfInvalidParameters, path("a.abf").c_str(), full, sizeof full), 1);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_NE(messages()[0].find("has invalid parameters."), std::string::npos) << messages()[0];
+    EXPECT_FALSE(messages()[0].empty());
+    EXPECT_EQ(std::string(full).rfind(messages()[0], 0), 0u) << messages()[0];
 }
 
 }  // namespace
