@@ -13,24 +13,42 @@ if ! command -v Xvfb >/dev/null; then
   exit 97
 fi
 dir=$(mktemp -d) || exit 97
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
-xvfb=$!
+xvfb=
 child=
 cleanup() {
   [[ -n $child ]] && kill "$child" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
+  [[ -n $xvfb ]] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
   rm -rf "$dir"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
-# Xvfb writes the display number once it accepts clients; a loaded machine may take a while.
-display=
-for _ in $(seq 600); do
-  display=$(grep -x '[0-9]\+' "$dir/display" 2>/dev/null)
-  [[ -n $display ]] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
+
+# Starts Xvfb and sets display once it takes a client. Xvfb writes the display number once it
+# accepts clients (a loaded machine may take a while); a number another server has just given
+# up can still lose its socket to that server's exit, so a client is tried before trusting it.
+startXvfb() {
+  : >"$dir/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+  xvfb=$!
+  display=
+  for _ in $(seq 600); do
+    display=$(grep -x '[0-9]\+' "$dir/display" 2>/dev/null)
+    [[ -n $display ]] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n $display ]] || return 1
+  if command -v xdotool >/dev/null &&
+    ! DISPLAY=:$display xdotool getdisplaygeometry >/dev/null 2>&1; then
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    xvfb=
+    display=
+    return 1
+  fi
+}
+for _ in 1 2 3; do
+  startXvfb && break
 done
 if [[ -z $display ]]; then
   echo "with-xvfb: Xvfb did not start:" >&2
