@@ -37,9 +37,9 @@ startXvfb() {
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
   done
-  [[ -n $display ]] || return 1
-  if command -v xdotool >/dev/null &&
-    ! DISPLAY=:$display xdotool getdisplaygeometry >/dev/null 2>&1; then
+  if [[ -z $display ]] || { command -v xdotool >/dev/null &&
+    ! DISPLAY=:$display xdotool getdisplaygeometry >/dev/null 2>&1; }; then
+    # A server that never wrote its number, or that takes no client, is stopped before the next.
     kill "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null
     xvfb=
