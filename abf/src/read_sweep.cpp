@@ -182,23 +182,57 @@ int abfReadChannel(int fileNumber, const AbfHeader* header, int channel, std::ui
     return 1;
 }
 
+namespace {
+
+// The start of a sweep within range; `interval` is the sweep-start interval of an episodic file
+// without a sweep table, asked for once by the caller.
+AbfErrorCode startOf(AbfFile& file, const AbfHeader& h, std::uint32_t sweep, double interval,
+                     std::uint32_t& start) {
+    if (file.synch.count() != 0) {
+        SynchEntry entry;
+        if (!file.synch.get(sweep - 1, 1, &entry)) return kAbfSynchReadError;
+        start = entry.start;
+    } else if (h.operationMode != ModeEpisodic) {
+        start = (sweep - 1) * static_cast<std::uint32_t>(h.samplesPerSweep);
+    } else {
+        start = static_cast<std::uint32_t>(
+            abfTimeToSynchUnits(&h, (sweep - 1) * interval / 1000.0));
+    }
+    return 0;
+}
+
+bool needsInterval(const AbfFile& file, const AbfHeader& h) {
+    return file.synch.count() == 0 && h.operationMode == ModeEpisodic;
+}
+
+}  // namespace
+
 int abfSweepStart(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
                   std::uint32_t* start, AbfErrorCode* error) {
     AbfFile* file = nullptr;
     if (!lookupSweep(fileNumber, sweep, &file, error)) return 0;
     const AbfHeader& h = *header;
+    const double interval = needsInterval(*file, h) ? startInterval(*file, h) : 0.0;
     std::uint32_t result = 0;
-    if (file->synch.count() != 0) {
-        SynchEntry entry;
-        if (!file->synch.get(sweep - 1, 1, &entry)) return failWith(error, kAbfSynchReadError);
-        result = entry.start;
-    } else if (h.operationMode != ModeEpisodic) {
-        result = (sweep - 1) * static_cast<std::uint32_t>(h.samplesPerSweep);
-    } else {
-        const double interval = startInterval(*file, h);
-        result = static_cast<std::uint32_t>(
-            abfTimeToSynchUnits(header, (sweep - 1) * interval / 1000.0));
-    }
+    if (AbfErrorCode code = startOf(*file, h, sweep, interval, result); code != 0)
+        return failWith(error, code);
     if (start != nullptr) *start = result;
+    return 1;
+}
+
+int abfSweepStarts(int fileNumber, const AbfHeader* header, const std::uint32_t* sweeps,
+                   std::uint32_t count, std::uint32_t* starts, AbfErrorCode* error) {
+    AbfFile* file = nullptr;
+    if (!lookupFile(fileNumber, &file, error)) return 0;
+    if (count > 0 && (sweeps == nullptr || starts == nullptr))
+        return failWith(error, kAbfInvalidParameters);
+    const AbfHeader& h = *header;
+    const double interval = needsInterval(*file, h) ? startInterval(*file, h) : 0.0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (sweeps[k] < 1 || sweeps[k] > file->sweepCount)
+            return failWith(error, kAbfSweepOutOfRange);
+        if (AbfErrorCode code = startOf(*file, h, sweeps[k], interval, starts[k]); code != 0)
+            return failWith(error, code);
+    }
     return 1;
 }

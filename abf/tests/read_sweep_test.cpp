@@ -187,7 +187,36 @@ TEST_F(ReadSweep, SweepStarts) {
         std::uint32_t start = 0;
         ASSERT_EQ(abfSweepStart(f.number, &f.header, c.sweep, &start), 1);
         EXPECT_EQ(start, c.start);
+        // Asked together, every sweep's start is the one asked alone.
+        std::vector<std::uint32_t> sweeps;
+        for (std::uint32_t s = f.sweeps; s >= 1; --s) sweeps.push_back(s);
+        std::vector<std::uint32_t> together(sweeps.size());
+        ASSERT_EQ(abfSweepStarts(f.number, &f.header, sweeps.data(),
+                                 static_cast<std::uint32_t>(sweeps.size()), together.data()),
+                  1);
+        for (std::size_t k = 0; k < sweeps.size(); ++k) {
+            ASSERT_EQ(abfSweepStart(f.number, &f.header, sweeps[k], &start), 1);
+            EXPECT_EQ(together[k], start) << "sweep " << sweeps[k];
+        }
     }
+}
+
+TEST_F(ReadSweep, SweepStartsTogetherStopAtTheFirstBadSweep) {
+    OpenedFile f(write(AbfFixture().sweepStartToStart(1.0f).samplesPerSweep(1000).sweeps(3)));
+    ASSERT_EQ(f.ok, 1) << f.error;
+    const std::uint32_t sweeps[] = {2, 4, 1};
+    std::uint32_t starts[] = {7, 7, 7};
+    AbfErrorCode error = 0;
+    EXPECT_EQ(abfSweepStarts(f.number, &f.header, sweeps, 3, starts, &error), 0);
+    EXPECT_EQ(error, kAbfSweepOutOfRange);
+    EXPECT_EQ(starts[0], 10000u);
+    EXPECT_EQ(starts[2], 7u);
+    error = 0;
+    EXPECT_EQ(abfSweepStarts(f.number, &f.header, nullptr, 1, starts, &error), 0);
+    EXPECT_EQ(error, kAbfInvalidParameters);
+    EXPECT_EQ(abfSweepStarts(f.number + 1, &f.header, sweeps, 1, starts, &error), 0);
+    EXPECT_EQ(error, kAbfBadFileIndex);
+    EXPECT_EQ(abfSweepStarts(f.number, &f.header, nullptr, 0, nullptr), 1);
 }
 
 // The interval of a 2048-byte header is kept per file between calls: a header that changed is

@@ -10,6 +10,29 @@
 
 namespace {
 
+// The common pair of int16 files: each mean straight from the two sweeps, without sums.
+int averagePairs(std::vector<OpenSource>& sources,
+                 const std::vector<std::vector<std::uint32_t>>& lists,
+                 const std::vector<std::uint32_t>& starts, MethodOutput& output) {
+    const std::size_t capacity = std::max(sources[0].sweepCapacity(), sources[1].sweepCapacity());
+    std::vector<std::int16_t> a;
+    std::vector<std::int16_t> b;
+    if (!output.allocate(a, capacity) || !output.allocate(b, capacity)) return 0;
+
+    ProgressScope progress(static_cast<std::int64_t>(lists[0].size()), output.name());
+    for (std::size_t k = 0; k < lists[0].size(); ++k) {
+        std::uint32_t n = 0;
+        if (!readSweep(sources[0], lists[0][k], a.data(), n)) return 0;
+        if (!readSweep(sources[1], lists[1][k], b.data(), n)) return 0;
+        // A shorter first sweep is followed by zeros in its buffer, which add nothing, as in
+        // the sums of more files; the output sweep has the second sweep's length.
+        for (std::size_t j = 0; j < n; ++j) a[j] = meanOfPair(a[j], b[j]);
+        if (!output.append(a.data(), starts[k], n)) return 0;
+        progress.advance();
+    }
+    return 1;
+}
+
 template <typename Sample>
 int averageSweeps(std::vector<OpenSource>& sources,
                   const std::vector<std::vector<std::uint32_t>>& lists,
@@ -20,16 +43,26 @@ int averageSweeps(std::vector<OpenSource>& sources,
     std::vector<SumOf<Sample>> sums;
     if (!output.allocate(samples, capacity) || !output.allocate(sums, capacity)) return 0;
 
-    OpenSource& first = sources.front();
-    auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
     const int count = static_cast<int>(sources.size());
     ProgressScope progress(static_cast<std::int64_t>(lists[0].size()), output.name());
     for (std::size_t k = 0; k < lists[0].size(); ++k) {
-        std::fill(sums.begin(), sums.end(), SumOf<Sample>{});
+        // sums hold every source read so far up to `summed`; a longer sweep later adds to zeros.
+        std::uint32_t n = 0;
+        std::uint32_t summed = 0;
         for (std::size_t i = 0; i < sources.size(); ++i) {
             if (!readSweep(sources[i], lists[i][k], samples.data(), n)) return 0;
+            if (i == 0) {
+                startSums<Sample>(sums, samples, n);
+                summed = n;
+                continue;
+            }
+            if (n > summed) {
+                std::fill(sums.begin() + summed, sums.begin() + n, SumOf<Sample>{});
+                summed = n;
+            }
             addInto<Sample>(sums, samples, n);
         }
+        // The output sweep has the length of the last source's.
         meanInto<Sample>(samples, sums, n, count);
         if (!output.append(samples.data(), starts[k], n)) return 0;
         progress.advance();
@@ -57,8 +90,9 @@ int averageFiles(std::span<SourceFile> records, WindowHandle owner, std::string_
 
     const AbfHeader& first = sources[0].header;
     if (!output.create(first)) return kMethodStopped;
-    int done = first.dataFormat == 0 ? averageSweeps<std::int16_t>(sources, lists, starts, output)
-                                     : averageSweeps<float>(sources, lists, starts, output);
+    int done = first.dataFormat != 0 ? averageSweeps<float>(sources, lists, starts, output)
+               : sources.size() == 2   ? averagePairs(sources, lists, starts, output)
+                                       : averageSweeps<std::int16_t>(sources, lists, starts, output);
     if (!done) return kMethodStopped;
 
     output.annotate(joinSourceNames(records));

@@ -77,9 +77,10 @@ int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::str
             return kMethodRefused;
         }
         lists.push_back(selectedSweeps(sources[i]));
-        for (std::uint32_t s : lists.back()) {
-            std::uint32_t unshifted = 0;
-            if (!sweepStart(sources[i], s, unshifted)) return kMethodStopped;
+        std::vector<std::uint32_t> unshiftedStarts;
+        if (!sweepStarts(sources[i], lists.back(), unshiftedStarts)) return kMethodStopped;
+        starts.reserve(starts.size() + unshiftedStarts.size());
+        for (std::uint32_t unshifted : unshiftedStarts) {
             std::int64_t start = std::int64_t{unshifted} + shifts[i];
             if (!fitsSynchTime(start)) {
                 reportTimeTooFar(sources[i].path());

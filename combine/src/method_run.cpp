@@ -142,20 +142,13 @@ int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buff
     return 1;
 }
 
-int sweepStart(OpenSource& source, std::uint32_t sweep, std::uint32_t& start) {
-    start = 0;
-    AbfErrorCode code = 0;
-    if (!abfSweepStart(source.file.get(), &source.header, sweep, &start, &code))
-        return reportAbfError(source.path(), code);
-    return 1;
-}
-
 int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
                 std::vector<std::uint32_t>& starts) {
-    starts.clear();
-    for (std::uint32_t s : sweeps) {
-        if (!sweepStart(source, s, starts.emplace_back())) return 0;
-    }
+    starts.assign(sweeps.size(), 0);
+    AbfErrorCode code = 0;
+    if (!abfSweepStarts(source.file.get(), &source.header, sweeps.data(),
+                        static_cast<std::uint32_t>(sweeps.size()), starts.data(), &code))
+        return reportAbfError(source.path(), code);
     return 1;
 }
 

@@ -38,6 +38,23 @@ void addInto(std::span<SumOf<Sample>> sums, std::span<const Sample> samples, std
     for (std::size_t j = 0; j < n; ++j) sums[j] += samples[j];
 }
 
+// sums[j] = samples[j] for the first n samples, as adding them to zero sums would give (a float
+// -0 becomes +0).
+template <typename Sample>
+void startSums(std::span<SumOf<Sample>> sums, std::span<const Sample> samples, std::size_t n) {
+    for (std::size_t j = 0; j < n; ++j) sums[j] = SumOf<Sample>{} + samples[j];
+}
+
+// The int16 mean of two samples, truncated toward zero, in 16-bit arithmetic so that the loop
+// vectorises: the floor of the mean without overflow, plus one when the sum is odd and negative.
+inline std::int16_t meanOfPair(std::int16_t a, std::int16_t b) {
+    const auto x = static_cast<std::uint16_t>(a ^ b);
+    const auto floor =
+        static_cast<std::int16_t>((a & b) + static_cast<std::int16_t>(static_cast<std::int16_t>(x) >> 1));
+    const auto negative = static_cast<std::uint16_t>(static_cast<std::uint16_t>(floor) >> 15);
+    return static_cast<std::int16_t>(floor + (negative & x & 1u));
+}
+
 // Integer means truncate toward zero (-7 / 2 is -3), as C++ division does.
 template <typename Sample>
 void meanInto(std::span<Sample> means, std::span<const SumOf<Sample>> sums, std::size_t n,

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "combine/methods.h"
@@ -38,6 +40,53 @@ TEST(MeanInto, Int16MeansOfEveryPairSumTruncateTowardZero) {
         meanInto<std::int16_t>(means, sums, sums.size(), count);
         for (std::size_t j = 0; j < sums.size(); ++j)
             ASSERT_EQ(means[j], static_cast<std::int16_t>(sums[j] / count)) << sums[j];
+    }
+}
+
+// A shorter sweep adds nothing beyond its end; the output sweep is as long as the last file's.
+TEST_F(AverageFiles, LastSweepsOfDifferentLengths) {
+    const auto file = [](std::vector<std::int16_t> lastSweep) {
+        std::vector<std::int16_t> all = {10, 20, 30, 40};
+        all.insert(all.end(), lastSweep.begin(), lastSweep.end());
+        return AbfFixture().samplesPerSweep(4).sweeps(2).samples(all);
+    };
+    const struct {
+        std::vector<std::vector<std::int16_t>> lastSweeps;
+        std::vector<std::int16_t> mean;
+    } cases[] = {
+        {{{1, -3}, {3, -4, 5}}, {2, -3, 2}},
+        {{{3, -4, 5}, {1, -3}}, {2, -3}},
+        {{{1, -3}, {3, -4, 5}, {7}}, {3}},
+        {{{7}, {1, -3}, {3, -4, 5}}, {3, -2, 1}},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const std::string prefix = "case" + std::to_string(++number);
+        SCOPED_TRACE(prefix);
+        clearSources();
+        for (std::size_t i = 0; i < c.lastSweeps.size(); ++i)
+            addSource(prefix + "-" + std::to_string(i) + ".abf", file(c.lastSweeps[i]), "2");
+        EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
+        EXPECT_EQ(readWritten(path(prefix + "-0-averaged.abf")).sweeps16, Sweeps16{c.mean});
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
+// The pair mean in 16-bit arithmetic against the division of the 32-bit sum: every first sample
+// with second samples at the ends of the range, around zero, around the first, and scattered.
+TEST(MeanOfPair, EqualsTheTruncatedMeanOfTheSum) {
+    std::uint32_t scatter = 12345;
+    for (std::int32_t a = -32768; a <= 32767; ++a) {
+        std::vector<std::int32_t> seconds = {-32768, -32767, -2, -1, 0, 1, 2, 32766, 32767};
+        for (std::int32_t d = -3; d <= 3; ++d) seconds.push_back(std::clamp(a + d, -32768, 32767));
+        for (int r = 0; r < 16; ++r) {
+            scatter = scatter * 1664525u + 1013904223u;
+            seconds.push_back(static_cast<std::int16_t>(scatter >> 16));
+        }
+        for (std::int32_t b : seconds) {
+            const auto mean = meanOfPair(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b));
+            ASSERT_EQ(mean, static_cast<std::int16_t>((a + b) / 2)) << a << " " << b;
+        }
     }
 }
 

@@ -62,6 +62,8 @@ class MethodTest : public testing::Test {
     SourceFile& addSource(const std::string& name, const AbfFixture& fixture,
                           const char* sweepList = nullptr);
     std::span<SourceFile> sources() { return sources_; }
+    // Starts a new selection; the files stay, and are still checked unchanged at the end.
+    void clearSources() { sources_.clear(); }
     // Takes the file's present bytes as the ones it must keep.
     void rememberSource(const std::string& name);
     std::string path(const std::string& name) const { return dir_.file(name); }

@@ -152,6 +152,11 @@ int abfReadChannel(int fileNumber, const AbfHeader* header, int channel, std::ui
 // The start of a sweep in synch-time units.
 int abfSweepStart(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
                   std::uint32_t* start, AbfErrorCode* error = nullptr);
+// The starts of sweeps[0 .. count-1] into starts[0 .. count-1], each as abfSweepStart gives it,
+// the file's timing worked out once. At the first sweep that fails, its code; the starts before
+// it are filled in.
+int abfSweepStarts(int fileNumber, const AbfHeader* header, const std::uint32_t* sweeps,
+                   std::uint32_t count, std::uint32_t* starts, AbfErrorCode* error = nullptr);
 
 // The length of a sweep (all channels counted) as abfReadSweep reports it, and with the same
 // errors, without reading its samples.
