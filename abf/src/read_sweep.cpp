@@ -41,6 +41,29 @@ void copyStrided(const unsigned char* from, void* buffer, std::uint32_t count,
     }
 }
 
+// The same with the channel count known when compiled: the compiler turns it into shuffles of
+// whole registers.
+template <typename Sample, std::uint32_t Channels>
+void copyStrided(const unsigned char* from, void* buffer, std::uint32_t count) {
+    auto* to = static_cast<unsigned char*>(buffer);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        Sample value;
+        std::memcpy(&value, from + std::size_t{k} * Channels * sizeof(Sample), sizeof value);
+        std::memcpy(to + std::size_t{k} * sizeof value, &value, sizeof value);
+    }
+}
+
+template <typename Sample>
+void copyChannel(const unsigned char* from, void* buffer, std::uint32_t count,
+                 std::uint32_t channels) {
+    switch (channels) {
+        case 2: return copyStrided<Sample, 2>(from, buffer, count);
+        case 3: return copyStrided<Sample, 3>(from, buffer, count);
+        case 4: return copyStrided<Sample, 4>(from, buffer, count);
+        default: return copyStrided<Sample>(from, buffer, count, channels);
+    }
+}
+
 // The sweep-start interval, kept per file while the caller's header stays the same. An extended
 // header is read in place, so only an older one is worth keeping the answer for.
 double startInterval(AbfFile& file, const AbfHeader& h) {
@@ -174,9 +197,9 @@ int abfReadChannel(int fileNumber, const AbfHeader* header, int channel, std::ui
     const unsigned char* from =
         file->channelBuffer.data() + std::size_t{static_cast<std::uint32_t>(position)} * size;
     if (size == sizeof(std::uint16_t)) {
-        copyStrided<std::uint16_t>(from, buffer, count, channels);
+        copyChannel<std::uint16_t>(from, buffer, count, channels);
     } else {
-        copyStrided<std::uint32_t>(from, buffer, count, channels);
+        copyChannel<std::uint32_t>(from, buffer, count, channels);
     }
     if (sampleCount != nullptr) *sampleCount = count;
     return 1;

@@ -109,6 +109,42 @@ TEST_F(ReadSweep, ChannelsAreTakenFromTheirPlaceInEachScan) {
     }
 }
 
+// Every channel count up to one past those with a loop of their own, both sample types, sweeps
+// long enough for whole registers plus a tail.
+TEST_F(ReadSweep, EveryChannelOfEveryScanWidth) {
+    for (std::uint32_t channels = 2; channels <= 5; ++channels) {
+        for (bool floats : {false, true}) {
+            SCOPED_TRACE(testing::Message() << channels << " channels, float " << floats);
+            const std::uint32_t perChannel = 37;
+            AbfFixture fixture = AbfFixture()
+                                     .channels(static_cast<int>(channels))
+                                     .samplesPerSweep(static_cast<int>(channels * perChannel))
+                                     .sweeps(2);
+            if (floats) fixture.floatData();
+            OpenedFile f(write(fixture));
+            ASSERT_EQ(f.ok, 1) << f.error;
+            for (std::uint32_t channel = 0; channel < channels; ++channel) {
+                std::vector<std::int16_t> words(perChannel);
+                std::vector<float> values(perChannel);
+                std::uint32_t count = 0;
+                void* buffer = floats ? static_cast<void*>(values.data()) : words.data();
+                ASSERT_EQ(abfReadChannel(f.number, &f.header, static_cast<int>(channel), 2, buffer,
+                                         &count),
+                          1);
+                ASSERT_EQ(count, perChannel);
+                for (std::uint32_t k = 0; k < perChannel; ++k) {
+                    const std::size_t at = channels * perChannel + channel + channels * k;
+                    if (floats) {
+                        ASSERT_EQ(values[k], rampFloatSample(at)) << k;
+                    } else {
+                        ASSERT_EQ(words[k], rampSample(at)) << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ReadSweep, ChannelsOfOneSweepReadTheDiskOnce) {
     OpenedFile f(write(AbfFixture().channels(3).samplesPerSweep(30).sweeps(6)));
     ASSERT_EQ(f.ok, 1);

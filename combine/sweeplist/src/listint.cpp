@@ -70,6 +70,9 @@ class ListBuilder {
     void drop(uint32_t value) { std::erase(values_, value); }
 
     bool addRange(uint32_t p, uint32_t v) {
+        // Room for the whole range at once: long ranges are the common list.
+        const uint64_t count = (v > p ? uint64_t{v} - p : uint64_t{p} - v) / stride_;
+        values_.reserve(static_cast<size_t>(std::min<uint64_t>(values_.size() + count, kMaxValues)));
         if (v > p) {
             for (uint64_t x = uint64_t{p} + stride_; x <= v; x += stride_)
                 if (!add(static_cast<uint32_t>(x))) return false;
