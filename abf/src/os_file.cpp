@@ -367,13 +367,13 @@ int OsFile::truncate() {
 
 namespace {
 
-// Kept in the processor's cache: larger windows made reads dearer, not cheaper.
-constexpr std::size_t kReadAheadBytes = std::size_t{128} << 10;
+// Kept in the processor's cache with a source's and an output's buffers beside it: windows of
+// a megabyte made reads dearer. Under a hypervisor a system call costs microseconds, so pieces of
+// 50 KB read on their own cost more than copying them once more from a window.
+constexpr std::size_t kReadAheadBytes = std::size_t{256} << 10;
 // Larger reads go straight to the caller: a system call costs less than copying them twice.
-constexpr std::size_t kDirectReadBytes = std::size_t{32} << 10;
-// Records this large are written straight from the caller: gathering them saves few system calls
-// and costs a copy of every byte.
-constexpr std::size_t kDirectAppendBytes = std::size_t{32} << 10;
+constexpr std::size_t kDirectReadBytes = std::size_t{128} << 10;
+constexpr std::size_t kDirectAppendBytes = std::size_t{128} << 10;
 
 }  // namespace
 

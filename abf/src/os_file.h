@@ -17,7 +17,7 @@
 //   flushAppends (called by every other operation first, and by close). Every record counts as
 //   one write for the fault seam, as if written on its own, and a failed flush keeps the records
 //   that reached the file whole, cuts back any partial one and keeps the rest pending, so the file
-//   plus the pending records always hold every record appended. Records of 32 KiB and more are
+//   plus the pending records always hold every record appended. Records of 128 KiB and more are
 //   written at once, after the pending ones: gathering them would only add a copy.
 
 #include <cstddef>

@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::int32_t kWrittenDataSectionBlock = kHeaderSize / kBlockSize;  // 12
 // Small enough to stay in the processor's cache between the copy in and the write: a buffer of
-// a megabyte made every write several times dearer than the same bytes in 128 KiB.
-constexpr std::size_t kWriteBehindBytes = std::size_t{128} << 10;
+// a megabyte made every write several times dearer than the same bytes in 256 KiB.
+constexpr std::size_t kWriteBehindBytes = std::size_t{256} << 10;
 
 // Gives up a file that could not be started: its number, and the half-made file on disk.
 int abandon(int number, AbfFile& file, int* fileNumber, AbfErrorCode* error, AbfErrorCode code) {

@@ -21,11 +21,11 @@ using testsupport::AbfFixture;
 using testsupport::rampSample;
 using writetest::newHeader;
 
-// Sweeps below 32 KiB are gathered in the 128 KiB buffer: 8 of 8000 samples fill it and the
-// 9th append writes them. Sweeps of 32 KiB and more are written at once, after any gathered.
+// Sweeps below 128 KiB are gathered in the 256 KiB buffer: 16 of 8000 samples fill it and the
+// 17th append writes them. Sweeps of 128 KiB and more are written at once, after any gathered.
 constexpr std::int32_t kShortSweep = 8000;
 constexpr std::int32_t kLongSweep = 200000;
-constexpr std::uint32_t kFullBuffer = 8;
+constexpr std::uint32_t kFullBuffer = 16;
 
 std::vector<std::int16_t> sweepSamples(int sweep, std::int32_t length) {
     std::vector<std::int16_t> s(static_cast<std::size_t>(length));
@@ -116,7 +116,7 @@ TEST_F(IoBuffers, AFailedFlushAtCommitCanBeRetried) {
     AbfHeader h = newHeader(ModeEpisodic, 0, 1, kLongSweep);
     int number = -1;
     ASSERT_EQ(abfOpenForWriting(path.c_str(), &number, BufferedWrites, &h, nullptr), 1);
-    // The 9th append writes the 8 that filled the buffer; two stay gathered.
+    // The 17th append writes the 16 that filled the buffer; two stay gathered.
     const int appended = kFullBuffer + 2;
     for (int s = 0; s < appended; ++s) ASSERT_EQ(appendOne(number, h, s, kShortSweep, nullptr), 1);
     const auto beforeCommit = testsupport::readFileBytes(path);
