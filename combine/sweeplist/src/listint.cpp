@@ -69,17 +69,17 @@ class ListBuilder {
 
     void drop(uint32_t value) { std::erase(values_, value); }
 
+    // The values after p up to v (or down to it) in steps of the stride, written in one go: long
+    // ranges are the common list.
     bool addRange(uint32_t p, uint32_t v) {
-        // Room for the whole range at once: long ranges are the common list.
-        const uint64_t count = (v > p ? uint64_t{v} - p : uint64_t{p} - v) / stride_;
-        values_.reserve(static_cast<size_t>(std::min<uint64_t>(values_.size() + count, kMaxValues)));
-        if (v > p) {
-            for (uint64_t x = uint64_t{p} + stride_; x <= v; x += stride_)
-                if (!add(static_cast<uint32_t>(x))) return false;
-        } else {
-            for (int64_t x = int64_t{p} - stride_; x >= int64_t{v}; x -= stride_)
-                if (!add(static_cast<uint32_t>(x))) return false;
-        }
+        const bool up = v > p;
+        const uint64_t count = (up ? uint64_t{v} - p : uint64_t{p} - v) / stride_;
+        if (count > kMaxValues - values_.size()) return false;
+        const size_t at = values_.size();
+        values_.resize(at + static_cast<size_t>(count));
+        uint32_t* out = values_.data() + at;
+        for (uint64_t k = 1; k <= count; ++k)
+            out[k - 1] = static_cast<uint32_t>(up ? p + k * stride_ : p - k * stride_);
         return true;
     }
 
