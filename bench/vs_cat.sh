@@ -3,7 +3,8 @@
 # many short ones. Usage: bench/vs_cat.sh [--keep] [DIRECTORY]
 #   DIRECTORY  where the source files are written once (default $TMPDIR/sweepmix-vs-cat)
 #   --keep     leave the source files there (about 3.5 GiB) for the next run
-# Environment: BUILD (default build-rel, a Release build with -DSWEEPMIX_BENCH=ON), REPS (default 5).
+# Environment: BUILD (default build-rel, a Release build with -DSWEEPMIX_BENCH=ON), REPS (default 5;
+# five times as many for the short runs of the few and tiny files).
 # Prints median wall times, their ratio and the method's peak RSS; the last line is the worst ratio.
 # Each command is timed bare (bash's clock, no wrapper process); the peak RSS comes from one more
 # run of the method under /usr/bin/time. `copy_s` is the same bytes read and written through user
@@ -50,8 +51,12 @@ run() {
   while [[ $1 != -- ]]; do sources+=("$1"); shift; done
   shift
   local tb=() tc=() td=()
-  for ((r = 0; r < reps; r++)); do
+  # Runs of a few milliseconds vary more between runs: five times as many of them.
+  local n=$reps
+  [[ $shape == few || $shape == tiny ]] && n=$((reps * 5))
+  for ((r = 0; r < n; r++)); do
     local t0 t1
+    rm -f "$dir/$output"
     t0=${EPOCHREALTIME/./}
     "$batch" "$@" --force >/dev/null
     t1=${EPOCHREALTIME/./}
