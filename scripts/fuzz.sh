@@ -44,6 +44,8 @@ shm=/dev/shm
 [[ -d $shm && -w $shm ]] || shm=${TMPDIR:-/tmp}
 tmp=$(mktemp -d "$shm/sweepmix-fuzz.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
+# Findings of earlier runs stay in the findings folders; only this run's are counted.
+touch "$tmp/started"
 
 run_target() {
   local target=$1 corpus=$build/corpus/$1 findings=$build/findings/$1
@@ -77,7 +79,7 @@ for target in "${targets[@]}"; do
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   # libFuzzer also keeps inputs that ran slowly (slow-unit-*), which a loaded machine makes of
   # any input; crashes, leaks, timeouts and memory overruns are the findings.
-  found=$(find "$findings" -type f ! -name 'slow-unit-*' | wc -l)
+  found=$(find "$findings" -type f ! -name 'slow-unit-*' -newer "$tmp/started" | wc -l)
   printf '%-10s %12s %8s %8s %s\n' "$target" "${runs:-?}" "${rate:-?}" "${cov:-?}" "$found"
   if [[ $status -ne 0 || $found -ne 0 ]]; then
     failed=1
