@@ -107,16 +107,29 @@ AbfErrorCode locateSweep(const AbfHeader& h, AbfFile& file, std::uint32_t sweep,
     return 0;
 }
 
-int abfSweepLength(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
-                   std::uint32_t* length, AbfErrorCode* error) {
-    AbfFile* file = nullptr;
-    if (!lookupSweep(fileNumber, sweep, &file, error)) return 0;
+namespace {
+
+// The open file, and the place of a sweep that fits a buffer of samplesPerSweep samples (a longer
+// one can only come from a damaged table).
+int placeSweep(int fileNumber, const AbfHeader* header, std::uint32_t sweep, AbfFile** file,
+               SweepPlace& place, AbfErrorCode* error) {
+    if (!lookupSweep(fileNumber, sweep, file, error)) return 0;
     const AbfHeader& h = *header;
-    SweepPlace place;
-    if (AbfErrorCode code = locateSweep(h, *file, sweep, place); code != 0)
+    if (AbfErrorCode code = locateSweep(h, **file, sweep, place); code != 0)
         return failWith(error, code);
     const auto perSweep = static_cast<std::uint32_t>(std::max<std::int32_t>(h.samplesPerSweep, 0));
     if (place.length > perSweep) return failWith(error, kAbfCorruptSynch);
+    return 1;
+}
+
+}  // namespace
+
+int abfSweepLength(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
+                   std::uint32_t* length, AbfErrorCode* error) {
+    AbfFile* file = nullptr;
+    SweepPlace place;
+    if (!placeSweep(fileNumber, header, sweep, &file, place, error)) return 0;
+    const AbfHeader& h = *header;
     // A sweep reaching past the end of the file would fail to read.
     const std::int64_t end = dataStart(h) + static_cast<std::int64_t>(place.offset) +
                              static_cast<std::int64_t>(std::uint64_t{place.length} * sampleSize(h));
@@ -131,16 +144,11 @@ int abfSweepLength(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
 int abfReadSweep(int fileNumber, const AbfHeader* header, std::uint32_t sweep, void* buffer,
                  std::uint32_t* sampleCount, AbfErrorCode* error) {
     AbfFile* file = nullptr;
-    if (!lookupSweep(fileNumber, sweep, &file, error)) return 0;
-    const AbfHeader& h = *header;
     SweepPlace place;
-    if (AbfErrorCode code = locateSweep(h, *file, sweep, place); code != 0)
-        return failWith(error, code);
-
-    // The buffer holds samplesPerSweep samples; a longer sweep can only come from a damaged table.
-    const auto perSweep = static_cast<std::uint32_t>(std::max<std::int32_t>(h.samplesPerSweep, 0));
-    if (place.length > perSweep) return failWith(error, kAbfCorruptSynch);
+    if (!placeSweep(fileNumber, header, sweep, &file, place, error)) return 0;
+    const AbfHeader& h = *header;
     if (sampleCount != nullptr) *sampleCount = place.length;
+    const auto perSweep = static_cast<std::uint32_t>(std::max<std::int32_t>(h.samplesPerSweep, 0));
 
     const std::size_t size = sampleSize(h);
     const std::size_t bytes = std::size_t{place.length} * size;

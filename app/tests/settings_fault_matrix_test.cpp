@@ -1,5 +1,4 @@
 // Every step of writing the settings file made to fail in turn: the old file stays as it was.
-#include <dirent.h>
 
 #include <cstring>
 #include <functional>
@@ -11,17 +10,9 @@
 #include "app/settings.h"
 #include "platform/file_faults.h"
 #include "shell_fixture.h"
+#include "testsupport/scratch.h"
 
 namespace {
-
-int openDescriptors() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (::readdir(dir) != nullptr) ++count;
-        ::closedir(dir);
-    }
-    return count;
-}
 
 struct Fault {
     const char* name;
@@ -86,7 +77,7 @@ TEST_F(SettingsFaults, AFailedWriteLeavesTheOldSettingsWhole) {
                 SCOPED_TRACE(std::string(write.name) + ", step " + std::to_string(n + 1) + " of " +
                              std::to_string(steps) + ", " + f.name);
                 restore();
-                const int descriptors = openDescriptors();
+                const int descriptors = testsupport::openDescriptors();
                 fault.fail(n, f.bytesBeforeFailure, f.kind);
                 const bool reported = write.run();
                 ASSERT_NE(firstFailedFileStep(), FileStepNone);
@@ -104,7 +95,7 @@ TEST_F(SettingsFaults, AFailedWriteLeavesTheOldSettingsWhole) {
                 } else {
                     EXPECT_TRUE(testsupport::regularFilesIn(directory).empty());
                 }
-                EXPECT_EQ(openDescriptors(), descriptors);
+                EXPECT_EQ(testsupport::openDescriptors(), descriptors);
             }
         }
         restore();

@@ -3,7 +3,6 @@
 // file with the library's text, the output is kept as far as written (or absent when its
 // provisional header failed) and opens again or is refused with a code, the sources stay as they
 // were, and no temporary file, file number or descriptor is left over.
-#include <dirent.h>
 
 #include <cstdio>
 #include <functional>
@@ -11,6 +10,7 @@
 #include "abf/io_faults.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
+#include "testsupport/scratch.h"
 
 namespace methodtest {
 namespace {
@@ -19,15 +19,6 @@ using Method = std::function<int(std::span<SourceFile>)>;
 
 // The library's messages are shown cut to 79 characters.
 std::string shown79(const std::string& text) { return text.substr(0, 79); }
-
-int openDescriptors() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (::readdir(dir) != nullptr) ++count;
-        ::closedir(dir);
-    }
-    return count;
-}
 
 // Whether the text is the library's message for some code about the file.
 bool isLibraryMessage(const std::string& text, const std::string& file) {
@@ -101,7 +92,7 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
                      " on '" + pathPart + "'");
         std::remove(path("a-out.abf").c_str());
         const auto tempBefore = testsupport::regularFilesIn(testsupport::tempDirectory());
-        const int descriptors = openDescriptors();
+        const int descriptors = testsupport::openDescriptors();
         const std::size_t shown = ui_.messages().size();
         {
             ScopedIoFault fault;
@@ -159,7 +150,7 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
 
         EXPECT_EQ(testsupport::regularFilesIn(testsupport::tempDirectory()), tempBefore)
             << "temporary file left behind";
-        EXPECT_EQ(openDescriptors(), descriptors) << "descriptor leaked";
+        EXPECT_EQ(testsupport::openDescriptors(), descriptors) << "descriptor leaked";
         int number = -1;
         AbfHeader header{};
         std::uint32_t perChannel = 0;

@@ -4,7 +4,6 @@
 // Input: the file's bytes, as they are. Each input is opened three ways: whole header only,
 // default pseudo-sweeps, and other pseudo-sweeps with overlapping event sweeps kept.
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "check.h"
 #include "fuzz/targets.h"
 #include "memory_file.h"
+#include "testsupport/scratch.h"
 
 namespace {
 
@@ -26,15 +26,6 @@ constexpr std::uint32_t kMaxSweepsRead = 4096;
 constexpr std::uint32_t kMaxTagsRead = 4096;
 // A pseudo-sweep length other than the default, within what a caller may ask for.
 constexpr std::uint32_t kOtherPseudoSweep = 1000;
-
-int openDescriptors() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (::readdir(dir) != nullptr) ++count;
-        ::closedir(dir);
-    }
-    return count;
-}
 
 bool knownCode(AbfErrorCode code) {
     char text[256];
@@ -130,7 +121,7 @@ void openAndRead(const std::string& path, std::uint32_t flags, std::uint32_t max
 }  // namespace
 
 void fuzzAbfRead(const std::uint8_t* data, std::size_t size) {
-    const int descriptors = openDescriptors();
+    const int descriptors = testsupport::openDescriptors();
     {
         const std::vector<std::uint8_t> bytes(data, data + size);
         MemoryFile source(bytes);
@@ -143,5 +134,5 @@ void fuzzAbfRead(const std::uint8_t* data, std::size_t size) {
         // A source is only ever read.
         FUZZ_CHECK(source.bytes() == bytes);
     }
-    FUZZ_CHECK(openDescriptors() == descriptors);
+    FUZZ_CHECK(testsupport::openDescriptors() == descriptors);
 }

@@ -5,7 +5,6 @@
 //
 // Input: the source file's bytes, as they are.
 
-#include <dirent.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,15 +26,6 @@ namespace {
 // in full, which is slow and large (reported), so such inputs are left out here.
 constexpr std::int32_t kMaxSweeps = 4096;
 constexpr std::int32_t kMaxSamplesPerSweep = 1 << 20;
-
-int openDescriptors() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (::readdir(dir) != nullptr) ++count;
-        ::closedir(dir);
-    }
-    return count;
-}
 
 void resetLists(std::vector<SourceFile>& sources) {
     for (SourceFile& source : sources)
@@ -62,7 +52,7 @@ void removeAll(const std::vector<std::string>& paths) {
 }  // namespace
 
 void fuzzCombine(const std::uint8_t* data, std::size_t size) {
-    const int descriptors = openDescriptors();
+    const int descriptors = testsupport::openDescriptors();
     {
         HeadlessPlatform ui;
         ui.setFailureHandler([](const std::string&) {});  // unscripted questions get no answer
@@ -127,5 +117,5 @@ void fuzzCombine(const std::uint8_t* data, std::size_t size) {
         }
         for (int number : numbers) abfCloseFile(number);
     }
-    FUZZ_CHECK(openDescriptors() == descriptors);
+    FUZZ_CHECK(testsupport::openDescriptors() == descriptors);
 }

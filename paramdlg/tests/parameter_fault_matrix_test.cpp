@@ -1,5 +1,4 @@
 // Every step of saving a parameter file made to fail in turn: the old file stays as it was.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,15 +17,6 @@
 namespace {
 
 using testsupport::ScratchDir;
-
-int openDescriptors() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (::readdir(dir) != nullptr) ++count;
-        ::closedir(dir);
-    }
-    return count;
-}
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -106,7 +96,7 @@ TEST(ParameterFileFaults, AFailedSaveLeavesTheOldFileWhole) {
                                  std::to_string(n + 1) + " of " + std::to_string(steps) + ", " +
                                  f.name);
                     restore();
-                    const int descriptors = openDescriptors();
+                    const int descriptors = testsupport::openDescriptors();
                     const std::size_t messages = platform.messages().size();
                     fault.fail(n, f.bytesBeforeFailure, f.kind);
                     const bool reported = save.run();
@@ -125,7 +115,7 @@ TEST(ParameterFileFaults, AFailedSaveLeavesTheOldFileWhole) {
                     } else {
                         EXPECT_TRUE(testsupport::regularFilesIn(dir.path()).empty());
                     }
-                    EXPECT_EQ(openDescriptors(), descriptors);
+                    EXPECT_EQ(testsupport::openDescriptors(), descriptors);
                 }
             }
             // The same save without a fault still writes what it wrote before.

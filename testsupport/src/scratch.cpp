@@ -1,5 +1,7 @@
 #include "testsupport/scratch.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,15 @@ std::vector<std::string> regularFilesIn(const std::string& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+int openDescriptors() {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (::readdir(dir) != nullptr) ++count;
+        ::closedir(dir);
+    }
+    return count;
 }
 
 std::vector<std::uint8_t> readFileBytes(const std::string& path) {

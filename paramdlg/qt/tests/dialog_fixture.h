@@ -23,19 +23,17 @@ struct TestValues {
     char suffix[16] = "-avg";
 };
 
-// Item indexes of the table.
-enum TestItem {
-    ItemCount,
-    ItemGain,
-    ItemScale,
-    ItemSweeps,
-    ItemPlain,
-    ItemMode,
-    ItemFlag,
-    ItemToggle,
-    ItemSuffix,
-    kTestItems
-};
+// Item indexes of the table: plain numbers, added to control ids.
+constexpr int ItemCount = 0;
+constexpr int ItemGain = 1;
+constexpr int ItemScale = 2;
+constexpr int ItemSweeps = 3;
+constexpr int ItemPlain = 4;
+constexpr int ItemMode = 5;
+constexpr int ItemFlag = 6;
+constexpr int ItemToggle = 7;
+constexpr int ItemSuffix = 8;
+constexpr int kTestItems = 9;
 
 class DialogTest : public testing::Test {
   protected:

@@ -16,6 +16,9 @@ std::string tempDirectory();
 // Names of the regular files (not directories) directly inside `dir`, sorted.
 std::vector<std::string> regularFilesIn(const std::string& dir);
 
+// Entries of /proc/self/fd: compared before and after a run, a descriptor the run leaked.
+int openDescriptors();
+
 std::vector<std::uint8_t> readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void writeFileBytes(const std::string& path, const ByteImage& image);
