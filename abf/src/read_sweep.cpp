@@ -57,10 +57,14 @@ template <typename Sample>
 void copyChannel(const unsigned char* from, void* buffer, std::uint32_t count,
                  std::uint32_t channels) {
     switch (channels) {
-        case 2: return copyStrided<Sample, 2>(from, buffer, count);
-        case 3: return copyStrided<Sample, 3>(from, buffer, count);
-        case 4: return copyStrided<Sample, 4>(from, buffer, count);
-        default: return copyStrided<Sample>(from, buffer, count, channels);
+        case 2:
+            return copyStrided<Sample, 2>(from, buffer, count);
+        case 3:
+            return copyStrided<Sample, 3>(from, buffer, count);
+        case 4:
+            return copyStrided<Sample, 4>(from, buffer, count);
+        default:
+            return copyStrided<Sample>(from, buffer, count, channels);
     }
 }
 
@@ -226,8 +230,8 @@ AbfErrorCode startOf(AbfFile& file, const AbfHeader& h, std::uint32_t sweep, dou
     } else if (h.operationMode != ModeEpisodic) {
         start = (sweep - 1) * static_cast<std::uint32_t>(h.samplesPerSweep);
     } else {
-        start = static_cast<std::uint32_t>(
-            abfTimeToSynchUnits(&h, (sweep - 1) * interval / 1000.0));
+        start =
+            static_cast<std::uint32_t>(abfTimeToSynchUnits(&h, (sweep - 1) * interval / 1000.0));
     }
     return 0;
 }

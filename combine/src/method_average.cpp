@@ -91,8 +91,8 @@ int averageFiles(std::span<SourceFile> records, WindowHandle owner, std::string_
     const AbfHeader& first = sources[0].header;
     if (!output.create(first)) return kMethodStopped;
     int done = first.dataFormat != 0 ? averageSweeps<float>(sources, lists, starts, output)
-               : sources.size() == 2   ? averagePairs(sources, lists, starts, output)
-                                       : averageSweeps<std::int16_t>(sources, lists, starts, output);
+               : sources.size() == 2 ? averagePairs(sources, lists, starts, output)
+                                     : averageSweeps<std::int16_t>(sources, lists, starts, output);
     if (!done) return kMethodStopped;
 
     output.annotate(joinSourceNames(records));

@@ -49,8 +49,8 @@ void startSums(std::span<SumOf<Sample>> sums, std::span<const Sample> samples, s
 // vectorises: the floor of the mean without overflow, plus one when the sum is odd and negative.
 inline std::int16_t meanOfPair(std::int16_t a, std::int16_t b) {
     const auto x = static_cast<std::uint16_t>(a ^ b);
-    const auto floor =
-        static_cast<std::int16_t>((a & b) + static_cast<std::int16_t>(static_cast<std::int16_t>(x) >> 1));
+    const auto floor = static_cast<std::int16_t>(
+        (a & b) + static_cast<std::int16_t>(static_cast<std::int16_t>(x) >> 1));
     const auto negative = static_cast<std::uint16_t>(static_cast<std::uint16_t>(floor) >> 15);
     return static_cast<std::int16_t>(floor + (negative & x & 1u));
 }

@@ -84,7 +84,8 @@ TEST(MeanOfPair, EqualsTheTruncatedMeanOfTheSum) {
             seconds.push_back(static_cast<std::int16_t>(scatter >> 16));
         }
         for (std::int32_t b : seconds) {
-            const auto mean = meanOfPair(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b));
+            const auto mean =
+                meanOfPair(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b));
             ASSERT_EQ(mean, static_cast<std::int16_t>((a + b) / 2)) << a << " " << b;
         }
     }

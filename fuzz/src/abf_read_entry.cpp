@@ -4,7 +4,6 @@
 // Input: the file's bytes, as they are. Each input is opened three ways: whole header only,
 // default pseudo-sweeps, and other pseudo-sweeps with overlapping event sweeps kept.
 
-
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -5,7 +5,6 @@
 //
 // Input: the source file's bytes, as they are.
 
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
