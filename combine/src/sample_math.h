@@ -55,22 +55,11 @@ inline std::int16_t meanOfPair(std::int16_t a, std::int16_t b) {
     return static_cast<std::int16_t>(floor + (negative & x & 1u));
 }
 
-// Integer means truncate toward zero (-7 / 2 is -3), as C++ division does.
+// Integer means truncate toward zero (-7 / 2 is -3), as C++ division does. A pair of int16 files
+// takes meanOfPair instead.
 template <typename Sample>
 void meanInto(std::span<Sample> means, std::span<const SumOf<Sample>> sums, std::size_t n,
               int count) {
-    if constexpr (std::is_same_v<Sample, std::int16_t>) {
-        if (count == 2) {
-            // The common pair of files: a shift, with one added to negative sums so that it
-            // truncates toward zero as the division does.
-            for (std::size_t j = 0; j < n; ++j) {
-                const std::int32_t sum = sums[j];
-                means[j] = static_cast<Sample>(
-                    (sum + static_cast<std::int32_t>(static_cast<std::uint32_t>(sum) >> 31)) >> 1);
-            }
-            return;
-        }
-    }
     for (std::size_t j = 0; j < n; ++j) {
         if constexpr (std::is_same_v<Sample, float>) {
             means[j] = sums[j] / static_cast<float>(count);
