@@ -43,10 +43,7 @@ int tagsShiftable(OpenSource& source, std::int64_t shift, bool* fit) {
     *fit = true;
     for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
         AbfTag tag{};
-        AbfErrorCode code = 0;
-        if (!abfReadTags(source.file.get(), &source.header, static_cast<std::uint32_t>(t), &tag, 1,
-                         &code))
-            return reportAbfError(source.path(), code);
+        if (!readTag(source, t, tag)) return 0;
         if (!fitsSynchTime(std::int64_t{tag.tagTime} + shift)) {
             *fit = false;
             return 1;

@@ -208,13 +208,20 @@ void MethodOutput::annotate(const std::string& sourceNames) {
     annotateOutput(file_.get(), header_, sourceNames, static_cast<std::int32_t>(firstStart_));
 }
 
+int readTag(OpenSource& source, std::int32_t index, AbfTag& tag) {
+    tag = AbfTag{};
+    AbfErrorCode code = 0;
+    if (!abfReadTags(source.file.get(), &source.header, static_cast<std::uint32_t>(index), &tag, 1,
+                     &code))
+        return reportAbfError(source.path(), code);
+    return 1;
+}
+
 int MethodOutput::copyTags(OpenSource& source, std::int64_t offset) {
     for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
         AbfTag tag{};
+        if (!readTag(source, t, tag)) return 0;
         AbfErrorCode code = 0;
-        if (!abfReadTags(source.file.get(), &source.header, static_cast<std::uint32_t>(t), &tag, 1,
-                         &code))
-            return reportAbfError(source.path(), code);
         std::int64_t time = tag.tagTime + offset;
         if (!fitsSynchTime(time)) return reportTimeTooFar(source.path());
         tag.tagTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(time));

@@ -97,6 +97,8 @@ int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32
 // Reads one physical channel of sweep s; n receives the samples per channel read.
 int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buffer,
                 std::uint32_t& n);
+// Tag `index` (from 0) of the source. 0 after reporting.
+int readTag(OpenSource& source, std::int32_t index, AbfTag& tag);
 // The starts of the listed sweeps in synch-time units. 0 after reporting (a read of the synch
 // section failed: a start taken as 0 would be written, or refused as out of order, in its place).
 int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
