@@ -234,6 +234,13 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
 
 std::optional<double> readShownSample(const TraceBand& band, const TraceSet& set,
                                       std::uint32_t sweep, std::size_t index) {
+    auto shown = [&set](float stored) {
+        return set.inUnits ? toUnits(set.units, stored) : static_cast<double>(stored);
+    };
+    if (sweep == set.readBackSweep && sweep != 0) {
+        if (index >= set.readBack.size()) return std::nullopt;
+        return shown(set.readBack[index]);
+    }
     OpenFile file;
     std::uint32_t maxSamples = 0;
     if (!abfOpenForReading(band.path.c_str(), &file.number, 0, file.header.get(), &maxSamples,
@@ -243,21 +250,31 @@ std::optional<double> readShownSample(const TraceBand& band, const TraceSet& set
     }
     const AbfHeader& header = *file.header;
     const auto size = static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0));
-    if (size > kMaxDrawSamples || index >= size) return std::nullopt;
+    if (size > kMaxDrawSamples || index >= size || (header.dataFormat != 0) != set.isFloat)
+        return std::nullopt;
     std::uint32_t count = 0;
+    std::vector<float> stored;
     if (set.isFloat) {
-        std::vector<float> buffer(std::max<std::size_t>(size, 1));
-        if (!abfReadChannel(file.number, &header, set.channel, sweep, buffer.data(), &count,
-                            nullptr) ||
-            index >= count) {
+        stored.resize(std::max<std::size_t>(size, 1));
+        if (!abfReadChannel(file.number, &header, set.channel, sweep, stored.data(), &count,
+                            nullptr)) {
             return std::nullopt;
         }
-        return buffer[index];
+    } else {
+        std::vector<std::int16_t> buffer(std::max<std::size_t>(size, 1));
+        if (!abfReadChannel(file.number, &header, set.channel, sweep, buffer.data(), &count,
+                            nullptr)) {
+            return std::nullopt;
+        }
+        stored.assign(buffer.begin(), buffer.end());
     }
-    std::vector<std::int16_t> buffer(std::max<std::size_t>(size, 1));
-    if (!abfReadChannel(file.number, &header, set.channel, sweep, buffer.data(), &count, nullptr) ||
-        index >= count) {
-        return std::nullopt;
+    stored.resize(std::min<std::size_t>(count, stored.size()));
+    const std::optional<double> value =
+        index < stored.size() ? std::optional<double>(shown(stored[index])) : std::nullopt;
+    // A pointer moving along one sweep reads the file once.
+    if (stored.size() <= kMaxReadBackSamples) {
+        set.readBack = std::move(stored);
+        set.readBackSweep = sweep;
     }
-    return set.inUnits ? toUnits(set.units, buffer[index]) : buffer[index];
+    return value;
 }

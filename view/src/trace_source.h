@@ -35,6 +35,9 @@ struct TraceSet {
     std::uint32_t sweepsSelected = 0;
     std::vector<SweepTrace> sweeps;
     ColumnRange range;  // every finite value drawn
+    // The last sweep read back for a readout (stored values), when not too long to keep.
+    mutable std::uint32_t readBackSweep = 0;
+    mutable std::vector<float> readBack;
 };
 
 struct TraceLoad {
@@ -46,6 +49,8 @@ struct TraceLoad {
 
 // Sweeps longer than this (per channel) are not drawn: one of them must fit in memory.
 constexpr std::size_t kMaxDrawSamples = std::size_t{1} << 26;
+// A sweep read back for a readout is kept up to this many samples.
+constexpr std::size_t kMaxReadBackSamples = std::size_t{1} << 22;
 
 // Reads the first band.maxSweeps listed sweeps, each reduced to `columns` columns over the
 // full-length sweep's span.
