@@ -99,7 +99,7 @@ void MainWindow::buildMenu() {
         viewChoice_.storedCounts = on;
         refreshView();
     });
-    channelMenu_ = view->addMenu("&Channel");
+    channelMenu_ = view->addMenu("C&hannel");
     connect(channelMenu_, &QMenu::aboutToShow, this, [this] { fillChannelMenu(); });
     fillChannelMenu();
     item(bar, "&Go", CommandGo);

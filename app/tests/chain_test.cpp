@@ -219,7 +219,7 @@ TEST_F(Chain, TheMenuAndTheAcceleratorTable) {
     EXPECT_EQ(menu.join('|').toStdString(),
               "&File|  &Open...\tCtrl+O=40002|  E&xit=40006|Para&meters|  &Edit \tAlt+E=40025|-|"
               "  &Read\tAlt+R=40026|  &Save\tAlt+S=40027|-|  &Preferences\tAlt+P=40028|&View|"
-              "  Stored &counts=|  &Channel=|&Go=40021|"
+              "  Stored &counts=|  C&hannel=|&Go=40021|"
               "&Help|  &Help=40017|  About SWEEPMIX...=40018");
 
     const std::vector<std::pair<int, std::string>> keys = {
