@@ -11,6 +11,7 @@
 #include "info_command.h"
 #include "plot_command.h"
 #include "plot_program.h"
+#include "sweepmix/version.h"
 #include "usage_error.h"
 
 namespace {
@@ -75,6 +76,8 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
         "sweepmix-batch"};
     app.require_subcommand(1);
     app.footer(kFooter);
+    app.set_version_flag("--version", std::string("sweepmix-batch ") + kSweepmixVersion,
+                         "print the version and exit");
 
     // One subcommand per method of the engine's table.
     CombineRequest combine;
@@ -128,7 +131,7 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
         say(std::string(e.what()) + " (see sweepmix-batch --help)");
         return ExitUsage;
     }

@@ -10,6 +10,7 @@
 #include "batch_process.h"
 #include "combine/engine.h"
 #include "platform/headless.h"
+#include "sweepmix/version.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/old_layout_file.h"
 #include "testsupport/scratch.h"
@@ -141,6 +142,13 @@ TEST(EndToEnd, BadCommandLinesGiveOneLineAndWriteNothing) {
         {{"export", "{d}/a.abf", "--sweeps", "5"}, 2, "invalid sweep list \"5\""},
     };
     for (const FailureCase& c : cases) expectFailsCleanly(c, dir);
+}
+
+TEST(EndToEnd, VersionIsPrintedOnStdout) {
+    const BatchRun run = runBatchProcess({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string("sweepmix-batch ") + kSweepmixVersion + "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
