@@ -14,8 +14,13 @@ cmake --install "$build" --prefix "$stage/usr" >"$stage/install.log" 2>&1 ||
 mv "$stage/usr" "$stage/moved"
 prefix=$stage/moved
 
+id=org.sweepmix.SweepMix
 for f in bin/sweepmix bin/sweepmix-batch libexec/sweepmix/sweepmix-plot \
-         share/doc/sweepmix/copyright; do
+         share/doc/sweepmix/copyright share/applications/$id.desktop \
+         share/mime/packages/$id.xml share/metainfo/$id.metainfo.xml \
+         share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
+         share/icons/hicolor/256x256/apps/$id.png share/man/man1/sweepmix.1.gz \
+         share/man/man1/sweepmix-batch.1.gz share/bash-completion/completions/sweepmix-batch; do
     [ -f "$prefix/$f" ] || fail "missing $f"
 done
 [ ! -e "$prefix/bin/sweepmix-plot" ] || fail "sweepmix-plot is in bin/"
