@@ -10,7 +10,7 @@ packages=(g++ cmake ninja-build clang clang-format libclang-rt-14-dev libgtest-d
 # Installing and packaging: icons drawn by rsvg-convert, man pages by scdoc, the desktop files
 # checked by their validators, the package by lintian and tried with the desktop's own tools.
 packages+=(ccache librsvg2-bin scdoc desktop-file-utils appstream shared-mime-info xdg-utils
-           libfile-mimeinfo-perl man-db bash-completion file lintian dpkg-dev fakeroot)
+           libfile-mimeinfo-perl man-db bash-completion x11-utils lintian dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

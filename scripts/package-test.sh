@@ -32,6 +32,10 @@ if dpkg-query -W -f='${Status}' sweepmix 2>/dev/null | grep -q "installed"; then
   fail "sweepmix is installed already; remove it first"
 fi
 version=$(dpkg-deb -f "$deb" Version)
+# Slimmed images tell dpkg to drop man pages; the man -w check below cannot pass there.
+if grep -qs '^path-exclude=*/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
+  fail "dpkg is set to drop man pages (/etc/dpkg/dpkg.cfg.d); this test needs them installed"
+fi
 
 step "apt-get install $deb"
 installed=1
