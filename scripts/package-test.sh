@@ -61,6 +61,9 @@ step "the desktop's view of the installed files"
 cp cell1.abf recording.dat
 [[ $(xdg-mime query filetype recording.dat) == "$type" ]] || fail "xdg-mime: an ABF file named .dat is $(xdg-mime query filetype recording.dat)"
 desktop-file-validate /usr/share/applications/$id.desktop || fail "desktop-file-validate"
+# A file manager opens recordings with SweepMix.
+[[ $(xdg-mime query default "$type") == "$id.desktop" ]] ||
+  fail "xdg-mime: $type opens with '$(xdg-mime query default "$type")'"
 appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml >"$scratch/as.log" 2>&1 ||
   { cat "$scratch/as.log" >&2; fail "appstreamcli validate"; }
 [[ $(man -w sweepmix-batch) == /usr/share/man/man1/sweepmix-batch.1.gz ]] || fail "man -w sweepmix-batch: $(man -w sweepmix-batch)"
