@@ -100,12 +100,16 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     std::string exportSweeps;
     std::int64_t exportChannel = 0;
     CLI::App* exportCommand = app.add_subcommand(
-        "export", "Write the stored samples of one channel of the chosen sweeps as CSV on stdout.");
+        "export",
+        "Write one channel of the chosen sweeps as CSV on stdout, in the channel's unit.");
     exportCommand->add_option("file", exportRequest.path, "data file")->required();
     CLI::Option* sweepsOption = exportCommand->add_option(
         "--sweeps", exportSweeps, "sweep list, such as 1..5 (default: all)");
     CLI::Option* channelOption = exportCommand->add_option(
         "--channel", exportChannel, "physical channel number (default: the first sampled)");
+    exportCommand->add_flag("--counts", exportRequest.storedCounts,
+                            "write the stored samples (converter counts) instead of values in "
+                            "the channel's unit");
     exportCommand->footer(kFooter);
 
     std::string demoDirectory = kDefaultDemoDirectory;

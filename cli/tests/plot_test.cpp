@@ -67,6 +67,30 @@ TEST(Plot, WritesAPictureOfTheListedSweepsOfAChannel) {
               (std::vector<std::string>{"two.abf", "two.png"}));
 }
 
+// In units by default, the stored counts with --counts: only the value axis differs, since the
+// scale is linear and the axis follows the data.
+TEST(Plot, CountsDrawsTheStoredSamples) {
+    ScratchDir dir;
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < 1000; ++i) samples.push_back(static_cast<std::int16_t>(i * 7 % 3000));
+    AbfFixture()
+        .samplesPerSweep(1000)
+        .samples(samples)
+        .channelName(0, "Im")
+        .adc(10.0f, 32768)
+        .gainChain(0, 0.0005f)
+        .writeTo(dir.file("u.abf"));
+    const std::string units = dir.file("units.png"), counts = dir.file("counts.png");
+    ASSERT_EQ(runBatchProcess({"plot", dir.file("u.abf"), "--out", units}).status, 0);
+    ASSERT_EQ(runBatchProcess({"plot", dir.file("u.abf"), "--out", counts, "--counts"}).status, 0);
+    QImage a, b;
+    ASSERT_TRUE(a.load(QString::fromStdString(units), "PNG"));
+    ASSERT_TRUE(b.load(QString::fromStdString(counts), "PNG"));
+    EXPECT_GT(pixelsOf(a, 0), 500);
+    EXPECT_GT(pixelsOf(b, 0), 500);
+    EXPECT_NE(a, b);
+}
+
 TEST(Plot, RefusalsWriteNothing) {
     ScratchDir dir;
     AbfFixture().sweeps(4).samplesPerSweep(64).writeTo(dir.file("a.abf"));

@@ -80,24 +80,41 @@ bool listedSweeps(const std::string& text, std::uint32_t total, std::uint32_t ke
     return selected > 0;
 }
 
+// Scaling is linear, so the reduced counts scale as well as the samples would; a negative scale
+// swaps a column's ends.
+void scaleTrace(SweepTrace& trace, const ChannelUnits& units) {
+    for (float& v : trace.points) v = static_cast<float>(toUnits(units, v));
+    for (ColumnRange& c : trace.columns) {
+        if (c.empty()) continue;
+        float low = static_cast<float>(toUnits(units, c.low));
+        float high = static_cast<float>(toUnits(units, c.high));
+        if (low > high) std::swap(low, high);
+        c.low = low;
+        c.high = high;
+    }
+}
+
 template <typename T>
-void reduceSweep(const T* samples, std::size_t count, int columns, TraceSet& set) {
+void reduceSweep(const T* samples, std::size_t count, int columns, std::uint32_t sweep,
+                 TraceSet& set) {
     SweepTrace trace;
+    trace.sweep = sweep;
     if (count <= static_cast<std::size_t>(columns)) {
         trace.points.assign(samples, samples + count);
-        for (float v : trace.points) {
-            if (!std::isfinite(v)) continue;
-            set.range.low = std::min(set.range.low, v);
-            set.range.high = std::max(set.range.high, v);
-        }
     } else {
         trace.columns =
             decimateMinMax(std::span<const T>(samples, count), set.spanSamples, columns);
-        for (const ColumnRange& c : trace.columns) {
-            if (c.empty()) continue;
-            set.range.low = std::min(set.range.low, c.low);
-            set.range.high = std::max(set.range.high, c.high);
-        }
+    }
+    if (set.inUnits) scaleTrace(trace, set.units);
+    for (float v : trace.points) {
+        if (!std::isfinite(v)) continue;
+        set.range.low = std::min(set.range.low, v);
+        set.range.high = std::max(set.range.high, v);
+    }
+    for (const ColumnRange& c : trace.columns) {
+        if (c.empty()) continue;
+        set.range.low = std::min(set.range.low, c.low);
+        set.range.high = std::max(set.range.high, c.high);
     }
     set.sweeps.push_back(std::move(trace));
 }
@@ -121,7 +138,8 @@ bool readSweeps(int number, const AbfHeader& header, const std::vector<std::uint
                             &load.abfError)) {
             return false;
         }
-        reduceSweep(buffer.data(), std::min<std::size_t>(count, set.spanSamples), columns, set);
+        reduceSweep(buffer.data(), std::min<std::size_t>(count, set.spanSamples), columns, sweep,
+                    set);
     }
     return true;
 }
@@ -164,7 +182,24 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
                          std::to_string(file.sweepCount) + ")";
         return load;
     }
-    set.channel = band.channel.value_or(sampledCount(header) > 0 ? header.samplingSequence[0] : 0);
+    set.channelCount = sampledCount(header);
+    for (int k = 0; k < set.channelCount; ++k) {
+        const int c = header.samplingSequence[k];
+        set.channelNames.push_back(
+            c >= 0 && c < static_cast<int>(kChannelCount)
+                ? headerText(header.channelNames[c], sizeof header.channelNames[0])
+                : std::string());
+    }
+    set.channel = band.channel.value_or(set.channelCount > 0 ? header.samplingSequence[0] : 0);
+    // A channel picked by name wins where the file has one of that name.
+    if (!band.channelName.empty()) {
+        for (int k = 0; k < set.channelCount; ++k) {
+            if (set.channelNames[static_cast<std::size_t>(k)] == band.channelName) {
+                set.channel = header.samplingSequence[k];
+                break;
+            }
+        }
+    }
     if (!sampled(header, set.channel)) {
         load.error = BandErrorChannel;
         load.errorText = "channel " + std::to_string(set.channel) +
@@ -177,7 +212,10 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
         set.channelUnit =
             headerText(header.channelUnits[set.channel], sizeof header.channelUnits[0]);
     }
-    set.storedCounts = header.dataFormat == 0;
+    set.isFloat = header.dataFormat != 0;
+    set.units = channelUnits(header, set.channel);
+    set.inUnits = !set.isFloat && !band.storedCounts && set.units.scaled;
+    set.storedCounts = !set.isFloat && !set.inUnits;
     const int channels = std::max<int>(header.channelCount, 1);
     set.sampleMs = effectiveSampleInterval(header, 1) * channels / 1000.0;
     set.spanSamples = sweepSamples / static_cast<std::size_t>(channels);
@@ -187,9 +225,39 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
         return load;
     }
 
-    const bool read = set.storedCounts
+    const bool read = !set.isFloat
                           ? readSweeps<std::int16_t>(file.number, header, sweeps, columns, load)
                           : readSweeps<float>(file.number, header, sweeps, columns, load);
     if (!read) failWithLibrary(load, load.abfError, band.path);
     return load;
+}
+
+std::optional<double> readShownSample(const TraceBand& band, const TraceSet& set,
+                                      std::uint32_t sweep, std::size_t index) {
+    OpenFile file;
+    std::uint32_t maxSamples = 0;
+    if (!abfOpenForReading(band.path.c_str(), &file.number, 0, file.header.get(), &maxSamples,
+                           &file.sweepCount, nullptr)) {
+        file.number = -1;
+        return std::nullopt;
+    }
+    const AbfHeader& header = *file.header;
+    const auto size = static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0));
+    if (size > kMaxDrawSamples || index >= size) return std::nullopt;
+    std::uint32_t count = 0;
+    if (set.isFloat) {
+        std::vector<float> buffer(std::max<std::size_t>(size, 1));
+        if (!abfReadChannel(file.number, &header, set.channel, sweep, buffer.data(), &count,
+                            nullptr) ||
+            index >= count) {
+            return std::nullopt;
+        }
+        return buffer[index];
+    }
+    std::vector<std::int16_t> buffer(std::max<std::size_t>(size, 1));
+    if (!abfReadChannel(file.number, &header, set.channel, sweep, buffer.data(), &count, nullptr) ||
+        index >= count) {
+        return std::nullopt;
+    }
+    return set.inUnits ? toUnits(set.units, buffer[index]) : buffer[index];
 }
