@@ -10,7 +10,9 @@
 #include "export_csv.h"
 #include "info_command.h"
 #include "plot_command.h"
+#if SWEEPMIX_PLOT
 #include "plot_program.h"
+#endif
 #include "sweepmix/version.h"
 #include "usage_error.h"
 
@@ -122,7 +124,12 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     demo->footer(kFooter);
 
     PlotRequest plotRequest;
+#if SWEEPMIX_PLOT
     CLI::App* plot = addPlotCommand(app, plotRequest);
+#else
+    // Drawn by sweepmix-plot, a Qt program this build has not made.
+    CLI::App* plot = nullptr;
+#endif
 
     // CLI11 would call an unknown command a missing one.
     std::vector<CLI::App*> commands = app.get_subcommands([](CLI::App*) { return true; });
@@ -156,7 +163,12 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
             return runExportCommand(exportRequest);
         }
         if (demo->parsed()) return runDemoCommand(demoDirectory, demoForce);
+#if SWEEPMIX_PLOT
         if (plot->parsed()) return drawer ? drawer(plotRequest) : runPlotProgram(argv);
+#else
+        (void)plot;
+        (void)drawer;
+#endif
     } catch (const UsageError& e) {
         say(e.what());
         return ExitUsage;
