@@ -16,7 +16,7 @@
 #include "platform/batch.h"
 #include "platform/paths.h"
 #include "source_args.h"
-#include "sweeplist/sweeplist.h"
+#include "sweep_argument.h"
 #include "usage_error.h"
 
 namespace {
@@ -37,15 +37,13 @@ void checkSuffix(const std::string& suffix) {
 
 // The dialog refuses a list the parser finds no sweeps in; the engine's own bounds are used.
 void setSweepList(SourceFile& source, const std::string& list) {
-    std::array<char, kSweepListSize> text{};
-    bool fits = list.size() < text.size() && list.find('\0') == std::string::npos;
-    uint32_t index = 0;
-    if (fits) std::memcpy(text.data(), list.data(), list.size());
-    if (!fits || source.sweepTotal < 1 ||
-        listint(text.data(), text.size(), &index, 1, static_cast<uint32_t>(source.sweepTotal)) ==
-            0) {
-        throw UsageError(source.path + ": invalid sweep list \"" + list +
-                         "\" (the file has sweeps 1.." + std::to_string(source.sweepTotal) + ")");
+    // Room for the engine to complete an open range ("5.." becomes "5..<last>").
+    constexpr size_t kCompletionRoom = 11;
+    sweepsOfArgument(source.path, list, source.sweepTotal);
+    if (list.size() + kCompletionRoom >= kSweepListSize) {
+        throw UsageError(
+            source.path + ": the sweep list is too long: " + std::to_string(list.size()) +
+            " characters, at most " + std::to_string(kSweepListSize - kCompletionRoom - 1));
     }
     source.sweepList = {};
     std::memcpy(source.sweepList.data(), list.data(), list.size());

@@ -7,7 +7,7 @@
 #include "cli/batch.h"
 #include "read_file.h"
 #include "source_args.h"
-#include "sweeplist/sweeplist.h"
+#include "sweep_argument.h"
 #include "usage_error.h"
 
 namespace {
@@ -117,13 +117,7 @@ int runExportCommand(const ExportRequest& request) {
 
     std::vector<std::uint32_t> sweeps;
     if (request.sweeps) {
-        std::vector<char> text(request.sweeps->begin(), request.sweeps->end());
-        text.resize(std::max<std::size_t>(text.size() + 32, 64));
-        if (total > 0) sweeps = listValues(text.data(), text.size(), 1, total);
-        if (sweeps.empty() || request.sweeps->find('\0') != std::string::npos) {
-            throw UsageError(request.path + ": invalid sweep list \"" + *request.sweeps +
-                             "\" (the file has sweeps 1.." + std::to_string(total) + ")");
-        }
+        sweeps = sweepsOfArgument(request.path, *request.sweeps, total);
     } else {
         for (std::uint32_t s = 1; s <= total; ++s) sweeps.push_back(s);
     }

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Room for the completion of an open range ("5.." becomes "5..<last>").
-constexpr std::size_t kListSlack = 32;
-
 class OpenFile {
   public:
     ~OpenFile() {
@@ -70,10 +67,8 @@ bool listedSweeps(const std::string& text, std::uint32_t total, std::uint32_t ke
         for (std::uint32_t s = 1; s <= std::min(total, keep); ++s) sweeps.push_back(s);
         return total > 0;
     }
-    if (text.find('\0') != std::string::npos || total == 0) return false;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.resize(text.size() + kListSlack, '\0');
-    std::vector<std::uint32_t> all = listValues(buffer.data(), buffer.size(), 1, total);
+    if (total == 0 || total > static_cast<std::uint32_t>(INT32_MAX)) return false;
+    std::vector<std::uint32_t> all = parseSweepList(text, 1, static_cast<int>(total)).sweeps;
     selected = static_cast<std::uint32_t>(all.size());
     all.resize(std::min<std::size_t>(all.size(), keep));
     sweeps = std::move(all);
