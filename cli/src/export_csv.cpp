@@ -4,8 +4,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "abf/reader.h"
 #include "cli/batch.h"
-#include "read_file.h"
+#include "say.h"
 #include "source_args.h"
 #include "sweep_argument.h"
 #include "usage_error.h"
@@ -46,7 +47,7 @@ bool sampled(const AbfHeader& header, std::int64_t channel) {
 
 }  // namespace
 
-bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::uint32_t>& sweeps,
+bool writeChannelCsv(const AbfReader& file, int channel, const std::vector<std::uint32_t>& sweeps,
                      std::FILE* out, std::size_t budget, AbfErrorCode* error) {
     const AbfHeader& header = file.header();
     const bool isFloat = header.dataFormat != 0;
@@ -106,14 +107,14 @@ bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::u
 
 int runExportCommand(const ExportRequest& request) {
     requireReadableFile(request.path);
-    AbfErrorCode error = 0;
-    std::unique_ptr<ReadFile> file = ReadFile::open(request.path, &error);
-    if (!file) {
-        std::fprintf(stderr, "Error: %s\n", abfMessage(error, request.path).c_str());
+    AbfReader file(request.path);
+    if (!file.isOpen()) {
+        sayAbout(request.path, libraryText(file.error(), request.path));
         return ExitFileError;
     }
-    const AbfHeader& header = file->header();
-    const std::uint32_t total = file->sweepCount();
+    AbfErrorCode error = 0;
+    const AbfHeader& header = file.header();
+    const std::uint32_t total = file.sweepCount();
 
     std::vector<std::uint32_t> sweeps;
     if (request.sweeps) {
@@ -127,8 +128,8 @@ int runExportCommand(const ExportRequest& request) {
         throw UsageError(request.path + ": channel " + std::to_string(channel) +
                          " is not sampled (channels: " + channelList(header) + ")");
     }
-    if (!writeChannelCsv(*file, static_cast<int>(channel), sweeps, stdout, kExportBudget, &error)) {
-        std::fprintf(stderr, "Error: %s\n", abfMessage(error, request.path).c_str());
+    if (!writeChannelCsv(file, static_cast<int>(channel), sweeps, stdout, kExportBudget, &error)) {
+        sayAbout(request.path, libraryText(error, request.path));
         return ExitFileError;
     }
     return ExitOk;

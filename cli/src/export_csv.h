@@ -10,14 +10,14 @@
 
 #include "abf/abf.h"
 
-class ReadFile;
+class AbfReader;
 
 // Writes "sample,<sweep numbers>" and then one row per sample index of the channel: integers
 // for int16 files, shortest round-trip decimals for float files, empty cells after the end of a
 // shorter sweep. At most about budget samples are held at once; longer exports are written in
 // row blocks, reading the sweeps again for each. False with the library's code when a read fails
 // (rows already written stay written).
-bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::uint32_t>& sweeps,
+bool writeChannelCsv(const AbfReader& file, int channel, const std::vector<std::uint32_t>& sweeps,
                      std::FILE* out, std::size_t budget, AbfErrorCode* error);
 
 struct ExportRequest {

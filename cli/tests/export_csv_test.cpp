@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "read_file.h"
+#include "abf/reader.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
 
 namespace {
 
-std::string csv(const ReadFile& file, int channel, const std::vector<std::uint32_t>& sweeps,
+std::string csv(const AbfReader& file, int channel, const std::vector<std::uint32_t>& sweeps,
                 std::size_t budget) {
     char* text = nullptr;
     std::size_t size = 0;
@@ -29,9 +29,9 @@ TEST(ExportCsv, RowBlocksGiveTheSameTextAsOnePass) {
     testsupport::ScratchDir dir;
     // Continuous, so the last pseudo-sweep is shorter than the others.
     testsupport::AbfFixture().mode(3).channels(2).sampleCount(2 * 9000).writeTo(dir.file("c.abf"));
-    AbfErrorCode error = 0;
-    std::unique_ptr<ReadFile> file = ReadFile::open(dir.file("c.abf"), &error);
-    ASSERT_TRUE(file) << error;
+    AbfReader opened(dir.file("c.abf"));
+    ASSERT_TRUE(opened.isOpen()) << opened.error();
+    const AbfReader* file = &opened;
     ASSERT_EQ(file->sweepCount(), 3u);
     const std::vector<std::uint32_t> sweeps{3, 1, 2, 1};
     std::string whole = csv(*file, 1, sweeps, std::size_t{1} << 24);

@@ -7,20 +7,10 @@
 #include <new>
 #include <span>
 
+#include "abf/reader.h"
 #include "sweeplist/sweeplist.h"
 
 namespace {
-
-class OpenFile {
-  public:
-    ~OpenFile() {
-        if (number >= 0) abfCloseFile(number);
-    }
-    int number = -1;
-    // Large and read only here: kept off the stack.
-    std::unique_ptr<AbfHeader> header = std::make_unique<AbfHeader>();
-    std::uint32_t sweepCount = 0;
-};
 
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -33,11 +23,9 @@ std::string oneLine(std::string text) {
 }
 
 void failWithLibrary(TraceLoad& load, AbfErrorCode code, const std::string& path) {
-    std::vector<char> text(path.size() + 512);
-    abfErrorText(code, path.c_str(), text.data(), static_cast<std::uint32_t>(text.size()));
     load.error = BandErrorFile;
     load.abfError = code;
-    load.errorText = oneLine(text.data());
+    load.errorText = oneLine(abfErrorMessage(code, path));
 }
 
 int sampledCount(const AbfHeader& header) {
@@ -135,16 +123,12 @@ std::string headerText(const char* field, std::size_t width) {
 TraceLoad loadTraces(const TraceBand& band, int columns) {
     TraceLoad load;
     TraceSet& set = load.traces;
-    OpenFile file;
-    AbfErrorCode code = 0;
-    std::uint32_t maxSamples = 0;
-    if (!abfOpenForReading(band.path.c_str(), &file.number, 0, file.header.get(), &maxSamples,
-                           &file.sweepCount, &code)) {
-        file.number = -1;
-        failWithLibrary(load, code, band.path);
+    AbfReader file(band.path);
+    if (!file.isOpen()) {
+        failWithLibrary(load, file.error(), band.path);
         return load;
     }
-    const AbfHeader& header = *file.header;
+    const AbfHeader& header = file.header();
 
     // Every channel of a sweep is read to get one, so the budget counts them all.
     const auto sweepSamples =
@@ -153,10 +137,10 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
     const auto keep = static_cast<std::uint32_t>(
         std::clamp<std::uint64_t>(byBudget, 1, std::max<std::uint32_t>(band.maxSweeps, 1)));
     std::vector<std::uint32_t> sweeps;
-    if (!listedSweeps(band.sweepList, file.sweepCount, keep, sweeps, set.sweepsSelected)) {
+    if (!listedSweeps(band.sweepList, file.sweepCount(), keep, sweeps, set.sweepsSelected)) {
         load.error = BandErrorList;
         load.errorText = "invalid sweep list \"" + band.sweepList + "\" (the file has sweeps 1.." +
-                         std::to_string(file.sweepCount) + ")";
+                         std::to_string(file.sweepCount()) + ")";
         return load;
     }
     set.channel = band.channel.value_or(sampledCount(header) > 0 ? header.samplingSequence[0] : 0);
@@ -183,8 +167,8 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
     }
 
     const bool read = set.storedCounts
-                          ? readSweeps<std::int16_t>(file.number, header, sweeps, columns, load)
-                          : readSweeps<float>(file.number, header, sweeps, columns, load);
+                          ? readSweeps<std::int16_t>(file.number(), header, sweeps, columns, load)
+                          : readSweeps<float>(file.number(), header, sweeps, columns, load);
     if (!read) failWithLibrary(load, load.abfError, band.path);
     return load;
 }
