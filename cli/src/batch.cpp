@@ -14,6 +14,7 @@
 #include "plot_program.h"
 #endif
 #include "sweepmix/version.h"
+#include "say.h"
 #include "usage_error.h"
 
 namespace {
@@ -26,8 +27,6 @@ constexpr char kFooter[] =
 constexpr char kSourceHelp[] =
     "FILE[:LIST]: a data file, optionally followed by a sweep list such as 1..20,X5..8 "
     "(default: all sweeps)";
-
-void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n", line.c_str()); }
 
 // One subcommand of a combine method row, with what it parsed.
 struct CombineCommand {
@@ -51,6 +50,7 @@ void addCombine(CLI::App& app, CombineCommand& command, CombineRequest& request)
         sub->add_option("--suffix", command.suffix,
                         std::string("output suffix (default ") + method.defaultSuffix + ")");
     sub->add_flag("--force", request.force, "overwrite an existing output");
+    sub->add_flag("--quiet", request.quiet, "do not list the outputs written on stdout");
     sub->add_flag("--dry-run", request.dryRun,
                   "print the plan (method, sources and their sweeps, outputs, or the refusal) and "
                   "write nothing");
