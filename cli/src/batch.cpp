@@ -10,7 +10,11 @@
 #include "export_csv.h"
 #include "info_command.h"
 #include "plot_command.h"
+#if SWEEPMIX_PLOT
 #include "plot_program.h"
+#endif
+#include "sweepmix/version.h"
+#include "say.h"
 #include "usage_error.h"
 
 namespace {
@@ -23,8 +27,6 @@ constexpr char kFooter[] =
 constexpr char kSourceHelp[] =
     "FILE[:LIST]: a data file, optionally followed by a sweep list such as 1..20,X5..8 "
     "(default: all sweeps)";
-
-void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n", line.c_str()); }
 
 // One subcommand of a combine method row, with what it parsed.
 struct CombineCommand {
@@ -48,6 +50,7 @@ void addCombine(CLI::App& app, CombineCommand& command, CombineRequest& request)
         sub->add_option("--suffix", command.suffix,
                         std::string("output suffix (default ") + method.defaultSuffix + ")");
     sub->add_flag("--force", request.force, "overwrite an existing output");
+    sub->add_flag("--quiet", request.quiet, "do not list the outputs written on stdout");
     sub->add_flag("--dry-run", request.dryRun,
                   "print the plan (method, sources and their sweeps, outputs, or the refusal) and "
                   "write nothing");
@@ -75,6 +78,8 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
         "sweepmix-batch"};
     app.require_subcommand(1);
     app.footer(kFooter);
+    app.set_version_flag("--version", std::string("sweepmix-batch ") + kSweepmixVersion,
+                         "print the version and exit");
 
     // One subcommand per method of the engine's table.
     CombineRequest combine;
@@ -119,7 +124,12 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     demo->footer(kFooter);
 
     PlotRequest plotRequest;
+#if SWEEPMIX_PLOT
     CLI::App* plot = addPlotCommand(app, plotRequest);
+#else
+    // Drawn by sweepmix-plot, a Qt program this build has not made.
+    CLI::App* plot = nullptr;
+#endif
 
     // CLI11 would call an unknown command a missing one.
     std::vector<CLI::App*> commands = app.get_subcommands([](CLI::App*) { return true; });
@@ -132,7 +142,7 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
         say(std::string(e.what()) + " (see sweepmix-batch --help)");
         return ExitUsage;
     }
@@ -153,7 +163,12 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
             return runExportCommand(exportRequest);
         }
         if (demo->parsed()) return runDemoCommand(demoDirectory, demoForce);
+#if SWEEPMIX_PLOT
         if (plot->parsed()) return drawer ? drawer(plotRequest) : runPlotProgram(argv);
+#else
+        (void)plot;
+        (void)drawer;
+#endif
     } catch (const UsageError& e) {
         say(e.what());
         return ExitUsage;

@@ -15,13 +15,12 @@
 #include "combine/plan.h"
 #include "platform/batch.h"
 #include "platform/paths.h"
+#include "say.h"
 #include "source_args.h"
-#include "sweeplist/sweeplist.h"
+#include "sweep_argument.h"
 #include "usage_error.h"
 
 namespace {
-
-void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n", line.c_str()); }
 
 void checkSuffix(const std::string& suffix) {
     if (suffix.empty())
@@ -30,22 +29,17 @@ void checkSuffix(const std::string& suffix) {
         throw UsageError("--suffix is too long: " + std::to_string(suffix.size()) +
                          " characters, at most " + std::to_string(kSuffixSize - 1));
     }
-    if (suffix.find('/') != std::string::npos) {
-        throw UsageError("--suffix must not contain '/': outputs are written next to their source");
-    }
 }
 
 // The dialog refuses a list the parser finds no sweeps in; the engine's own bounds are used.
 void setSweepList(SourceFile& source, const std::string& list) {
-    std::array<char, kSweepListSize> text{};
-    bool fits = list.size() < text.size() && list.find('\0') == std::string::npos;
-    uint32_t index = 0;
-    if (fits) std::memcpy(text.data(), list.data(), list.size());
-    if (!fits || source.sweepTotal < 1 ||
-        listint(text.data(), text.size(), &index, 1, static_cast<uint32_t>(source.sweepTotal)) ==
-            0) {
-        throw UsageError(source.path + ": invalid sweep list \"" + list +
-                         "\" (the file has sweeps 1.." + std::to_string(source.sweepTotal) + ")");
+    // Room for the engine to complete an open range ("5.." becomes "5..<last>").
+    constexpr size_t kCompletionRoom = 11;
+    sweepsOfArgument(source.path, list, source.sweepTotal);
+    if (list.size() + kCompletionRoom >= kSweepListSize) {
+        throw UsageError(
+            source.path + ": the sweep list is too long: " + std::to_string(list.size()) +
+            " characters, at most " + std::to_string(kSweepListSize - kCompletionRoom - 1));
     }
     source.sweepList = {};
     std::memcpy(source.sweepList.data(), list.data(), list.size());
@@ -105,6 +99,21 @@ int printPlan(const CombineMethodRow& method, const CombinePlan* plan, const std
     return status;
 }
 
+// The engine's text as one line, after the file it names when it names one of the run's files:
+// "FILE: text". The library's reason for a failed open ("ReadOpenError") is followed by the
+// library's own message, which says more.
+std::string commandLineText(const std::string& text, const std::vector<std::string>& files) {
+    if (text == "ReadOpenError") return {};
+    std::string line = batchMessageLine("", text);
+    const std::string* named = nullptr;
+    for (const std::string& file : files) {
+        if (line.find("'" + file + "'") != std::string::npos &&
+            (!named || file.size() > named->size()))
+            named = &file;
+    }
+    return "sweepmix-batch: " + (named ? *named + ": " : std::string()) + line;
+}
+
 }  // namespace
 
 int runCombineCommand(const CombineRequest& request) {
@@ -126,10 +135,16 @@ int runCombineCommand(const CombineRequest& request) {
         throw UsageError("--baseline applies to a subtraction within one file");
     }
 
-    // The only question a run asks is whether to overwrite an output.
+    // The only question a run asks is whether to overwrite an output; without --force the
+    // refusal is said once, after the run. Every other box is one line naming its file.
+    std::vector<std::string> known;
+    for (const SourceArgument& argument : arguments) known.push_back(argument.path);
     BatchOptions batchOptions;
     batchOptions.answer = [force = request.force](const MessageBoxRequest&) {
         return force ? ButtonYes : ButtonNo;
+    };
+    batchOptions.line = [&known](const MessageBoxRequest& box, MessageButton) {
+        return box.buttons == ButtonsOk ? commandLineText(box.text, known) : std::string();
     };
     BatchPlatform batch(std::move(batchOptions));
     PlatformScope scope(batch);
@@ -138,14 +153,14 @@ int runCombineCommand(const CombineRequest& request) {
     setDefaultOptions(state->options);
     refreshOptions(*state);
 
-    // A file the library cannot open is a file error, told apart from the engine's refusals.
-    for (const SourceArgument& argument : arguments) {
-        SourceFile probe;
-        if (!describeSource(probe, argument.path)) return ExitFileError;
-    }
+    // Each source is opened once here: a file the library cannot open is a file error, told
+    // apart from the engine's refusals that follow.
     for (const SourceArgument& argument : arguments) state->sourcePaths.push_back(argument.path);
+    state->sources.assign(arguments.size(), SourceFile{});
+    for (size_t i = 0; i < arguments.size(); ++i)
+        if (!describeSource(state->sources[i], arguments[i].path)) return ExitFileError;
     state->dataDirectory = std::string(directoryPart(arguments[0].path));
-    if (!checkSelection(*state)) return ExitRefused;
+    if (!checkSources(*state)) return ExitRefused;
     refreshOptions(*state);
 
     // What the user would do in the option dialog: edit the lists, tick the method, set the rest.
@@ -180,6 +195,8 @@ int runCombineCommand(const CombineRequest& request) {
 
     const CombinePlan plan = planCombine(*state, request.methods);
     if (plan.kind == PlanRefused) {
+        // A suffix the plan refuses is a bad command line, whatever the sources.
+        if (plan.refusal == RefusalSuffix) throw UsageError("--suffix: " + plan.message);
         if (request.dryRun) return printPlan(method, &plan, plan.message, false);
         say(plan.message);
         return ExitRefused;
@@ -202,18 +219,21 @@ int runCombineCommand(const CombineRequest& request) {
         }
     }
     if (request.dryRun) return printPlan(method, &plan, {}, request.force);
+    known.insert(known.end(), plan.outputs.begin(), plan.outputs.end());
 
     const CombineResult result = runPlan(*state, plan, kNoWindow);
     switch (result.outcome) {
         case RunWritten:
-            for (const std::string& output : result.written) std::printf("%s\n", output.c_str());
+            if (!request.quiet)
+                for (const std::string& output : result.written)
+                    std::printf("%s\n", output.c_str());
             std::fflush(stdout);
             return ExitOk;
         case RunRefused:
             return ExitRefused;
         case RunOutputDeclined:
             for (const std::string& output : result.declined) {
-                say(output + " exists and was left alone; give --force to overwrite it");
+                sayAbout(output, "exists and was left alone; give --force to overwrite it");
             }
             return ExitOutputExists;
         case RunNothing:

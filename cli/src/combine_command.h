@@ -19,6 +19,7 @@ struct CombineRequest {
     std::optional<std::string> suffix;
     bool force = false;
     bool dryRun = false;  // print the plan, write nothing
+    bool quiet = false;   // no list of the outputs written
 };
 
 // Runs the request and returns its ExitStatus. Usage errors are thrown as UsageError before any

@@ -12,7 +12,7 @@
 #include "abf/abf.h"
 #include "cli/batch.h"
 #include "platform/paths.h"
-#include "read_file.h"
+#include "say.h"
 #include "usage_error.h"
 
 namespace {
@@ -255,7 +255,7 @@ int runDemoCommand(const std::string& directory, bool force) {
         std::string path = joinPath(directory, cell.name);
         AbfErrorCode error = 0;
         if (!writeCell(path, cell, noise, &error)) {
-            std::fprintf(stderr, "Error: %s\n", abfMessage(error, path).c_str());
+            sayAbout(path, libraryText(error, path));
             return ExitFileError;
         }
         std::printf("%s\n", path.c_str());

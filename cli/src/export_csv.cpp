@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "abf/channel_units.h"
+#include "abf/reader.h"
 #include "cli/batch.h"
 #include "field_text.h"
-#include "read_file.h"
+#include "say.h"
 #include "source_args.h"
-#include "sweeplist/sweeplist.h"
+#include "sweep_argument.h"
 #include "unit_numbers.h"
 #include "usage_error.h"
 
@@ -82,7 +83,7 @@ bool sampled(const AbfHeader& header, std::int64_t channel) {
 
 }  // namespace
 
-bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::uint32_t>& sweeps,
+bool writeChannelCsv(const AbfReader& file, int channel, const std::vector<std::uint32_t>& sweeps,
                      bool storedCounts, std::FILE* out, std::size_t budget, AbfErrorCode* error) {
     const AbfHeader& header = file.header();
     ValueFormat format;
@@ -156,24 +157,18 @@ bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::u
 
 int runExportCommand(const ExportRequest& request) {
     requireReadableFile(request.path);
-    AbfErrorCode error = 0;
-    std::unique_ptr<ReadFile> file = ReadFile::open(request.path, &error);
-    if (!file) {
-        std::fprintf(stderr, "Error: %s\n", abfMessage(error, request.path).c_str());
+    AbfReader file(request.path);
+    if (!file.isOpen()) {
+        sayAbout(request.path, libraryText(file.error(), request.path));
         return ExitFileError;
     }
-    const AbfHeader& header = file->header();
-    const std::uint32_t total = file->sweepCount();
+    AbfErrorCode error = 0;
+    const AbfHeader& header = file.header();
+    const std::uint32_t total = file.sweepCount();
 
     std::vector<std::uint32_t> sweeps;
     if (request.sweeps) {
-        std::vector<char> text(request.sweeps->begin(), request.sweeps->end());
-        text.resize(std::max<std::size_t>(text.size() + 32, 64));
-        if (total > 0) sweeps = listValues(text.data(), text.size(), 1, total);
-        if (sweeps.empty() || request.sweeps->find('\0') != std::string::npos) {
-            throw UsageError(request.path + ": invalid sweep list \"" + *request.sweeps +
-                             "\" (the file has sweeps 1.." + std::to_string(total) + ")");
-        }
+        sweeps = sweepsOfArgument(request.path, *request.sweeps, total);
     } else {
         for (std::uint32_t s = 1; s <= total; ++s) sweeps.push_back(s);
     }
@@ -190,9 +185,9 @@ int runExportCommand(const ExportRequest& request) {
                      "stored counts are written\n",
                      request.path.c_str(), static_cast<int>(channel), units.brokenField);
     }
-    if (!writeChannelCsv(*file, static_cast<int>(channel), sweeps, request.storedCounts, stdout,
+    if (!writeChannelCsv(file, static_cast<int>(channel), sweeps, request.storedCounts, stdout,
                          kExportBudget, &error)) {
-        std::fprintf(stderr, "Error: %s\n", abfMessage(error, request.path).c_str());
+        sayAbout(request.path, libraryText(error, request.path));
         return ExitFileError;
     }
     return ExitOk;

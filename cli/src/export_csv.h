@@ -10,7 +10,7 @@
 
 #include "abf/abf.h"
 
-class ReadFile;
+class AbfReader;
 
 // In units: a first line "sample,time_ms,sweep<n>_<unit>,..." and then one row per sample index
 // of the channel: the index, the time from the sweep start in ms, and each sweep's value in the
@@ -21,7 +21,7 @@ class ReadFile;
 // end. Numbers never depend on the locale. At most about budget samples are held at once; longer
 // exports are written in row blocks, reading the sweeps again for each. False with the library's
 // code when a read fails (rows already written stay written).
-bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::uint32_t>& sweeps,
+bool writeChannelCsv(const AbfReader& file, int channel, const std::vector<std::uint32_t>& sweeps,
                      bool storedCounts, std::FILE* out, std::size_t budget, AbfErrorCode* error);
 
 struct ExportRequest {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "abf/channel_units.h"
+#include "abf/reader.h"
 #include "field_text.h"
-#include "read_file.h"
 
 namespace {
 
@@ -128,8 +128,12 @@ void appendTable(std::string& out, const std::vector<std::vector<std::string>>& 
 }  // namespace
 
 bool readFileInfo(const std::string& path, FileInfo& info, AbfErrorCode* error) {
-    std::unique_ptr<ReadFile> file = ReadFile::open(path, error);
-    if (!file) return false;
+    AbfReader opened(path);
+    if (!opened.isOpen()) {
+        if (error) *error = opened.error();
+        return false;
+    }
+    const AbfReader* file = &opened;
     info.path = path;
     *info.header = file->header();
     const AbfHeader& header = *info.header;

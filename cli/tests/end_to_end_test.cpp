@@ -10,6 +10,7 @@
 #include "batch_process.h"
 #include "combine/engine.h"
 #include "platform/headless.h"
+#include "sweepmix/version.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/old_layout_file.h"
 #include "testsupport/scratch.h"
@@ -116,9 +117,16 @@ TEST(EndToEnd, BadCommandLinesGiveOneLineAndWriteNothing) {
         {{"average", "--bogus", "{d}/a.abf", "{d}/b.abf"}, 2, "--bogus"},
         {{"average", "{d}/missing.abf", "{d}/a.abf"}, 2, "missing.abf: no such file"},
         {{"average", "{d}/folder", "{d}/a.abf"}, 2, "folder: is a directory"},
-        {{"average", "{d}/a.abf:1.5", "{d}/b.abf"}, 2, "a.abf: invalid sweep list \"1.5\""},
-        {{"concat", "{d}/a.abf:0..3"}, 2, "invalid sweep list \"0..3\" (the file has sweeps 1..4)"},
-        {{"concat", "{d}/a.abf:"}, 2, "invalid sweep list \"\""},
+        {{"average", "{d}/a.abf:1.3", "{d}/b.abf"},
+         2,
+         "a.abf: invalid sweep list \"1.3\" at character 2: '.' is not a separator"},
+        {{"concat", "{d}/a.abf:0..3"},
+         2,
+         "a.abf: invalid sweep list \"0..3\" at character 1: sweep 0 is not within 1..4"},
+        {{"concat", "{d}/a.abf:1,X1"}, 2, "a.abf: the sweep list \"1,X1\" names no sweep"},
+        {{"concat", "{d}/a.abf:"},
+         2,
+         "invalid sweep list \"\" at character 1: a sweep number is missing"},
         {tooMany, 2, "too many files: 31 given, at most 30"},
         {{"subtract", "{d}/a.abf", "{d}/b.abf", "--baseline", "2"},
          2,
@@ -130,7 +138,10 @@ TEST(EndToEnd, BadCommandLinesGiveOneLineAndWriteNothing) {
         {{"average", "{d}/a.abf", "{d}/b.abf", "--suffix", std::string(128, 'x')},
          2,
          "--suffix is too long"},
-        {{"concat", "{d}/a.abf", "--suffix", "/../x"}, 2, "--suffix must not contain '/'"},
+        {{"concat", "{d}/a.abf", "--suffix", "/../x"},
+         2,
+         "--suffix: The file suffix must not contain '/': outputs are written next to their "
+         "sources."},
         {{"concat", "{d}/a.abf", "{d}/a-x.abf", "--suffix", "-x"}, 2, "would replace the source"},
         {{"info"}, 2, "files is required"},
         {{"info", "{d}/a.abf", "{d}/folder"}, 2, "is a directory"},
@@ -138,9 +149,18 @@ TEST(EndToEnd, BadCommandLinesGiveOneLineAndWriteNothing) {
         {{"export", "{d}/two.abf", "--channel", "2"},
          2,
          "channel 2 is not sampled (channels: 0, 1)"},
-        {{"export", "{d}/a.abf", "--sweeps", "5"}, 2, "invalid sweep list \"5\""},
+        {{"export", "{d}/a.abf", "--sweeps", "5"},
+         2,
+         "a.abf: invalid sweep list \"5\" at character 1: sweep 5 is not within 1..4"},
     };
     for (const FailureCase& c : cases) expectFailsCleanly(c, dir);
+}
+
+TEST(EndToEnd, VersionIsPrintedOnStdout) {
+    const BatchRun run = runBatchProcess({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string("sweepmix-batch ") + kSweepmixVersion + "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
@@ -163,16 +183,20 @@ TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
          "no file has more than one channel outside continuous mode"},
         {{"average", "{d}/a.abf", "{d}/short.abf"},
          1,
-         "Error: Different numbers of samples per sweep."},
-        {{"average", "{d}/a.abf:1..3", "{d}/b.abf:1..2"}, 1, "Error: Different numbers of sweeps."},
-        {{"subtract", "{d}/a.abf:2", "{d}/b.abf"}, 1, "Error: Different numbers of sweeps."},
-        {{"average", "{d}/a.abf", "{d}/f.abf"}, 1, "Error: Data format does not match."},
+         "sweepmix-batch: Different numbers of samples per sweep."},
+        {{"average", "{d}/a.abf:1..3", "{d}/b.abf:1..2"},
+         1,
+         "sweepmix-batch: Different numbers of sweeps."},
+        {{"subtract", "{d}/a.abf:2", "{d}/b.abf"},
+         1,
+         "sweepmix-batch: Different numbers of sweeps."},
+        {{"average", "{d}/a.abf", "{d}/f.abf"}, 1, "sweepmix-batch: Data format does not match."},
         {{"concat", "{d}/events.abf", "{d}/a.abf"},
          1,
-         "Error: Variable Length Mode. Not eligible for sweepmix."},
+         "sweepmix-batch: Variable Length Mode. Not eligible for sweepmix."},
         {{"concat", "{d}/fixed.abf:2,1"},
          1,
-         "Error: Sweep start times must increase in an event-mode output."},
+         "sweepmix-batch: Sweep start times must increase in an event-mode output."},
         {{"concat", "{d}/a.abf", "{d}/daybefore.abf"},
          1,
          "The recordings are too far apart in time to combine '" + dir.file("daybefore.abf") +
@@ -193,7 +217,13 @@ TEST(EndToEnd, AFileTheLibraryCannotReadIsAFileError) {
     std::vector<std::string> before = testsupport::regularFilesIn(dir.path());
     BatchRun average = runBatchProcess({"average", dir.file("a.abf"), dir.file("junk.abf")});
     EXPECT_EQ(average.status, 3);
-    EXPECT_NE(average.err.find("junk.abf"), std::string::npos) << average.err;
+    const std::vector<std::string> lines = linesOf(average.err);
+    ASSERT_EQ(lines.size(), 1u) << average.err;
+    EXPECT_TRUE(lines[0].starts_with("sweepmix-batch: " + dir.file("junk.abf") + ": ")) << lines[0];
+    const std::vector<std::string> infoLines = linesOf(info.err);
+    ASSERT_EQ(infoLines.size(), 1u) << info.err;
+    EXPECT_TRUE(infoLines[0].starts_with("sweepmix-batch: " + dir.file("junk.abf") + ": "))
+        << infoLines[0];
     EXPECT_EQ(testsupport::regularFilesIn(dir.path()), before);
 }
 
@@ -303,10 +333,8 @@ TEST(EndToEnd, AnExistingOutputIsLeftAloneWithoutForce) {
     BatchRun again = runBatchProcess(average);
     EXPECT_EQ(again.status, 4);
     EXPECT_EQ(again.out, "");
-    EXPECT_NE(again.err.find("a-averaged.abf exists!: Do you wish to owerwrite this file? No"),
-              std::string::npos)
-        << again.err;
-    EXPECT_NE(again.err.find("give --force to overwrite it"), std::string::npos) << again.err;
+    EXPECT_EQ(again.err, "sweepmix-batch: " + dir.file("a-averaged.abf") +
+                             ": exists and was left alone; give --force to overwrite it\n");
     EXPECT_EQ(testsupport::readFileBytes(dir.file("a-averaged.abf")),
               (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
 
@@ -314,6 +342,13 @@ TEST(EndToEnd, AnExistingOutputIsLeftAloneWithoutForce) {
     forced.push_back("--force");
     BatchRun overwritten = runBatchProcess(forced);
     EXPECT_EQ(overwritten.status, 0) << overwritten.err;
+    EXPECT_EQ(overwritten.out, dir.file("a-averaged.abf") + "\n");
+
+    forced.push_back("--quiet");
+    BatchRun quiet = runBatchProcess(forced);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "");
     EXPECT_GT(testsupport::readFileBytes(dir.file("a-averaged.abf")).size(), 6144u);
 }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "read_file.h"
+#include "abf/reader.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
 
@@ -21,7 +21,7 @@ std::vector<std::string> linesOfText(const std::string& text) {
     return lines;
 }
 
-std::string csv(const ReadFile& file, int channel, const std::vector<std::uint32_t>& sweeps,
+std::string csv(const AbfReader& file, int channel, const std::vector<std::uint32_t>& sweeps,
                 std::size_t budget, bool storedCounts = true) {
     char* text = nullptr;
     std::size_t size = 0;
@@ -39,9 +39,9 @@ TEST(ExportCsv, RowBlocksGiveTheSameTextAsOnePass) {
     testsupport::ScratchDir dir;
     // Continuous, so the last pseudo-sweep is shorter than the others.
     testsupport::AbfFixture().mode(3).channels(2).sampleCount(2 * 9000).writeTo(dir.file("c.abf"));
-    AbfErrorCode error = 0;
-    std::unique_ptr<ReadFile> file = ReadFile::open(dir.file("c.abf"), &error);
-    ASSERT_TRUE(file) << error;
+    AbfReader opened(dir.file("c.abf"));
+    ASSERT_TRUE(opened.isOpen()) << opened.error();
+    const AbfReader* file = &opened;
     ASSERT_EQ(file->sweepCount(), 3u);
     const std::vector<std::uint32_t> sweeps{3, 1, 2, 1};
     std::string whole = csv(*file, 1, sweeps, std::size_t{1} << 24);
@@ -67,11 +67,10 @@ TEST(ExportCsv, RampOfKnownCountsInUnitsValueByValue) {
         .adc(10.0f, 32768)
         .gainChain(0, 0.0005f, 2.0f, 1.0f, 0.0f, 1.5f)
         .writeTo(dir.file("ramp.abf"));
-    AbfErrorCode error = 0;
-    std::unique_ptr<ReadFile> file = ReadFile::open(dir.file("ramp.abf"), &error);
-    ASSERT_TRUE(file) << error;
+    AbfReader file(dir.file("ramp.abf"));
+    ASSERT_TRUE(file.isOpen()) << file.error();
     const std::vector<std::string> lines =
-        linesOfText(csv(*file, 0, {1}, std::size_t{1} << 24, false));
+        linesOfText(csv(file, 0, {1}, std::size_t{1} << 24, false));
     ASSERT_EQ(lines.size(), ramp.size() + 1);
     EXPECT_EQ(lines[0], "sample,time_ms,sweep1_pA");
     const double scale = 10.0 / 32768 / (static_cast<double>(0.0005f) * 2);

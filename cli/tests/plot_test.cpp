@@ -10,6 +10,8 @@
 
 #include "batch_process.h"
 #include "plot_command.h"
+#include "plot_program.h"
+#include "sweepmix/install_dirs.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
 #include "view/trace_band.h"
@@ -186,10 +188,39 @@ TEST(Plot, DrawnByTheProgramBesideTheRunningOne) {
                      dir.file("work"));
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "sweepmix-batch: cannot run " + dir.file("bin/sweepmix-plot") +
-                           ": No such file or directory\n");
+    const std::vector<std::string> looked = plotProgramCandidates(dir.file("bin"));
+    ASSERT_EQ(looked.size(), 2u);
+    EXPECT_EQ(run.err, "sweepmix-batch: cannot run sweepmix-plot: found neither " + looked[0] +
+                           " nor " + looked[1] + "\n");
     EXPECT_FALSE(fs::exists(png));
     EXPECT_FALSE(fs::exists(marker)) << "ran a sweepmix-plot from PATH or the current directory";
+}
+
+// Installed, sweepmix-plot lives in a private folder that sweepmix-batch finds from its own place.
+TEST(Plot, DrawnByTheProgramInTheInstalledHelperFolder) {
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    EXPECT_EQ(plotProgramCandidates(""), std::vector<std::string>{});
+    const std::vector<std::string> looked = plotProgramCandidates(dir.file("stage/bin"));
+    ASSERT_EQ(looked.size(), 2u);
+    EXPECT_EQ(looked[0], dir.file("stage/bin/sweepmix-plot"));
+    EXPECT_EQ(looked[1], (fs::path(dir.file("stage/bin")) / kHelperDirFromBin / "sweepmix-plot")
+                             .lexically_normal()
+                             .string());
+    EXPECT_EQ(looked[1].find(".."), std::string::npos) << looked[1];
+
+    AbfFixture().sweeps(2).samplesPerSweep(64).writeTo(dir.file("a.abf"));
+    fs::create_directories(dir.file("stage/bin"));
+    fs::create_directories(fs::path(looked[1]).parent_path());
+    fs::copy_file(SWEEPMIX_BATCH, dir.file("stage/bin/sweepmix-batch"));
+    fs::permissions(dir.file("stage/bin/sweepmix-batch"), fs::perms::owner_all);
+    fs::create_symlink(fs::path(SWEEPMIX_BATCH).parent_path() / "sweepmix-plot", looked[1]);
+    const std::string png = dir.file("a.png");
+    const BatchRun run =
+        runProgram(dir.file("stage/bin/sweepmix-batch"), {"plot", dir.file("a.abf"), "--out", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, png + "\n");
+    EXPECT_TRUE(fs::exists(png));
 }
 
 // Loading the Qt libraries was most of the time a short combine run took.

@@ -86,9 +86,9 @@ int averageFiles(std::span<SourceFile> records, WindowHandle owner, std::string_
         return kMethodRefused;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
-    if (!startsReadable(sources[0].header, starts)) return kMethodRefused;
+    if (!startsReadable(sources[0].header(), starts)) return kMethodRefused;
 
-    const AbfHeader& first = sources[0].header;
+    const AbfHeader& first = sources[0].header();
     if (!output.create(first)) return kMethodStopped;
     int done = first.dataFormat != 0 ? averageSweeps<float>(sources, lists, starts, output)
                : sources.size() == 2 ? averagePairs(sources, lists, starts, output)

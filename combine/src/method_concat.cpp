@@ -26,14 +26,14 @@ std::size_t runLength(const std::vector<std::uint32_t>& list, std::size_t at) {
 // recordings are too far apart for 32-bit times.
 bool shiftInSynchUnits(const OpenSource& first, const OpenSource& source, std::int64_t* units) {
     std::int32_t ms = 0;
-    if (!recordingOffsetMs(first.header, source.header, &ms)) return false;
+    if (!recordingOffsetMs(first.header(), source.header(), &ms)) return false;
     *units = 0;
     if (ms == 0) return true;
     // The conversion yields 32 bits: make sure the result fits before asking for it.
-    double msPerUnit = abfSynchUnitsToTime(&source.header, 1);
+    double msPerUnit = abfSynchUnitsToTime(&source.header(), 1);
     if (!(msPerUnit > 0) || !std::isfinite(msPerUnit)) return false;
     if (std::fabs(ms / msPerUnit) >= static_cast<double>(INT32_MAX)) return false;
-    *units = abfTimeToSynchUnits(&source.header, static_cast<double>(ms));
+    *units = abfTimeToSynchUnits(&source.header(), static_cast<double>(ms));
     return true;
 }
 
@@ -41,7 +41,7 @@ bool shiftInSynchUnits(const OpenSource& first, const OpenSource& source, std::i
 // output exists, as the sweep starts are. 0 after reporting a read failure.
 int tagsShiftable(OpenSource& source, std::int64_t shift, bool* fit) {
     *fit = true;
-    for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
+    for (std::int32_t t = 0; t < source.header().tagTotal; ++t) {
         AbfTag tag{};
         if (!readTag(source, t, tag)) return 0;
         if (!fitsSynchTime(std::int64_t{tag.tagTime} + shift)) {
@@ -93,15 +93,15 @@ int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::str
         }
         capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
     }
-    if (!anySweepSelected(starts.size()) || !startsReadable(sources[0].header, starts))
+    if (!anySweepSelected(starts.size()) || !startsReadable(sources[0].header(), starts))
         return kMethodRefused;
 
     OpenSource& first = sources[0];
-    if (!output.create(first.header)) return kMethodStopped;
+    if (!output.create(first.header())) return kMethodStopped;
     std::vector<unsigned char> buffer;  // samples of either type, copied as they are
     if (!output.allocate(buffer, capacity)) return kMethodStopped;
 
-    auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
+    auto n = static_cast<std::uint32_t>(first.samplesPerChannel() * first.header().channelCount);
     ProgressScope progress(static_cast<std::int64_t>(starts.size()), output.name());
     std::size_t k = 0;
     for (std::size_t i = 0; i < sources.size(); ++i) {

@@ -27,14 +27,14 @@ int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
     if (!openSource(record, source)) return kMethodStopped;
     // Less than one scan holds no sample of the kept channel, and an output of no samples is no
     // recording the reader would open.
-    if (source.header.acquiredSamples < source.header.channelCount) {
+    if (source.header().acquiredSamples < source.header().channelCount) {
         reportAbfError(source.path(), kAbfInvalidParameters);
         return kMethodRefused;
     }
-    const AbfHeader reduced = reducedHeader(source.header);
+    const AbfHeader reduced = reducedHeader(source.header());
     // Event-mode starts the source's reader tolerated may still be ones its output cannot hold.
     std::vector<std::uint32_t> every;
-    for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s)
+    for (std::int32_t s = 1; s <= source.header().sweepTotal; ++s)
         every.push_back(static_cast<std::uint32_t>(s));
     if (!anySweepSelected(every.size())) return kMethodRefused;
     std::vector<std::uint32_t> starts;
@@ -43,13 +43,13 @@ int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
     if (!output.create(reduced)) return kMethodStopped;
     std::vector<unsigned char> buffer;
     // One channel of a sweep that is not a whole number of scans still gets its partial scan.
-    auto channels = static_cast<std::size_t>(source.header.channelCount);
+    auto channels = static_cast<std::size_t>(source.header().channelCount);
     std::size_t perChannel = (source.sweepCapacity() + channels - 1) / channels;
     if (!output.allocate(buffer, perChannel * source.sampleBytes())) return kMethodStopped;
 
-    std::uint32_t n = source.samplesPerChannel;
-    ProgressScope progress(source.header.sweepTotal, output.name());
-    for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s) {
+    std::uint32_t n = source.samplesPerChannel();
+    ProgressScope progress(source.header().sweepTotal, output.name());
+    for (std::int32_t s = 1; s <= source.header().sweepTotal; ++s) {
         auto sweep = static_cast<std::uint32_t>(s);
         if (!readChannel(source, kKeptChannel, sweep, buffer.data(), n)) return kMethodStopped;
         if (!output.append(buffer.data(), starts[sweep - 1], n)) return kMethodStopped;

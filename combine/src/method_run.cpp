@@ -51,20 +51,16 @@ std::vector<std::string> pathsOf(std::span<const SourceFile> records) {
 std::size_t OpenSource::sweepCapacity() const {
     // The open reports whole scans; a sweep that is not a whole number of scans is still read
     // whole, so the buffer holds the larger of the two.
-    std::size_t scans = std::size_t{samplesPerChannel} *
-                        static_cast<std::size_t>(std::max<std::int16_t>(header.channelCount, 0));
+    std::size_t scans = std::size_t{samplesPerChannel()} *
+                        static_cast<std::size_t>(std::max<std::int16_t>(header().channelCount, 0));
     return std::max(scans,
-                    static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0)));
+                    static_cast<std::size_t>(std::max<std::int32_t>(header().samplesPerSweep, 0)));
 }
 
 int openSource(SourceFile& record, OpenSource& source) {
     source.record = &record;
-    source.samplesPerChannel = kDefaultSweepLength;
-    AbfErrorCode code = 0;
-    if (!abfOpenForReading(record.path.c_str(), source.file.receive(), kPlainOpen, &source.header,
-                           &source.samplesPerChannel, &source.sweepCount, &code)) {
-        return reportAbfError(record.path.c_str(), code);
-    }
+    source.file = AbfReader(record.path, kPlainOpen, kDefaultSweepLength);
+    if (!source.file.isOpen()) return reportAbfError(record.path.c_str(), source.file.error());
     return 1;
 }
 
@@ -76,7 +72,7 @@ int openSources(std::span<SourceFile> records, std::vector<OpenSource>& sources)
 }
 
 std::vector<std::uint32_t> selectedSweeps(OpenSource& source) {
-    auto upper = static_cast<std::uint32_t>(std::max<std::int32_t>(source.header.sweepTotal, 0));
+    auto upper = static_cast<std::uint32_t>(std::max<std::int32_t>(source.header().sweepTotal, 0));
     auto& list = source.record->sweepList;
     return listValues(list.data(), list.size(), 1, upper);
 }
@@ -92,15 +88,15 @@ bool sameSweepCounts(const std::vector<std::vector<std::uint32_t>>& lists) {
 }
 
 bool sameSweepSizes(std::span<const OpenSource> sources) {
-    const AbfHeader& first = sources.front().header;
+    const AbfHeader& first = sources.front().header();
     for (const OpenSource& source : sources) {
-        if (source.header.samplesPerSweep != first.samplesPerSweep) {
+        if (source.header().samplesPerSweep != first.samplesPerSweep) {
             showError(kDifferentSweepSizes);
             return false;
         }
     }
     for (const OpenSource& source : sources) {
-        if ((source.header.dataFormat == 0) != (first.dataFormat == 0)) {
+        if ((source.header().dataFormat == 0) != (first.dataFormat == 0)) {
             showError(kDifferentFormats);
             return false;
         }
@@ -129,7 +125,7 @@ bool startsReadable(const AbfHeader& header, std::span<const std::uint32_t> star
 
 int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32_t& n) {
     AbfErrorCode code = 0;
-    if (!abfReadSweep(source.file.get(), &source.header, sweep, buffer, &n, &code))
+    if (!abfReadSweep(source.file.number(), &source.header(), sweep, buffer, &n, &code))
         return reportAbfError(source.path(), code);
     return 1;
 }
@@ -137,7 +133,7 @@ int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32
 int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buffer,
                 std::uint32_t& n) {
     AbfErrorCode code = 0;
-    if (!abfReadChannel(source.file.get(), &source.header, channel, sweep, buffer, &n, &code))
+    if (!abfReadChannel(source.file.number(), &source.header(), channel, sweep, buffer, &n, &code))
         return reportAbfError(source.path(), code);
     return 1;
 }
@@ -146,7 +142,7 @@ int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
                 std::vector<std::uint32_t>& starts) {
     starts.assign(sweeps.size(), 0);
     AbfErrorCode code = 0;
-    if (!abfSweepStarts(source.file.get(), &source.header, sweeps.data(),
+    if (!abfSweepStarts(source.file.number(), &source.header(), sweeps.data(),
                         static_cast<std::uint32_t>(sweeps.size()), starts.data(), &code))
         return reportAbfError(source.path(), code);
     return 1;
@@ -195,9 +191,9 @@ int MethodOutput::appendFrom(OpenSource& source, std::uint32_t firstSweep,
         started_ = true;
     }
     AbfErrorCode code = 0;
-    if (!abfAppendSweepsFrom(file_.get(), &header_, source.file.get(), &source.header, firstSweep,
-                             static_cast<std::uint32_t>(starts.size()), starts.data(), nullptr,
-                             &code)) {
+    if (!abfAppendSweepsFrom(file_.get(), &header_, source.file.number(), &source.header(),
+                             firstSweep, static_cast<std::uint32_t>(starts.size()), starts.data(),
+                             nullptr, &code)) {
         const bool output = code == kAbfDiskFull || code == kAbfOutOfMemory;
         return reportAbfError(output ? name_.c_str() : source.path(), code);
     }
@@ -211,14 +207,14 @@ void MethodOutput::annotate(const std::string& sourceNames) {
 int readTag(OpenSource& source, std::int32_t index, AbfTag& tag) {
     tag = AbfTag{};
     AbfErrorCode code = 0;
-    if (!abfReadTags(source.file.get(), &source.header, static_cast<std::uint32_t>(index), &tag, 1,
-                     &code))
+    if (!abfReadTags(source.file.number(), &source.header(), static_cast<std::uint32_t>(index),
+                     &tag, 1, &code))
         return reportAbfError(source.path(), code);
     return 1;
 }
 
 int MethodOutput::copyTags(OpenSource& source, std::int64_t offset) {
-    for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
+    for (std::int32_t t = 0; t < source.header().tagTotal; ++t) {
         AbfTag tag{};
         if (!readTag(source, t, tag)) return 0;
         AbfErrorCode code = 0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "abf/abf.h"
+#include "abf/reader.h"
 #include "combine/source_file.h"
 #include "platform/platform.h"
 
@@ -33,7 +34,7 @@ inline constexpr char kNoSweepsSelected[] = "No sweeps selected.";
 inline constexpr char kStartsMustIncrease[] =
     "Sweep start times must increase in an event-mode output.";
 
-// A file number that is closed when its owner goes.
+// The output's file number, closed when its owner goes (sources are AbfReaders).
 class OpenFileNumber {
   public:
     OpenFileNumber() = default;
@@ -61,15 +62,14 @@ std::vector<std::string> pathsOf(std::span<const SourceFile> records);
 // One source opened for reading for the length of a run.
 struct OpenSource {
     SourceFile* record = nullptr;
-    OpenFileNumber file;
-    AbfHeader header{};
-    std::uint32_t samplesPerChannel = 0;  // as the open reports it
-    std::uint32_t sweepCount = 0;
+    AbfReader file;
 
     const char* path() const { return record->path.c_str(); }
+    const AbfHeader& header() const { return file.header(); }
+    std::uint32_t samplesPerChannel() const { return file.samplesPerChannel(); }  // as opened
     // Samples of one sweep, all channels: the buffer size every read of this file needs.
     std::size_t sweepCapacity() const;
-    std::size_t sampleBytes() const { return header.dataFormat == 0 ? 2 : 4; }
+    std::size_t sampleBytes() const { return header().dataFormat == 0 ? 2 : 4; }
 };
 
 // Opens the source as the methods do (default pseudo-sweep length). 0 after reporting.

@@ -19,7 +19,7 @@ int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
         !output.allocate(work, source.sweepCapacity()))
         return 0;
 
-    auto n = static_cast<std::uint32_t>(source.samplesPerChannel * source.header.channelCount);
+    auto n = static_cast<std::uint32_t>(source.samplesPerChannel() * source.header().channelCount);
     if (!readSweep(source, baselineSweep, baseline.data(), n)) return 0;
     ProgressScope progress(static_cast<std::int64_t>(sweeps.size()), output.name());
     for (std::size_t k = 0; k < sweeps.size(); ++k) {
@@ -40,7 +40,7 @@ int subtractSweeps(OpenSource& first, OpenSource& second,
     std::vector<Sample> b;
     if (!output.allocate(a, capacity) || !output.allocate(b, capacity)) return 0;
 
-    auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
+    auto n = static_cast<std::uint32_t>(first.samplesPerChannel() * first.header().channelCount);
     ProgressScope progress(static_cast<std::int64_t>(lists[0].size()), output.name());
     for (std::size_t k = 0; k < lists[0].size(); ++k) {
         if (!readSweep(first, lists[0][k], a.data(), n)) return 0;
@@ -65,12 +65,12 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Win
     if (!anySweepSelected(sweeps.size())) return kMethodRefused;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(source, sweeps, starts)) return kMethodStopped;
-    if (!startsReadable(source.header, starts)) return kMethodRefused;
-    if (!output.create(source.header)) return kMethodStopped;
+    if (!startsReadable(source.header(), starts)) return kMethodRefused;
+    if (!output.create(source.header())) return kMethodStopped;
     // A sweep number below 1 is out of range for the library as well.
     auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
     int done =
-        source.header.dataFormat == 0
+        source.header().dataFormat == 0
             ? subtractBaselineSweeps<std::int16_t>(source, sweep, sweeps, starts, invert, output)
             : subtractBaselineSweeps<float>(source, sweep, sweeps, starts, invert, output);
     if (!done) return kMethodStopped;
@@ -95,11 +95,11 @@ int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert
         return kMethodRefused;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
-    if (!startsReadable(sources[0].header, starts)) return kMethodRefused;
+    if (!startsReadable(sources[0].header(), starts)) return kMethodRefused;
 
     OpenSource& first = sources[0];
-    if (!output.create(first.header)) return kMethodStopped;
-    int done = first.header.dataFormat == 0
+    if (!output.create(first.header())) return kMethodStopped;
+    int done = first.header().dataFormat == 0
                    ? subtractSweeps<std::int16_t>(first, sources[1], lists, starts, invert, output)
                    : subtractSweeps<float>(first, sources[1], lists, starts, invert, output);
     if (!done) return kMethodStopped;

@@ -61,6 +61,7 @@ CombinePlan planCombine(const CombineState& state, std::span<const CombineMethod
     }
     if (chosen.size() > 1) {
         plan.kind = PlanRefused;
+        plan.refusal = RefusalConflict;
         plan.message = conflictMessage(count);
         return plan;
     }
@@ -70,6 +71,14 @@ CombinePlan planCombine(const CombineState& state, std::span<const CombineMethod
     plan.kind = PlanMethod;
     plan.method = row;
     plan.suffix = textOf(*row->suffix(options));
+    // Typed, or read from someone else's parameter file: "/../x" would write elsewhere.
+    if (const size_t at = plan.suffix.find_first_of(kPathSeparators); at != std::string::npos) {
+        plan.kind = PlanRefused;
+        plan.refusal = RefusalSuffix;
+        plan.message = std::string("The file suffix must not contain '") + plan.suffix[at] +
+                       "': outputs are written next to their sources.";
+        return plan;
+    }
     for (const SourceFile& f : files) {
         plan.sources.push_back({f.path, contributedSweeps(*row, f)});
         const bool takes = row->naming == NamingEachSource

@@ -94,7 +94,11 @@ int checkSelection(CombineState& state) {
     state.sources.assign(state.sourcePaths.size(), SourceFile{});
     for (size_t i = 0; i < state.sources.size(); ++i)
         if (!describeSource(state.sources[i], state.sourcePaths[i])) return 0;
+    return checkSources(state);
+}
 
+int checkSources(const CombineState& state) {
+    if (state.sources.empty()) return 1;
     const SourceFile& first = state.sources[0];
     if (first.operationMode == ModeVariableEvents) {
         showError("Variable Length Mode. Not eligible for sweepmix.");

@@ -17,14 +17,14 @@ namespace {
 
 using Method = std::function<int(std::span<SourceFile>)>;
 
-// The library's messages are shown cut to 79 characters.
-std::string shown79(const std::string& text) { return text.substr(0, 79); }
+// The library's messages are shown whole, however long the scratch paths.
+std::string whole(const std::string& text) { return text; }
 
 // Whether the text is the library's message for some code about the file.
 bool isLibraryMessage(const std::string& text, const std::string& file) {
     for (AbfErrorCode code = 1001; code <= 1040; ++code) {
-        char buffer[512];
-        if (abfErrorText(code, file.c_str(), buffer, sizeof buffer) == 1 && shown79(buffer) == text)
+        char buffer[1024];
+        if (abfErrorText(code, file.c_str(), buffer, sizeof buffer) == 1 && whole(buffer) == text)
             return true;
     }
     return false;
@@ -121,7 +121,7 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
         // A temporary store may hold a source's synch section as it is read: its failure is that
         // source's; the output's own writes fail as a full disk.
         if (pathPart == "/a-out.abf") {
-            EXPECT_EQ(text, shown79("Disk full writing file '" + output + "'."));
+            EXPECT_EQ(text, whole("Disk full writing file '" + output + "'."));
         } else {
             bool named = isLibraryMessage(text, output);
             for (const SourceFile& source : runSources())

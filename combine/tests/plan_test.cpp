@@ -136,6 +136,36 @@ TEST(Plan, ADeclinedOverwriteIsTheRunsOutcomeNotAMessage) {
     EXPECT_EQ(testsupport::readFileBytes(plan.outputs[0]), std::vector<std::uint8_t>{'k'});
 }
 
+// A suffix typed in the dialog or read from another's parameter file must not move the output.
+TEST(Plan, ASuffixHoldingAPathSeparatorIsRefusedForEveryFrontEnd) {
+    HeadlessPlatform ui;
+    PlatformScope scope(ui);
+    ScratchDir dir;
+    auto state = std::make_unique<CombineState>();
+    setDefaultOptions(state->options);
+    selectFiles(*state, dir, {1, 1});
+    state->options.average = 'Y';
+    const std::vector<std::uint8_t> before = testsupport::readFileBytes(dir.file("a.abf"));
+    for (const char* suffix : {"/../x", "-a/b"}) {
+        SCOPED_TRACE(suffix);
+        state->options.averagedSuffix = suffixText(suffix);
+        const CombinePlan plan = planCombine(*state);
+        ASSERT_EQ(plan.kind, PlanRefused);
+        EXPECT_EQ(plan.refusal, RefusalSuffix);
+        EXPECT_TRUE(plan.outputs.empty());
+        EXPECT_EQ(plan.message,
+                  "The file suffix must not contain '/': outputs are written next to their "
+                  "sources.");
+        EXPECT_EQ(runPlan(*state, plan, kNoWindow).outcome, RunRefused);
+        ASSERT_FALSE(ui.messages().empty());
+        EXPECT_EQ(ui.messages().back().text, plan.message);
+    }
+    EXPECT_EQ(testsupport::regularFilesIn(dir.path()).size(), 2u);
+    EXPECT_EQ(testsupport::readFileBytes(dir.file("a.abf")), before);
+    state->options.averagedSuffix = suffixText("-a.b");
+    EXPECT_EQ(planCombine(*state).kind, PlanMethod);
+}
+
 TEST(Plan, SweepsAreThoseOfTheListsAsTheMethodsReadThem) {
     HeadlessPlatform ui;
     PlatformScope scope(ui);

@@ -7,23 +7,10 @@
 #include <new>
 #include <span>
 
+#include "abf/reader.h"
 #include "sweeplist/sweeplist.h"
 
 namespace {
-
-// Room for the completion of an open range ("5.." becomes "5..<last>").
-constexpr std::size_t kListSlack = 32;
-
-class OpenFile {
-  public:
-    ~OpenFile() {
-        if (number >= 0) abfCloseFile(number);
-    }
-    int number = -1;
-    // Large and read only here: kept off the stack.
-    std::unique_ptr<AbfHeader> header = std::make_unique<AbfHeader>();
-    std::uint32_t sweepCount = 0;
-};
 
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -36,11 +23,9 @@ std::string oneLine(std::string text) {
 }
 
 void failWithLibrary(TraceLoad& load, AbfErrorCode code, const std::string& path) {
-    std::vector<char> text(path.size() + 512);
-    abfErrorText(code, path.c_str(), text.data(), static_cast<std::uint32_t>(text.size()));
     load.error = BandErrorFile;
     load.abfError = code;
-    load.errorText = oneLine(text.data());
+    load.errorText = oneLine(abfErrorMessage(code, path));
 }
 
 int sampledCount(const AbfHeader& header) {
@@ -70,10 +55,8 @@ bool listedSweeps(const std::string& text, std::uint32_t total, std::uint32_t ke
         for (std::uint32_t s = 1; s <= std::min(total, keep); ++s) sweeps.push_back(s);
         return total > 0;
     }
-    if (text.find('\0') != std::string::npos || total == 0) return false;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.resize(text.size() + kListSlack, '\0');
-    std::vector<std::uint32_t> all = listValues(buffer.data(), buffer.size(), 1, total);
+    if (total == 0 || total > static_cast<std::uint32_t>(INT32_MAX)) return false;
+    std::vector<std::uint32_t> all = parseSweepList(text, 1, static_cast<int>(total)).sweeps;
     selected = static_cast<std::uint32_t>(all.size());
     all.resize(std::min<std::size_t>(all.size(), keep));
     sweeps = std::move(all);
@@ -158,16 +141,12 @@ std::string headerText(const char* field, std::size_t width) {
 TraceLoad loadTraces(const TraceBand& band, int columns) {
     TraceLoad load;
     TraceSet& set = load.traces;
-    OpenFile file;
-    AbfErrorCode code = 0;
-    std::uint32_t maxSamples = 0;
-    if (!abfOpenForReading(band.path.c_str(), &file.number, 0, file.header.get(), &maxSamples,
-                           &file.sweepCount, &code)) {
-        file.number = -1;
-        failWithLibrary(load, code, band.path);
+    AbfReader file(band.path);
+    if (!file.isOpen()) {
+        failWithLibrary(load, file.error(), band.path);
         return load;
     }
-    const AbfHeader& header = *file.header;
+    const AbfHeader& header = file.header();
 
     // Every channel of a sweep is read to get one, so the budget counts them all.
     const auto sweepSamples =
@@ -176,10 +155,10 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
     const auto keep = static_cast<std::uint32_t>(
         std::clamp<std::uint64_t>(byBudget, 1, std::max<std::uint32_t>(band.maxSweeps, 1)));
     std::vector<std::uint32_t> sweeps;
-    if (!listedSweeps(band.sweepList, file.sweepCount, keep, sweeps, set.sweepsSelected)) {
+    if (!listedSweeps(band.sweepList, file.sweepCount(), keep, sweeps, set.sweepsSelected)) {
         load.error = BandErrorList;
         load.errorText = "invalid sweep list \"" + band.sweepList + "\" (the file has sweeps 1.." +
-                         std::to_string(file.sweepCount) + ")";
+                         std::to_string(file.sweepCount()) + ")";
         return load;
     }
     set.channelCount = sampledCount(header);
@@ -226,8 +205,8 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
     }
 
     const bool read = !set.isFloat
-                          ? readSweeps<std::int16_t>(file.number, header, sweeps, columns, load)
-                          : readSweeps<float>(file.number, header, sweeps, columns, load);
+                          ? readSweeps<std::int16_t>(file.number(), header, sweeps, columns, load)
+                          : readSweeps<float>(file.number(), header, sweeps, columns, load);
     if (!read) failWithLibrary(load, load.abfError, band.path);
     return load;
 }

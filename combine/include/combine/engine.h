@@ -25,6 +25,9 @@ int openSources(AppState& app, CombineState& state, WindowHandle owner);
 // Describes every path of the selection into sources; 1 when they can be combined.
 int checkSelection(CombineState& state);
 
+// The checks of checkSelection on sources already described; 1 when they can be combined.
+int checkSources(const CombineState& state);
+
 // Fills the record from the file's header; 1 on success, 0 after reporting the failure.
 int describeSource(SourceFile& source, const std::string& path);
 

@@ -23,6 +23,19 @@ enum PlanKind {
     PlanMethod,   // Go runs method
 };
 
+enum PlanRefusal {
+    RefusalNone,
+    RefusalConflict,  // more than one method chosen
+    RefusalSuffix,    // the suffix would put the output in another folder
+};
+
+// The characters that separate folders in a path here: a suffix holding one is refused.
+#ifdef _WIN32
+inline constexpr char kPathSeparators[] = "/\\";
+#else
+inline constexpr char kPathSeparators[] = "/";
+#endif
+
 struct PlannedSource {
     std::string path;
     std::vector<std::uint32_t> sweeps;  // the sweeps it contributes, in order
@@ -31,6 +44,7 @@ struct PlannedSource {
 struct CombinePlan {
     PlanKind kind = PlanNothing;
     const CombineMethodRow* method = nullptr;  // PlanMethod
+    PlanRefusal refusal = RefusalNone;         // PlanRefused: why
     std::string message;                       // PlanRefused: the text of the "Error" box
     std::string suffix;                        // the method's suffix as the run will use it
     std::vector<std::string> outputs;          // where it writes, in order

@@ -56,6 +56,8 @@ bool completeOpenRange(char* text, size_t length, size_t capacity, size_t& bodyE
     return true;
 }
 
+using Failure = SweepListError;
+
 class ListBuilder {
   public:
     ListBuilder(std::vector<uint32_t>& values, uint32_t stride)
@@ -92,14 +94,33 @@ class ListBuilder {
     uint64_t stride_;
 };
 
-// Parses the list body (the text before any Q). Returns false for an invalid text.
+// Why a number at pos could not be read.
+Failure numberFailure(std::string_view body, size_t pos) {
+    if (pos >= body.size()) return {pos, "a sweep number is missing"};
+    if (listchar(static_cast<unsigned char>(body[pos])) != 1)
+        return {pos, std::string("'") + body[pos] + "' is not allowed in a sweep list"};
+    return {pos, "the number is too large"};
+}
+
+Failure outOfBounds(size_t pos, uint32_t value, uint32_t lower, uint32_t upper) {
+    return {pos, "sweep " + std::to_string(value) + " is not within " + std::to_string(lower) +
+                     ".." + std::to_string(upper)};
+}
+
+// Parses the list body (the text before any Q). Returns false for an invalid text, with the
+// reason in failure.
 bool parseBody(std::string_view body, uint32_t stride, uint32_t lower, uint32_t upper,
-               std::vector<uint32_t>& values) {
+               std::vector<uint32_t>& values, Failure& failure) {
     auto inBounds = [&](uint32_t v) { return v >= lower && v <= upper; };
     ListBuilder list(values, stride);
+    const Failure tooMany{body.size(), "the list names too many sweeps"};
 
-    auto first = readDigits(body, skipMarkers(body, 0));
-    if (!first || !inBounds(first->value) || !list.add(first->value)) return false;
+    size_t firstAt = skipMarkers(body, 0);
+    auto first = readDigits(body, firstAt);
+    if (!first) return failure = numberFailure(body, firstAt), false;
+    if (!inBounds(first->value))
+        return failure = outOfBounds(firstAt, first->value, lower, upper), false;
+    if (!list.add(first->value)) return failure = tooMany, false;
     uint32_t p = first->value;
     size_t pos = first->end;
     bool exclusion = false;
@@ -108,7 +129,9 @@ bool parseBody(std::string_view body, uint32_t stride, uint32_t lower, uint32_t 
         size_t digitAt = skipMarkers(body, pos);
         if (digitAt == body.size()) return true;  // trailing markers mean nothing
         auto number = readDigits(body, digitAt);
-        if (!number || !inBounds(number->value)) return false;
+        if (!number) return failure = numberFailure(body, digitAt), false;
+        if (!inBounds(number->value))
+            return failure = outOfBounds(digitAt, number->value, lower, upper), false;
 
         std::string separator(body.substr(pos, digitAt - pos));
         if (size_t x = separator.find('X'); x != std::string::npos) {
@@ -120,28 +143,30 @@ bool parseBody(std::string_view body, uint32_t stride, uint32_t lower, uint32_t 
             if (exclusion) {
                 list.dropRange(p, v);
             } else if (!list.addRange(p, v)) {
-                return false;
+                return failure = tooMany, false;
             }
         } else if (separator == ",") {
             if (exclusion) {
                 list.drop(v);
             } else if (!list.add(v)) {
-                return false;
+                return failure = tooMany, false;
             }
             p = v;
         } else {
-            return false;
+            return failure = {pos, "'" + std::string(body.substr(pos, digitAt - pos)) +
+                                       "' is not a separator"},
+                   false;
         }
         pos = number->end;
     }
 }
 
 bool evaluate(char* text, size_t capacity, bool countMode, uint32_t lower, uint32_t upper,
-              std::vector<uint32_t>& values) {
+              std::vector<uint32_t>& values, Failure& failure) {
     values.clear();
-    if (!text || capacity == 0) return false;
+    if (!text || capacity == 0) return failure = {0, "no room for the list"}, false;
     size_t length = strnlen(text, capacity);
-    if (length == capacity) return false;  // not terminated inside its buffer
+    if (length == capacity) return failure = {length, "the list is too long"}, false;
     upperCase(text, length);
 
     size_t bodyEnd = length;
@@ -149,18 +174,30 @@ bool evaluate(char* text, size_t capacity, bool countMode, uint32_t lower, uint3
     if (const char* q = static_cast<const char*>(std::memchr(text, 'Q', length))) {
         bodyEnd = static_cast<size_t>(q - text);
         auto s = readStride(std::string_view(q + 1, length - bodyEnd - 1));
-        if (!s) return false;
+        if (!s) return failure = {bodyEnd, "Q needs a positive whole stride"}, false;
         stride = *s;
     }
-    if (countMode && !completeOpenRange(text, length, capacity, bodyEnd, upper)) return false;
+    if (countMode && !completeOpenRange(text, length, capacity, bodyEnd, upper))
+        return failure = {length, "the list is too long"}, false;
 
     try {
-        if (parseBody(std::string_view(text, bodyEnd), stride, lower, upper, values)) return true;
+        if (parseBody(std::string_view(text, bodyEnd), stride, lower, upper, values, failure))
+            return true;
     } catch (const std::bad_alloc&) {
+        failure = {0, "the list names too many sweeps"};
     }
     values.clear();
     return false;
 }
+
+bool evaluate(char* text, size_t capacity, bool countMode, uint32_t lower, uint32_t upper,
+              std::vector<uint32_t>& values) {
+    Failure ignored;
+    return evaluate(text, capacity, countMode, lower, upper, values, ignored);
+}
+
+// Room for the completion of an open range: the digits of a 32-bit number.
+constexpr size_t kCompletionRoom = 16;
 
 }  // namespace
 
@@ -177,4 +214,32 @@ std::vector<uint32_t> listValues(char* text, size_t capacity, uint32_t lower, ui
     std::vector<uint32_t> values;
     evaluate(text, capacity, true, lower, upper, values);
     return values;
+}
+
+SweepListResult parseSweepList(std::string_view text, int first, int last) {
+    SweepListResult result;
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        result.error = SweepListError{nul, "a NUL is not allowed in a sweep list"};
+        return result;
+    }
+    if (last < 0 || last < first) {
+        result.error = SweepListError{0, "there are no sweeps to choose from"};
+        return result;
+    }
+    const auto lower = static_cast<uint32_t>(std::max(first, 0));
+    const auto upper = static_cast<uint32_t>(last);
+    std::string buffer(text);
+    buffer.resize(text.size() + kCompletionRoom, '\0');
+    SweepListError failure;
+    if (!evaluate(buffer.data(), buffer.size(), true, lower, upper, result.sweeps, failure)) {
+        // The completion of an open range only adds text at the end of the list.
+        failure.position = std::min(failure.position, text.size());
+        result.error = std::move(failure);
+    }
+    return result;
+}
+
+std::string describeSweepListError(std::string_view text, const SweepListError& error) {
+    return "invalid sweep list \"" + std::string(text) + "\" at character " +
+           std::to_string(error.position + 1) + ": " + error.message;
 }

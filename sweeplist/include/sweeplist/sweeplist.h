@@ -8,7 +8,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+struct SweepListError {
+    std::size_t position = 0;  // from 0, into the text as given
+    std::string message;       // why, in words, e.g. "sweep 12 is not within 1..10"
+};
+
+// The sweeps of a list, in the order the text names them, or why the text is not a list.
+// A valid list can name no sweep at all ("1,X1").
+struct SweepListResult {
+    std::vector<uint32_t> sweeps;
+    std::optional<SweepListError> error;
+    bool ok() const { return !error; }
+};
+
+// The sweeps of text with every number within [first, last]; the text is not changed (an open
+// range "5.." runs to last). The same sweeps as listValues on a buffer with room to complete it.
+SweepListResult parseSweepList(std::string_view text, int first, int last);
+
+// "invalid sweep list \"<text>\" at character <n>: <why>"
+std::string describeSweepListError(std::string_view text, const SweepListError& error);
 
 // 1 for a digit, 0 for a marker (',' '.' 'Q' 'X' and the terminating NUL), -1 for anything else.
 int listchar(int c);

@@ -270,3 +270,78 @@ TEST(DropRange, RemovesTheRangeValuesButNotItsStart) {
 }
 
 }  // namespace
+
+struct ParseCase {
+    const char* text;
+    int first;
+    int last;
+    Values sweeps;
+    std::size_t errorAt;  // npos: no error
+    const char* why = "";
+};
+
+constexpr std::size_t kNoError = std::string::npos;
+
+TEST(ParseSweepList, GivesTheSweepsOrTheErrorWithItsPosition) {
+    const ParseCase cases[] = {
+        {"1..5", 1, 20, {1, 2, 3, 4, 5}, kNoError},
+        {"3..", 1, 6, {3, 4, 5, 6}, kNoError},
+        {"1..10q2", 1, 20, {1, 3, 5, 7, 9}, kNoError},
+        {"1,X1", 1, 20, {}, kNoError},
+        {"", 1, 20, {}, 0, "a sweep number is missing"},
+        {"1..25", 1, 20, {}, 3, "sweep 25 is not within 1..20"},
+        {"1,2;3", 1, 20, {}, 3, "';' is not allowed in a sweep list"},
+        {"1.2", 1, 20, {}, 1, "'.' is not a separator"},
+        {"1..5Q0", 1, 20, {}, 4, "Q needs a positive whole stride"},
+        {"1,99999999999", 1, 20, {}, 2, "the number is too large"},
+        {"1", 1, 0, {}, 0, "there are no sweeps to choose from"},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        SweepListResult result = parseSweepList(c.text, c.first, c.last);
+        EXPECT_EQ(result.sweeps, c.sweeps);
+        if (c.errorAt == kNoError) {
+            EXPECT_TRUE(result.ok());
+        } else {
+            ASSERT_TRUE(result.error);
+            EXPECT_EQ(result.error->position, c.errorAt);
+            EXPECT_EQ(result.error->message, c.why);
+        }
+    }
+}
+
+TEST(ParseSweepList, RefusesANulInsideTheText) {
+    SweepListResult result = parseSweepList(std::string_view("1,\0"
+                                                             "2",
+                                                             4),
+                                            1, 20);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->position, 2u);
+}
+
+TEST(ParseSweepList, AgreesWithTheBufferParser) {
+    const char* texts[] = {"1..20,X5..8", "20..1Q3",       "5..",   "1..3..5", "X",         "1,,2",
+                           "7,x7,8",      "1..20,X1..9Q2", "2..q2", "0..3",    "4294967295"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        char buffer[64] = {};
+        std::strcpy(buffer, text);
+        Values expected = listValues(buffer, 1, 20);
+        uint32_t index = 0;
+        char counted[64] = {};
+        std::strcpy(counted, text);
+        const bool valid = listint(counted, &index, 1, 20) > 0;
+        SweepListResult result = parseSweepList(text, 1, 20);
+        EXPECT_EQ(result.sweeps, expected);
+        if (valid || !expected.empty()) {
+            EXPECT_TRUE(result.ok());
+        }
+    }
+}
+
+TEST(DescribeSweepListError, NamesTheTextThePlaceAndTheReason) {
+    SweepListResult result = parseSweepList("1..25", 1, 20);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(describeSweepListError("1..25", *result.error),
+              "invalid sweep list \"1..25\" at character 4: sweep 25 is not within 1..20");
+}
