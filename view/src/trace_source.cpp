@@ -220,14 +220,9 @@ std::optional<double> readShownSample(const TraceBand& band, const TraceSet& set
         if (index >= set.readBack.size()) return std::nullopt;
         return shown(set.readBack[index]);
     }
-    OpenFile file;
-    std::uint32_t maxSamples = 0;
-    if (!abfOpenForReading(band.path.c_str(), &file.number, 0, file.header.get(), &maxSamples,
-                           &file.sweepCount, nullptr)) {
-        file.number = -1;
-        return std::nullopt;
-    }
-    const AbfHeader& header = *file.header;
+    const AbfReader file(band.path);
+    if (!file.isOpen()) return std::nullopt;
+    const AbfHeader& header = file.header();
     const auto size = static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0));
     if (size > kMaxDrawSamples || index >= size || (header.dataFormat != 0) != set.isFloat)
         return std::nullopt;
@@ -235,13 +230,13 @@ std::optional<double> readShownSample(const TraceBand& band, const TraceSet& set
     std::vector<float> stored;
     if (set.isFloat) {
         stored.resize(std::max<std::size_t>(size, 1));
-        if (!abfReadChannel(file.number, &header, set.channel, sweep, stored.data(), &count,
+        if (!abfReadChannel(file.number(), &header, set.channel, sweep, stored.data(), &count,
                             nullptr)) {
             return std::nullopt;
         }
     } else {
         std::vector<std::int16_t> buffer(std::max<std::size_t>(size, 1));
-        if (!abfReadChannel(file.number, &header, set.channel, sweep, buffer.data(), &count,
+        if (!abfReadChannel(file.number(), &header, set.channel, sweep, buffer.data(), &count,
                             nullptr)) {
             return std::nullopt;
         }
