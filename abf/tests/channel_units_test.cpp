@@ -45,6 +45,13 @@ std::unique_ptr<AbfHeader> plainChain() {
 
 constexpr double kPlainScale = 0.6103515625;
 
+void olderRecord(AbfHeader& h) {
+    h.headerVersion = 1.5f;
+    h.headerSize = 2048;
+    h.dataSectionBlock = 12;
+    ASSERT_FALSE(isExtendedHeader(h));
+}
+
 TEST(ChannelUnits, HeaderFieldSetsGiveTheHandWorkedScale) {
     struct Case {
         const char* name;
@@ -83,6 +90,25 @@ TEST(ChannelUnits, HeaderFieldSetsGiveTheHandWorkedScale) {
          },
          true, kPlainScale, 0, false, nullptr},
         {"telegraph off: its gain is not used", [](AbfHeader& h) { h.telegraphExtraGain[0] = 0; },
+         true, kPlainScale, 0, false, nullptr},
+        // A record in the older layout: its single-channel telegraph fields, not the arrays.
+        {"older record, telegraph of this channel",
+         [](AbfHeader& h) {
+             olderRecord(h);
+             h.autosampleEnable = 1;
+             h.autosampleChannel = 0;
+             h.autosampleExtraGain = 4.0f;
+         },
+         true, kPlainScale / 4, 0, true, nullptr},
+        {"older record, telegraph of another channel",
+         [](AbfHeader& h) {
+             olderRecord(h);
+             h.autosampleEnable = 1;
+             h.autosampleChannel = 1;
+             h.autosampleExtraGain = 4.0f;
+             h.telegraphEnable[0] = 1;  // stray bytes beyond the older record
+             h.telegraphExtraGain[0] = 0;
+         },
          true, kPlainScale, 0, false, nullptr},
         {"negative instrument scale inverts",
          [](AbfHeader& h) { h.instrumentScaleFactor[0] = -0.0005f; }, true, -kPlainScale, 0, false,
