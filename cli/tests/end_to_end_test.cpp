@@ -511,6 +511,20 @@ TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
     EXPECT_EQ(o["operationMode"], 1);
     EXPECT_EQ(o["sweeps"].size(), 3u);
 
+    // A chain of zeros: no scale, in JSON and in the text.
+    BatchRun zero = runBatchProcess({"info", "--json", dir.file("a.abf")});
+    ASSERT_EQ(zero.status, 0) << zero.err;
+    const nlohmann::json z = nlohmann::json::parse(zero.out)[0]["channels"][0];
+    EXPECT_TRUE(z["scale"].is_null());
+    EXPECT_TRUE(z["offset"].is_null());
+    EXPECT_EQ(z["unscaledBy"], "instrumentScaleFactor");
+    zero = runBatchProcess({"info", dir.file("a.abf")});
+    EXPECT_NE(
+        zero.out.find(
+            "    1  0              pA    none (instrumentScaleFactor), counts shown  -       off"),
+        std::string::npos)
+        << zero.out;
+
     BatchRun text = runBatchProcess({"info", dir.file("x.abf")});
     ASSERT_EQ(text.status, 0) << text.err;
     for (const char* line :
