@@ -43,8 +43,9 @@ std::string valueText(const TraceSet& set, double value) {
     if (!set.inUnits) return fixedText(value, 0);
     // A tenth of a count or finer.
     const double step = std::abs(set.units.scale);
-    const int decimals = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-    return fixedText(value, decimals);
+    if (!std::isfinite(step) || step <= 0) return fixedText(value, 0);
+    const double decimals = std::ceil(-std::log10(step) - 1e-9);
+    return fixedText(value, static_cast<int>(std::clamp(decimals, 0.0, double{kMaxValueDecimals})));
 }
 
 std::string fileNameOf(const std::string& path) {
