@@ -63,8 +63,11 @@ std::string columnUnit(const AbfHeader& header, int channel) {
 std::uint64_t scanTenths(const AbfHeader& header) {
     const double tenths =
         effectiveSampleInterval(header, 1) * std::max<int>(header.channelCount, 1) * 10;
-    return std::isfinite(tenths) && tenths > 0 ? static_cast<std::uint64_t>(std::llround(tenths))
-                                               : 0;
+    // A damaged header's interval must not overflow the times (an hour per scan is plenty).
+    constexpr double kLongestScan = 3.6e10;
+    return std::isfinite(tenths) && tenths > 0
+               ? static_cast<std::uint64_t>(std::llround(std::min(tenths, kLongestScan)))
+               : 0;
 }
 
 std::string channelList(const AbfHeader& header) {
