@@ -213,20 +213,15 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
 
 std::optional<double> readShownSample(const TraceBand& band, const TraceSet& set,
                                       std::uint32_t sweep, std::size_t index) {
-    OpenFile file;
-    std::uint32_t maxSamples = 0;
-    if (!abfOpenForReading(band.path.c_str(), &file.number, 0, file.header.get(), &maxSamples,
-                           &file.sweepCount, nullptr)) {
-        file.number = -1;
-        return std::nullopt;
-    }
-    const AbfHeader& header = *file.header;
+    AbfReader file(band.path);
+    if (!file.isOpen()) return std::nullopt;
+    const AbfHeader& header = file.header();
     const auto size = static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0));
     if (size > kMaxDrawSamples || index >= size) return std::nullopt;
     std::uint32_t count = 0;
     if (set.isFloat) {
         std::vector<float> buffer(std::max<std::size_t>(size, 1));
-        if (!abfReadChannel(file.number, &header, set.channel, sweep, buffer.data(), &count,
+        if (!abfReadChannel(file.number(), &header, set.channel, sweep, buffer.data(), &count,
                             nullptr) ||
             index >= count) {
             return std::nullopt;
@@ -234,7 +229,7 @@ std::optional<double> readShownSample(const TraceBand& band, const TraceSet& set
         return buffer[index];
     }
     std::vector<std::int16_t> buffer(std::max<std::size_t>(size, 1));
-    if (!abfReadChannel(file.number, &header, set.channel, sweep, buffer.data(), &count, nullptr) ||
+    if (!abfReadChannel(file.number(), &header, set.channel, sweep, buffer.data(), &count, nullptr) ||
         index >= count) {
         return std::nullopt;
     }
