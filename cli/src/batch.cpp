@@ -13,8 +13,8 @@
 #if SWEEPMIX_PLOT
 #include "plot_program.h"
 #endif
-#include "sweepmix/version.h"
 #include "say.h"
+#include "sweepmix/version.h"
 #include "usage_error.h"
 
 namespace {
