@@ -113,7 +113,10 @@ while read -r path; do
 done <"$scratch/files"
 ((left == 0)) || fail "files of the package are left"
 [[ ! -e /usr/libexec/sweepmix && ! -e /usr/share/doc/sweepmix ]] || fail "folders of the package are left"
-[[ $(xdg-mime query filetype cell1.abf) != "$type" ]] || fail "the MIME database still names $type"
+# What the triggers made from our files goes with them.
+[[ ! -e /usr/share/mime/$type.xml ]] || fail "the MIME database still holds $type"
+[[ $(xdg-mime query filetype cell1.abf) != "$type" ]] || fail "xdg-mime still names $type"
+! grep -qs "$id" /usr/share/applications/mimeinfo.cache || fail "the menu's MIME cache still names $id"
 hash -r
 ! command -v sweepmix-batch >/dev/null || fail "sweepmix-batch is still on PATH"
 step "passed"

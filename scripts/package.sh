@@ -12,7 +12,12 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
   if command -v ccache >/dev/null; then
     options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
-  cmake -S . -B "$build" "${options[@]}" >&2
+  # Debian's hardening flags, as for a package of Debian's own; the About box shows the build
+  # date on purpose, so -Wdate-time is left out.
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  cppflags=$(dpkg-buildflags --get CPPFLAGS | sed 's/-Wdate-time//')
+  CFLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+    LDFLAGS=$(dpkg-buildflags --get LDFLAGS) cmake -S . -B "$build" "${options[@]}" >&2
 fi
 cmake --build "$build" -j "$(nproc)" >&2
 rm -f "$build"/sweepmix_*.deb
