@@ -1,7 +1,5 @@
 #include "combine_command.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "combine/engine.h"
 #include "combine/plan.h"
 #include "platform/batch.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 #include "say.h"
 #include "source_args.h"
@@ -45,17 +44,9 @@ void setSweepList(SourceFile& source, const std::string& list) {
     std::memcpy(source.sweepList.data(), list.data(), list.size());
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
+bool sameFile(const std::string& a, const std::string& b) { return sameExistingFile(a, b); }
 
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
+bool exists(const std::string& path) { return pathKind(path) != PathKindMissing; }
 
 // A sweep list in the parser's own notation, ascending runs written a..b.
 std::string listText(const std::vector<std::uint32_t>& sweeps) {

@@ -1,16 +1,16 @@
 #include "demo.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <random>
 
 #include "abf/abf.h"
 #include "cli/batch.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 #include "say.h"
 #include "usage_error.h"
@@ -77,7 +77,7 @@ class Noise {
     double uniform() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
     double gauss() {
         double u = 1 - uniform(), v = uniform();
-        return std::sqrt(-2 * std::log(u)) * std::cos(2 * M_PI * v);
+        return std::sqrt(-2 * std::log(u)) * std::cos(2 * std::numbers::pi * v);
     }
 
   private:
@@ -239,8 +239,7 @@ int runDemoCommand(const std::string& directory, bool force) {
         bool clash = false;
         for (const Cell& cell : kCells) {
             std::string path = joinPath(directory, cell.name);
-            struct stat info {};
-            if (::lstat(path.c_str(), &info) == 0) {
+            if (nameTaken(path)) {
                 std::fprintf(
                     stderr,
                     "sweepmix-batch: %s exists and was left alone; give --force to overwrite it\n",

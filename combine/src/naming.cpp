@@ -1,32 +1,21 @@
 #include "naming.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 
 #include "appcore/messages.h"
 #include "combine/plan.h"
 #include "platform/file_dialogs.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace {
 
 constexpr size_t kOutputNameSize = 2048;
 
-bool readable(const std::string& path) {
-    // Non-blocking, so that a FIFO of that name is not waited on.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
+bool readable(const std::string& path) { return canOpenForReading(path); }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b || sameExistingFile(a, b);
 }
 
 bool isSource(const std::string& name, std::span<const std::string> sourcePaths) {
