@@ -54,7 +54,7 @@ CombineMethodRow concatRow() {
         .everySweep = false,
         .noOutputText = nullptr,
         .extras = ExtraNone,
-        .run = [](const MethodCall& c) { return concatenateFiles(c.files, c.owner, c.suffix); },
+        .run = [](const MethodCall& c) { return concatenateFiles(c.files, c.run, c.suffix); },
     };
 }
 
@@ -104,10 +104,10 @@ CombineMethodRow subtractRow() {
             [](const MethodCall& c) {
                 const bool invert = c.options.invert == 'Y';
                 if (c.files.size() == 1) {
-                    return subtractBaseline(c.files[0], c.options.baselineSweep, invert, c.owner,
+                    return subtractBaseline(c.files[0], c.options.baselineSweep, invert, c.run,
                                             c.suffix);
                 }
-                return subtractFiles(c.files[0], c.files[1], invert, c.owner, c.suffix);
+                return subtractFiles(c.files[0], c.files[1], invert, c.run, c.suffix);
             },
     };
 }
@@ -146,7 +146,7 @@ CombineMethodRow averageRow() {
         .everySweep = false,
         .noOutputText = nullptr,
         .extras = ExtraNone,
-        .run = [](const MethodCall& c) { return averageFiles(c.files, c.owner, c.suffix); },
+        .run = [](const MethodCall& c) { return averageFiles(c.files, c.run, c.suffix); },
     };
 }
 
@@ -186,7 +186,7 @@ CombineMethodRow reduceRow() {
         .everySweep = true,
         .noOutputText = "cannot reduce: no file has more than one channel outside continuous mode",
         .extras = ExtraNone,
-        .run = [](const MethodCall& c) { return reduceToOneChannel(c.files, c.owner, c.suffix); },
+        .run = [](const MethodCall& c) { return reduceToOneChannel(c.files, c.run, c.suffix); },
     };
 }
 

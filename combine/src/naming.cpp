@@ -4,16 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-
-#include "appcore/messages.h"
 #include "combine/plan.h"
-#include "platform/file_dialogs.h"
 #include "platform/paths.h"
 
 namespace {
-
-constexpr size_t kOutputNameSize = 2048;
 
 bool readable(const std::string& path) {
     // Non-blocking, so that a FIFO of that name is not waited on.
@@ -23,39 +17,28 @@ bool readable(const std::string& path) {
     return true;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
+}  // namespace
+
+bool isSameFile(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+
 bool isSource(const std::string& name, std::span<const std::string> sourcePaths) {
     for (const std::string& source : sourcePaths)
-        if (sameFile(name, source)) return true;
+        if (isSameFile(name, source)) return true;
     return false;
 }
 
 }  // namespace
 
-void confirmOverwrite(std::string& name, WindowHandle owner) {
+void confirmOverwrite(std::string& name, CombineHost& host) {
     if (!readable(name)) return;
-    std::string caption = std::string(fileNamePart(name)) + " exists!";
-    if (askYesNo("Do you wish to owerwrite this file?", caption) == ButtonYes) return;
-
-    SaveFileRequest request;
-    request.owner = owner;
-    request.filters = {{"ABF data Files (*.abf;*.dat)", "*.abf;*.dat"}};
-    request.initialName = name;
-    request.initialDirectory = std::string(directoryPart(name));
-    request.title = "File Already Exists. Save as another file:";
-    request.overwritePrompt = true;
-    request.defaultExtension = "abf";
-    std::array<char, kOutputNameSize> chosen{};
-    if (showSaveFileDialog(request, chosen, {}, nullptr)) {
-        name = chosen.data();
-    } else {
-        name.clear();
-    }
+    if (host.overwrite(name)) return;
+    name = host.otherName(name);
 }
 
 std::string outputPathFor(std::string_view sourcePath, std::string_view suffix) {
@@ -67,20 +50,20 @@ std::string outputPathFor(std::string_view sourcePath, std::string_view suffix) 
     return name;
 }
 
-OutputNameResult makeOutputName(const std::string& sourcePath, std::string& outputName,
-                                WindowHandle owner, std::string_view suffix,
+OutputNameResult makeOutputName(RunSession& run, const std::string& sourcePath,
+                                std::string& outputName, std::string_view suffix,
                                 std::span<const std::string> sourcePaths) {
     outputName = outputPathFor(sourcePath, suffix);
 
     // Checked before the question and again on a name chosen in the save dialog.
     auto refuseSource = [&] {
         if (!isSource(outputName, sourcePaths)) return false;
-        showError("Cannot write over a source file:\n" + outputName);
+        run.fail("Cannot write over a source file:\n" + outputName, outputName);
         outputName.clear();
         return true;
     };
     if (refuseSource()) return NameIsSource;
-    confirmOverwrite(outputName, owner);
+    confirmOverwrite(outputName, run.host());
     if (outputName.empty()) return NameGivenUp;
     return refuseSource() ? NameIsSource : NameChosen;
 }

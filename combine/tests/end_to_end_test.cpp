@@ -9,6 +9,7 @@
 
 #include "abf/abf.h"
 #include "combine/engine.h"
+#include "combine/plan.h"
 #include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
@@ -94,7 +95,7 @@ TEST_F(EndToEnd, PickTwoFilesAverageThemAndAskBeforeOverwriting) {
     ASSERT_EQ(state_.optionDialog.pageSizes[0], 3u);
     tick("Average across files?");
     type("b", "3,2,1");
-    EXPECT_EQ(runCombine(state_, app_.mainWindow), 0);
+    EXPECT_EQ(runPlan(state_, planCombine(state_), app_.mainWindow).outcome, RunWritten);
     EXPECT_EQ(messages(), std::vector<std::string>{});
 
     // Sweep k is the mean of sweep k of a and sweep 4 - k of b, truncated toward zero.
@@ -111,13 +112,13 @@ TEST_F(EndToEnd, PickTwoFilesAverageThemAndAskBeforeOverwriting) {
     // Go again: the output exists; No and a cancelled save dialog leave it as it was.
     ui_.answerNextMessage(ButtonNo);
     ui_.cancelNextSave();
-    runCombine(state_, app_.mainWindow);
+    EXPECT_EQ(runPlan(state_, planCombine(state_), app_.mainWindow).outcome, RunOutputDeclined);
     EXPECT_EQ(messages(), std::vector<std::string>{"Do you wish to owerwrite this file?"});
     EXPECT_EQ(testsupport::readFileBytes(dir_.file("a-averaged.abf")), output);
 
     // Two methods ticked: refused, nothing new written.
     tick("Subtract two files?");
-    runCombine(state_, app_.mainWindow);
+    EXPECT_EQ(runPlan(state_, planCombine(state_), app_.mainWindow).outcome, RunRefused);
     EXPECT_EQ(messages().back(), "Conflicting combine methods. More than 1 method checked.");
 
     EXPECT_EQ(testsupport::regularFilesIn(dir_.path()),
@@ -134,7 +135,7 @@ TEST_F(EndToEnd, AfterARefusedSelectionGoDoesNothing) {
     AbfFixture().floatData().writeTo(dir_.file("f.abf"));
     ui_.chooseNextOpen(dir_.path(), {"a.abf", "f.abf"});
     EXPECT_EQ(openSources(app_, state_, app_.mainWindow), -1);
-    EXPECT_EQ(runCombine(state_, app_.mainWindow), 0);
+    EXPECT_EQ(runPlan(state_, planCombine(state_), app_.mainWindow).outcome, RunNothing);
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"Data format does not match.", "Files not compatible."}));
     EXPECT_EQ(testsupport::regularFilesIn(dir_.path()),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "combine/options.h"
+#include "combine/run_session.h"
 #include "combine/source_file.h"
 #include "paramdlg/dialog_spec.h"
 #include "platform/platform.h"
@@ -21,7 +22,7 @@ struct MethodCall {
     std::span<SourceFile> files;
     const CombineOptions& options;
     std::string_view suffix;
-    WindowHandle owner;
+    RunSession& run;
 };
 
 // Where the outputs of a method go.

@@ -15,18 +15,29 @@
 #include <vector>
 
 #include "combine/combine_state.h"
+#include "combine/host.h"
 #include "combine/method_table.h"
+#include "combine/options.h"
+#include "combine/source_file.h"
 
 enum PlanKind {
     PlanNothing,  // no file selected: Go does nothing
-    PlanRefused,  // conflicting methods: Go shows message and writes nothing
+    PlanRefused,  // Go shows message and writes nothing
     PlanMethod,   // Go runs method
+    PlanFailed,   // a source could not be read (the message names it)
 };
 
 enum PlanRefusal {
     RefusalNone,
-    RefusalConflict,  // more than one method chosen
-    RefusalSuffix,    // the suffix would put the output in another folder
+    RefusalConflict,        // more than one method chosen
+    RefusalSuffix,          // empty, too long, or it would put the output in another folder
+    RefusalTooManyFiles,    // more than kMaxSources
+    RefusalSweepList,       // a sweep list that is not one, or names no sweep
+    RefusalBaseline,        // a baseline sweep the file does not have, or more than one file
+    RefusalNotOffered,      // the method does not fit the files
+    RefusalSources,         // the files cannot be combined at all (mode, data format)
+    RefusalNoOutput,        // the method would write nothing for these files
+    RefusalOutputIsSource,  // an output would replace one of the sources
 };
 
 // The characters that separate folders in a path here: a suffix holding one is refused.
@@ -49,6 +60,11 @@ struct CombinePlan {
     std::string suffix;                        // the method's suffix as the run will use it
     std::vector<std::string> outputs;          // where it writes, in order
     std::vector<PlannedSource> sources;        // every selected source, in order
+    std::vector<CombineMessage> messages;      // of the plan: refusals, failures, warnings
+
+    // What runPlan(plan, host) runs: the described sources and the options.
+    std::vector<SourceFile> files;
+    CombineOptions options;
 };
 
 // What Go would do. The rows are combineMethods() unless a caller gives its own table.
@@ -69,9 +85,10 @@ enum RunOutcome {
 
 struct CombineResult {
     RunOutcome outcome = RunNothing;
-    int methodResult = 0;               // 1, 0 or -1 as the method returned; -1 for a conflict
-    std::vector<std::string> written;   // outputs finished, in order
-    std::vector<std::string> declined;  // outputs whose names the user gave up
+    int methodResult = 0;                  // 1, 0 or -1 as the method returned; -1 for a conflict
+    std::vector<std::string> written;      // outputs finished, in order
+    std::vector<std::string> declined;     // outputs whose names the user gave up
+    std::vector<CombineMessage> messages;  // every message of the run, in order
 };
 
 // Runs the plan on the state it was made from, with the usual messages and questions.
