@@ -37,8 +37,6 @@ void PlatformHost::progressBegin(std::int64_t total, std::string_view text) {
     currentPlatform().progressBegin(total, text);
 }
 
-void PlatformHost::progressAdvance(std::int64_t steps) {
-    currentPlatform().progressAdvance(steps);
-}
+void PlatformHost::progressAdvance(std::int64_t steps) { currentPlatform().progressAdvance(steps); }
 
 void PlatformHost::progressEnd() { currentPlatform().progressEnd(); }

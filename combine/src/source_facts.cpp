@@ -51,7 +51,8 @@ std::string sourcesRefusal(std::span<const SourceFile> sources, std::string& war
     const SourceFile& first = sources[0];
     if (first.operationMode == ModeVariableEvents)
         return "Variable Length Mode. Not eligible for sweepmix.";
-    if (first.operationMode == ModeContinuous) warning = "Gap Free Mode. Not eligible for sweepmix.";
+    if (first.operationMode == ModeContinuous)
+        warning = "Gap Free Mode. Not eligible for sweepmix.";
     for (const SourceFile& source : sources)
         if (source.dataFormat != first.dataFormat) return "Data format does not match.";
     return {};
