@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "appcore/app_state.h"
+#include "appmodel/go.h"
+#include "appmodel/selection.h"
 #include "batch_process.h"
-#include "combine/engine.h"
-#include "combine/plan.h"
 #include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/old_layout_file.h"

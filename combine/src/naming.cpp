@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "combine/file_names.h"
 #include "combine/plan.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::string outputPathFor(std::string_view sourcePath, std::string_view suffix) 
     // The suffix goes before the file name's extension; a point in a directory name is not one.
     std::string name(sourcePath);
     size_t point = name.rfind('.');
-    if (point == std::string::npos || point < fileNameOffset(name)) point = name.size();
+    if (point == std::string::npos || point < fileNameStart(name)) point = name.size();
     name.insert(point, suffix);
     return name;
 }

@@ -5,12 +5,10 @@
 #include <cstring>
 
 #include "abf/reader.h"
-#include "appcore/messages.h"
-#include "combine/platform_host.h"
 #include "combine/request.h"
+#include "combine/source_facts.h"
 #include "method_run.h"
 #include "naming.h"
-#include "source_facts.h"
 #include "sweeplist/sweeplist.h"
 
 namespace {
@@ -18,16 +16,6 @@ namespace {
 // A suffix field that lost its terminator is read up to its last character.
 std::string textOf(const std::array<char, kSuffixSize>& buffer) {
     return {buffer.data(), strnlen(buffer.data(), buffer.size() - 1)};
-}
-
-std::span<SourceFile> selectedFiles(const CombineOptions& o) {
-    return o.files.first(std::min(o.files.size(), static_cast<size_t>(std::max(o.fileCount, 0))));
-}
-
-const char* conflictMessage(int count) {
-    for (const MethodConflict& c : methodConflicts())
-        if (count >= c.minFiles && (c.maxFiles == 0 || count <= c.maxFiles)) return c.message;
-    return "Conflicting combine methods. More than 1 method checked.";
 }
 
 // The sweeps the method takes from the source; the list text is parsed from a copy, as the
@@ -44,7 +32,9 @@ std::vector<std::uint32_t> contributedSweeps(const CombineMethodRow& row, const 
     return listValues(list.data(), list.size(), 1, total);
 }
 
-void refuse(CombinePlan& plan, PlanRefusal why, std::string text, std::string file = {}) {
+}  // namespace
+
+void refuse(CombinePlan& plan, PlanRefusal why, std::string text, std::string file) {
     plan.kind = PlanRefused;
     plan.refusal = why;
     plan.outputs.clear();
@@ -52,9 +42,10 @@ void refuse(CombinePlan& plan, PlanRefusal why, std::string text, std::string fi
     plan.message = std::move(text);
 }
 
-// The outputs and sweeps of the row's run on files with the options, or the suffix's refusal.
-void planRow(const CombineMethodRow& row, CombineOptions& options, std::span<SourceFile> files,
-             CombinePlan& plan) {
+namespace {}  // namespace
+
+void planMethod(const CombineMethodRow& row, CombineOptions& options, std::span<SourceFile> files,
+                CombinePlan& plan) {
     plan.kind = PlanMethod;
     plan.method = &row;
     plan.suffix = textOf(*row.suffix(options));
@@ -71,36 +62,6 @@ void planRow(const CombineMethodRow& row, CombineOptions& options, std::span<Sou
                                                           : &f == &files.front();
         if (takes) plan.outputs.push_back(outputPathFor(f.path, plan.suffix));
     }
-}
-
-}  // namespace
-
-CombinePlan planCombine(const CombineState& state) { return planCombine(state, combineMethods()); }
-
-CombinePlan planCombine(const CombineState& state, std::span<const CombineMethodRow> table) {
-    CombinePlan plan;
-    CombineOptions options = state.options;
-    std::span<SourceFile> files = selectedFiles(options);
-    if (files.empty()) return plan;
-    const int count = static_cast<int>(files.size());
-
-    std::vector<const CombineMethodRow*> chosen;
-    const CombineMethodRow* fallback = nullptr;
-    for (const CombineMethodRow& row : table) {
-        if (!row.flag) {
-            if (!fallback) fallback = &row;
-        } else if (looksAtFlag(row, count) && *row.flag(options) == 'Y') {
-            chosen.push_back(&row);
-        }
-    }
-    if (chosen.size() > 1) {
-        refuse(plan, RefusalConflict, conflictMessage(count));
-        return plan;
-    }
-    const CombineMethodRow* row = chosen.empty() ? fallback : chosen.front();
-    if (!row) return plan;
-    planRow(*row, options, files, plan);
-    return plan;
 }
 
 namespace {
@@ -141,10 +102,10 @@ CombineResult notRun(const CombinePlan& plan, CombineHost& host) {
 
 }  // namespace
 
-CombineResult runPlan(CombineState& state, const CombinePlan& plan, WindowHandle owner) {
-    PlatformHost host(owner);
+CombineResult runPlan(const CombinePlan& plan, std::span<SourceFile> files,
+                      const CombineOptions& options, CombineHost& host) {
     if (plan.kind != PlanMethod) return notRun(plan, host);
-    return runMethod(plan, selectedFiles(state.options), state.options, host);
+    return runMethod(plan, files, options, host);
 }
 
 CombineResult runPlan(const CombinePlan& plan, CombineHost& host) {
@@ -273,7 +234,7 @@ CombinePlan planCombine(const CombineRequest& request) {
     options.files = plan.files;
     options.fileCount = count;
 
-    planRow(*row, options, plan.files, plan);
+    planMethod(*row, options, plan.files, plan);
     if (plan.kind != PlanMethod) return plan;
     if (plan.outputs.empty()) {
         refuse(plan, RefusalNoOutput, row->noOutputText ? row->noOutputText : "nothing to write");

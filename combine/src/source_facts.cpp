@@ -1,26 +1,11 @@
-#include "source_facts.h"
+#include "combine/source_facts.h"
 
 #include "abf/reader.h"
-
-namespace {
-
-// The file name without its directory.
-std::string_view namePart(std::string_view path) {
-    const size_t slash = path.find_last_of(
-#ifdef _WIN32
-        "/\\"
-#else
-        "/"
-#endif
-    );
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
+#include "combine/file_names.h"
 
 int readSourceFacts(SourceFile& source, const std::string& path, AbfErrorCode* code) {
     source.path = path;
-    std::string_view name = namePart(path);
+    std::string_view name = std::string_view(path).substr(fileNameStart(path));
     source.baseName = std::string(name.substr(0, name.rfind('.')));
 
     // The methods' pseudo-sweep length, so that the counts agree with theirs.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "combine/platform_host.h"
+#include "appmodel/platform_host.h"
 #include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"

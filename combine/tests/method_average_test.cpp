@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "appmodel/platform_host.h"
 #include "combine/methods.h"
-#include "combine/platform_host.h"
 #include "method_test_support.h"
 #include "sample_math.h"
 

@@ -1,5 +1,5 @@
+#include "appmodel/platform_host.h"
 #include "combine/methods.h"
-#include "combine/platform_host.h"
 #include "method_test_support.h"
 
 namespace methodtest {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "abf/io_faults.h"
+#include "appmodel/platform_host.h"
 #include "combine/methods.h"
-#include "combine/platform_host.h"
 #include "method_test_support.h"
 
 namespace methodtest {

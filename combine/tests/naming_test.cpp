@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "combine/platform_host.h"
+#include "appmodel/platform_host.h"
 #include "platform/headless.h"
 #include "testsupport/scratch.h"
 

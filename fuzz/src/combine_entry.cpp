@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "abf/abf.h"
+#include "appmodel/combine_state.h"
+#include "appmodel/platform_host.h"
+#include "appmodel/selection.h"
 #include "check.h"
-#include "combine/combine_state.h"
-#include "combine/engine.h"
 #include "combine/methods.h"
-#include "combine/platform_host.h"
 #include "fuzz/targets.h"
 #include "platform/headless.h"
 #include "testsupport/scratch.h"

@@ -1,12 +1,8 @@
 #pragma once
-// Go in two steps: plan, then run. planCombine says what Go would do with the selection and the
-// options (the method, its outputs, the sweeps each source gives, or the refusal) without a
-// dialog and without touching a file; runPlan does it. The desktop program's Go command and the
-// command line both go through these two calls, so they cannot disagree.
-//
-//     CombinePlan plan = planCombine(state);
-//     CombineResult result = runPlan(state, plan, owner);
-//     if (result.outcome == RunOutputDeclined) ...  // result.declined names the outputs
+// A combine in two steps: the plan (the method, its outputs, the sweeps each source gives, or the
+// refusal), then the run into a result (outcome, outputs written and declined, messages). The
+// command line plans a CombineRequest (combine/request.h); the desktop program's Go plans the
+// method its dialog chose with planMethod. Both run through runPlan, so they cannot disagree.
 
 #include <cstdint>
 #include <span>
@@ -14,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "combine/combine_state.h"
+#include "combine/file_names.h"
 #include "combine/host.h"
 #include "combine/method_table.h"
 #include "combine/options.h"
@@ -40,13 +36,6 @@ enum PlanRefusal {
     RefusalOutputIsSource,  // an output would replace one of the sources
 };
 
-// The characters that separate folders in a path here: a suffix holding one is refused.
-#ifdef _WIN32
-inline constexpr char kPathSeparators[] = "/\\";
-#else
-inline constexpr char kPathSeparators[] = "/";
-#endif
-
 struct PlannedSource {
     std::string path;
     std::vector<std::uint32_t> sweeps;  // the sweeps it contributes, in order
@@ -67,9 +56,12 @@ struct CombinePlan {
     CombineOptions options;
 };
 
-// What Go would do. The rows are combineMethods() unless a caller gives its own table.
-CombinePlan planCombine(const CombineState& state);
-CombinePlan planCombine(const CombineState& state, std::span<const CombineMethodRow> table);
+// For a front end that chose the row itself: the outputs and sweeps of its run on files with
+// options into plan (kind PlanMethod), or the suffix's refusal.
+void planMethod(const CombineMethodRow& row, CombineOptions& options, std::span<SourceFile> files,
+                CombinePlan& plan);
+// Makes plan a refusal with its message (naming file when there is one).
+void refuse(CombinePlan& plan, PlanRefusal why, std::string text, std::string file = {});
 
 // The output name before any question: the suffix goes in before the extension of the file
 // name (at the end when the name has none).
@@ -91,5 +83,7 @@ struct CombineResult {
     std::vector<CombineMessage> messages;  // every message of the run, in order
 };
 
-// Runs the plan on the state it was made from, with the usual messages and questions.
-CombineResult runPlan(CombineState& state, const CombinePlan& plan, WindowHandle owner);
+// Runs a plan of planMethod on the files and options it was made from through the host; a plan
+// that is no method's tells the host its messages.
+CombineResult runPlan(const CombinePlan& plan, std::span<SourceFile> files,
+                      const CombineOptions& options, CombineHost& host);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "appcore/app_state.h"
-#include "combine/combine_state.h"
+#include "appmodel/combine_state.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform.h"
 

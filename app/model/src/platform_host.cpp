@@ -1,4 +1,4 @@
-#include "combine/platform_host.h"
+#include "appmodel/platform_host.h"
 
 #include <array>
 

@@ -1,12 +1,13 @@
+#include "appmodel/selection.h"
+
 #include <cstring>
 #include <string_view>
 
 #include "abf/abf.h"
 #include "appcore/messages.h"
-#include "combine/engine.h"
+#include "combine/source_facts.h"
 #include "paramdlg/trim_path.h"
 #include "platform/paths.h"
-#include "source_facts.h"
 
 namespace {
 

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "abf/abf.h"
-#include "combine/engine.h"
-#include "combine/plan.h"
+#include "appmodel/go.h"
+#include "appmodel/selection.h"
 #include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
+#include "testsupport/read_sweeps.h"
 #include "testsupport/scratch.h"
 
 namespace {
 
 using testsupport::AbfFixture;
+using testsupport::readSweeps;
 
 constexpr int kSamples = 4;
 
@@ -27,23 +29,6 @@ AbfFixture source(int f, int sweeps) {
         for (int j = 0; j < kSamples; ++j)
             samples.push_back(static_cast<int16_t>(f * 1000 + s * 10 + j));
     return AbfFixture().sweeps(sweeps).samplesPerSweep(kSamples).samples(samples);
-}
-
-std::vector<std::vector<int16_t>> readSweeps(const std::string& path) {
-    int file = -1;
-    AbfHeader header{};
-    uint32_t sweeps = 0;
-    std::vector<std::vector<int16_t>> out;
-    if (!abfOpenForReading(path.c_str(), &file, 0, &header, nullptr, &sweeps)) return out;
-    for (uint32_t s = 1; s <= sweeps; ++s) {
-        std::vector<int16_t> buffer(static_cast<size_t>(header.samplesPerSweep));
-        uint32_t count = 0;
-        EXPECT_TRUE(abfReadSweep(file, &header, s, buffer.data(), &count));
-        buffer.resize(count);
-        out.push_back(buffer);
-    }
-    EXPECT_TRUE(abfCloseFile(file));
-    return out;
 }
 
 class EndToEnd : public testing::Test {
