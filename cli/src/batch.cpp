@@ -38,10 +38,10 @@ struct CombineCommand {
     CLI::Option* baselineOption = nullptr;
 };
 
-void addCombine(CLI::App& app, CombineCommand& command, CombineRequest& request) {
+void addCombine(CLI::App& app, CombineCommand& command, CombineArguments& request) {
     const CombineMethodRow& method = *command.method;
     CLI::App* sub = app.add_subcommand(method.command, method.summary);
-    CLI::Option* files = sub->add_option("files", request.arguments, kSourceHelp)
+    CLI::Option* files = sub->add_option("files", request.sources, kSourceHelp)
                              ->required()
                              ->type_name("FILE[:LIST]");
     if (method.everySweep)
@@ -82,7 +82,7 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
                          "print the version and exit");
 
     // One subcommand per method of the engine's table.
-    CombineRequest combine;
+    CombineArguments combine;
     combine.methods = methods;
     std::vector<CombineCommand> combineCommands(methods.size());
     for (size_t i = 0; i < methods.size(); ++i) {

@@ -10,10 +10,11 @@
 
 #include "combine/method_table.h"
 
-struct CombineRequest {
+// The combine subcommand as typed; runCombineCommand turns it into the engine's CombineRequest.
+struct CombineArguments {
     std::span<const CombineMethodRow> methods = combineMethods();  // the table method is a row of
     const CombineMethodRow* method = nullptr;
-    std::vector<std::string> arguments;  // FILE[:LIST] each
+    std::vector<std::string> sources;  // FILE[:LIST] each
     std::optional<std::int64_t> baseline;
     bool invert = false;
     std::optional<std::string> suffix;
@@ -24,4 +25,4 @@ struct CombineRequest {
 
 // Runs the request and returns its ExitStatus. Usage errors are thrown as UsageError before any
 // file is written.
-int runCombineCommand(const CombineRequest& request);
+int runCombineCommand(const CombineArguments& arguments);

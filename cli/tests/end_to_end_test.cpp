@@ -7,8 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "appcore/app_state.h"
+#include "appmodel/go.h"
+#include "appmodel/selection.h"
 #include "batch_process.h"
-#include "combine/engine.h"
 #include "platform/headless.h"
 #include "sweepmix/version.h"
 #include "testsupport/abf_fixture.h"
@@ -130,14 +131,19 @@ TEST(EndToEnd, BadCommandLinesGiveOneLineAndWriteNothing) {
         {tooMany, 2, "too many files: 31 given, at most 30"},
         {{"subtract", "{d}/a.abf", "{d}/b.abf", "--baseline", "2"},
          2,
-         "--baseline applies to a subtraction within one file"},
-        {{"subtract", "{d}/a.abf", "--baseline", "5"}, 2, "--baseline 5: "},
+         "a baseline sweep applies to a subtraction within one file"},
+        {{"subtract", "{d}/a.abf", "--baseline", "5"},
+         2,
+         "a.abf: the baseline sweep 5 is not one of its sweeps 1..4"},
+        {{"subtract", "{d}/a.abf", "--baseline", "0"}, 2, "--baseline 0: give a sweep number"},
         {{"subtract", "{d}/a.abf", "--baseline", "one"}, 2, "--baseline"},
         {{"reduce", "{d}/two.abf:1..2"}, 2, "give no sweep list"},
-        {{"average", "{d}/a.abf", "{d}/b.abf", "--suffix", ""}, 2, "--suffix must not be empty"},
+        {{"average", "{d}/a.abf", "{d}/b.abf", "--suffix", ""},
+         2,
+         "--suffix: The file suffix must not be empty"},
         {{"average", "{d}/a.abf", "{d}/b.abf", "--suffix", std::string(128, 'x')},
          2,
-         "--suffix is too long"},
+         "--suffix: The file suffix is too long: 128 characters, at most 127."},
         {{"concat", "{d}/a.abf", "--suffix", "/../x"},
          2,
          "--suffix: The file suffix must not contain '/': outputs are written next to their "
@@ -266,7 +272,7 @@ void runEngineAsTheDialogWould(const ScratchDir& dir, const std::vector<std::str
                 std::memcpy(item->value, setting.value.data(), setting.value.size());
         }
     }
-    runCombine(*state, kNoWindow);
+    runPlan(*state, planCombine(*state), kNoWindow);
     EXPECT_EQ(ui.unusedScript(), "");
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "abf/io_faults.h"
+#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 #include "testsupport/scratch.h"
@@ -38,24 +39,35 @@ struct MethodCase {
 };
 
 const MethodCase kMethods[] = {
-    {"average", [](std::span<SourceFile> s) { return averageFiles(s, kNoWindow, "-out"); }, 2},
+    {"average",
+     [](std::span<SourceFile> s) { return averageFiles(s, PlatformRun().get(), "-out"); }, 2},
     {"subtract_two",
-     [](std::span<SourceFile> s) { return subtractFiles(s[0], s[1], false, kNoWindow, "-out"); },
+     [](std::span<SourceFile> s) {
+         return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-out");
+     },
      2},
     {"subtract_baseline",
-     [](std::span<SourceFile> s) { return subtractBaseline(s[0], 1, true, kNoWindow, "-out"); }, 1},
-    {"concat", [](std::span<SourceFile> s) { return concatenateFiles(s, kNoWindow, "-out"); }, 2},
+     [](std::span<SourceFile> s) {
+         return subtractBaseline(s[0], 1, true, PlatformRun().get(), "-out");
+     },
+     1},
+    {"concat",
+     [](std::span<SourceFile> s) { return concatenateFiles(s, PlatformRun().get(), "-out"); }, 2},
     {"concat_copied",
-     [](std::span<SourceFile> s) { return concatenateFiles(s, kNoWindow, "-out"); }, 2, true},
+     [](std::span<SourceFile> s) { return concatenateFiles(s, PlatformRun().get(), "-out"); }, 2,
+     true},
     // The same where the system will not copy between files: the sweeps are read and written.
     {"concat_copy_refused",
      [](std::span<SourceFile> s) {
          refuseFileCopy(true);
-         return concatenateFiles(s, kNoWindow, "-out");
+         return concatenateFiles(s, PlatformRun().get(), "-out");
      },
      2, true},
     {"reduce",
-     [](std::span<SourceFile> s) { return reduceToOneChannel(s.first(1), kNoWindow, "-out"); }, 1},
+     [](std::span<SourceFile> s) {
+         return reduceToOneChannel(s.first(1), PlatformRun().get(), "-out");
+     },
+     1},
 };
 
 enum FaultKind { FaultDiskFull, FaultWriteError, FaultReadError, FaultShortRead };

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "abf/io_faults.h"
+#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 
@@ -15,15 +16,17 @@ using MethodRun = MethodTest;
 std::string whole(const std::string& text) { return text; }
 using Method = std::function<int(std::span<SourceFile>)>;
 
-int average(std::span<SourceFile> s) { return averageFiles(s, kNoWindow, "-out"); }
+int average(std::span<SourceFile> s) { return averageFiles(s, PlatformRun().get(), "-out"); }
 int subtractTwo(std::span<SourceFile> s) {
-    return subtractFiles(s[0], s[1], false, kNoWindow, "-out");
+    return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-out");
 }
 int subtractOne(std::span<SourceFile> s) {
-    return subtractBaseline(s[0], 1, false, kNoWindow, "-out");
+    return subtractBaseline(s[0], 1, false, PlatformRun().get(), "-out");
 }
-int concatenate(std::span<SourceFile> s) { return concatenateFiles(s, kNoWindow, "-out"); }
-int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, kNoWindow, "-out"); }
+int concatenate(std::span<SourceFile> s) {
+    return concatenateFiles(s, PlatformRun().get(), "-out");
+}
+int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, PlatformRun().get(), "-out"); }
 
 TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
     const auto twoSweeps = episodic({{1, 2}, {3, 4}});

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/trace_view.h"
-#include "combine/combine_state.h"
+#include "appmodel/combine_state.h"
 
 inline constexpr std::size_t kMaxSourceBands = 4;
 inline constexpr char kNoSelectionHint[] = "File, Open... to choose recordings";

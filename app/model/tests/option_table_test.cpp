@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "combine/combine_state.h"
+#include "appmodel/combine_state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The plan says what Go then does: the same method, the same outputs, the same refusal.
-#include "combine/plan.h"
+#include "appmodel/go.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "combine/engine.h"
+#include "appmodel/selection.h"
 #include "option_items.h"
 #include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
+#include "testsupport/toy_method.h"
 
 namespace {
 
@@ -181,34 +182,17 @@ TEST(Plan, SweepsAreThoseOfTheListsAsTheMethodsReadThem) {
     EXPECT_EQ(state->sources[1].sweepList, list) << "the plan leaves the list text alone";
 }
 
-// A fifth method added as a row only: the option dialog asks for it, Go plans and runs it.
-char toyFlag = 'N';
-std::array<char, kSuffixSize> toySuffix = suffixText("-toy");
-std::vector<std::string> toyCalls;
+// A fifth method added as a row in each table: the option dialog asks for it, Go plans and runs
+// it.
+using testsupport::Toy;
 
-CombineMethodRow toyRow() {
-    CombineMethodRow row{};
-    row.command = "toy";
-    row.summary = "A method of the test.";
-    row.flag = [](CombineOptions&) { return &toyFlag; };
-    row.suffix = [](CombineOptions&) { return &toySuffix; };
-    row.defaultSuffix = "-toy";
-    row.suffixLabel = "Toy Suffix";
-    row.minFiles = 2;
-    row.maxFiles = 2;
-    row.offered = [](std::span<const SourceFile> files) { return files.size() == 2; };
-    row.addItems = [](std::vector<DialogItem>& items, CombineOptions&, std::span<SourceFile>) {
-        items.push_back(yesNoItem(toyFlag, "Toy the files?"));
-    };
-    row.withdraw = [](CombineOptions&) { toyFlag = 'N'; };
-    row.notOfferedText = [](std::span<const SourceFile>) { return std::string("two files"); };
-    row.naming = NamingFirstSource;
-    row.run = [](const MethodCall& c) {
-        toyCalls.push_back(c.files[0].baseName + "," + c.files[1].baseName + " " +
-                           std::string(c.suffix));
-        return 1;
-    };
-    return row;
+// Its half in the option dialog's table.
+DialogMethodRow toyDialogRow() {
+    return {"toy", "Toy Suffix",
+            [](std::vector<DialogItem>& items, CombineOptions&, std::span<SourceFile>) {
+                items.push_back(yesNoItem(Toy::flag, "Toy the files?"));
+            },
+            [](CombineOptions&) { Toy::flag = 'N'; }};
 }
 
 std::vector<std::string> labels(const DialogSpec& dialog, uint32_t page) {
@@ -221,15 +205,17 @@ std::vector<std::string> labels(const DialogSpec& dialog, uint32_t page) {
 
 TEST(MethodTable, ARowIsAllANewMethodNeeds) {
     std::vector<CombineMethodRow> rows(combineMethods().begin(), combineMethods().end());
-    rows.push_back(toyRow());
+    rows.push_back(testsupport::toyMethodRow());
+    std::vector<DialogMethodRow> dialogRows(dialogMethods().begin(), dialogMethods().end());
+    dialogRows.push_back(toyDialogRow());
     HeadlessPlatform ui;
     PlatformScope scope(ui);
     ScratchDir dir;
     auto state = std::make_unique<CombineState>();
     setDefaultOptions(state->options);
     selectFiles(*state, dir, {1, 1});
-    toyFlag = 'Y';
-    buildOptionTable(state->optionDialog, state->options, state->optionTable, rows);
+    Toy::flag = 'Y';
+    buildOptionTable(state->optionDialog, state->options, state->optionTable, rows, dialogRows);
     EXPECT_EQ(labels(state->optionDialog, 1),
               (std::vector<std::string>{"Subtract two files?", "Invert result?",
                                         "Average across files?", "Toy the files?"}));
@@ -241,17 +227,17 @@ TEST(MethodTable, ARowIsAllANewMethodNeeds) {
     ASSERT_EQ(plan.kind, PlanMethod);
     EXPECT_STREQ(plan.method->command, "toy");
     EXPECT_EQ(plan.outputs, std::vector<std::string>{dir.file("a-toy.abf")});
-    toyCalls.clear();
+    Toy::calls.clear();
     EXPECT_EQ(runPlan(*state, plan, kNoWindow).outcome, RunWritten);
-    EXPECT_EQ(toyCalls, std::vector<std::string>{"a,b -toy"});
+    EXPECT_EQ(Toy::calls, std::vector<std::string>{"a,b -toy"});
 
     // It takes part in the conflicts like the others, and is withdrawn where it is not offered.
     state->options.average = 'Y';
     EXPECT_EQ(planCombine(*state, rows).kind, PlanRefused);
     state->sources.pop_back();
     refreshOptions(*state);
-    buildOptionTable(state->optionDialog, state->options, state->optionTable, rows);
-    EXPECT_EQ(toyFlag, 'N');
+    buildOptionTable(state->optionDialog, state->options, state->optionTable, rows, dialogRows);
+    EXPECT_EQ(Toy::flag, 'N');
 }
 
 TEST(MethodTable, EveryRowIsComplete) {
@@ -260,11 +246,14 @@ TEST(MethodTable, EveryRowIsComplete) {
         SCOPED_TRACE(row.command);
         CombineOptions options;
         EXPECT_EQ(std::string(row.suffix(options)->data()), row.defaultSuffix);
-        EXPECT_TRUE(row.offered && row.notOfferedText && row.run && row.summary && row.suffixLabel);
+        EXPECT_TRUE(row.offered && row.notOfferedText && row.run && row.summary);
         EXPECT_EQ(findMethod(combineMethods(), row.command), &row);
+        const DialogMethodRow* dialog = findDialogMethod(dialogMethods(), row.command);
+        ASSERT_NE(dialog, nullptr) << "every method has its half in the option dialog";
+        EXPECT_TRUE(dialog->suffixLabel);
         if (!row.flag) ++defaults;
         if (row.flag) {
-            EXPECT_TRUE(row.addItems && row.withdraw);
+            EXPECT_TRUE(dialog->addItems && dialog->withdraw);
         }
         if (row.naming == NamingEachSource) {
             EXPECT_TRUE(row.takesSource && row.noOutputText);

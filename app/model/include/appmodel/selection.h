@@ -5,7 +5,7 @@
 #include <string>
 
 #include "appcore/app_state.h"
-#include "combine/combine_state.h"
+#include "appmodel/combine_state.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform.h"
 
@@ -33,10 +33,3 @@ int describeSource(SourceFile& source, const std::string& path);
 
 // Forgets the selection; dataDirectory stays for the next open dialog.
 void releaseSelection(CombineState& state);
-
-// The Go command: runs the method the options and the number of files call for. Returns 0.
-int runCombine(CombineState& state, WindowHandle owner);
-
-// runCombine with its outcome: the method's result (1 written, 0 name given up or a file
-// operation failed, -1 refused), -1 for conflicting methods, 0 when no file is selected.
-int runCombineMethod(CombineState& state, WindowHandle owner);

@@ -1,10 +1,11 @@
+#include "appmodel/selection.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "combine/engine.h"
 #include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"

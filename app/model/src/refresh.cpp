@@ -1,7 +1,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "combine/combine_state.h"
+#include "appmodel/combine_state.h"
 
 void refreshOptions(CombineState& state) {
     state.options.fileCount = static_cast<int32_t>(state.sources.size());

@@ -1,9 +1,11 @@
+#include "appmodel/selection.h"
+
 #include <cstring>
 #include <string_view>
 
 #include "abf/abf.h"
 #include "appcore/messages.h"
-#include "combine/engine.h"
+#include "combine/source_facts.h"
 #include "paramdlg/trim_path.h"
 #include "platform/paths.h"
 
@@ -99,47 +101,22 @@ int checkSelection(CombineState& state) {
 
 int checkSources(const CombineState& state) {
     if (state.sources.empty()) return 1;
-    const SourceFile& first = state.sources[0];
-    if (first.operationMode == ModeVariableEvents) {
-        showError("Variable Length Mode. Not eligible for sweepmix.");
+    std::string warning;
+    const std::string refusal = sourcesRefusal(state.sources, warning);
+    if (!warning.empty()) showError(warning);
+    if (!refusal.empty()) {
+        showError(refusal);
         return 0;
-    }
-    if (first.operationMode == ModeContinuous)
-        showError("Gap Free Mode. Not eligible for sweepmix.");
-    for (const SourceFile& source : state.sources) {
-        if (source.dataFormat != first.dataFormat) {
-            showError("Data format does not match.");
-            return 0;
-        }
     }
     return 1;
 }
 
 int describeSource(SourceFile& source, const std::string& path) {
-    source.path = path;
-    std::string_view name = fileNamePart(path);
-    source.baseName = name.substr(0, name.rfind('.'));
-
-    int fileNumber = -1;
-    AbfHeader header{};
-    uint32_t samplesPerChannel = 0;  // the methods' pseudo-sweep length, so the counts agree
-    uint32_t sweeps = 0;
     AbfErrorCode code = 0;
-    if (!abfOpenForReading(path.c_str(), &fileNumber, 0, &header, &samplesPerChannel, &sweeps,
-                           &code)) {
-        showError("ReadOpenError");
-        return reportAbfError(path.c_str(), code);
-    }
-    source.operationMode = header.operationMode;
-    source.channelCount = header.channelCount;
-    source.acquiredSamples = header.acquiredSamples;
-    source.sweepTotal = header.sweepTotal;
-    source.samplesPerSweep = header.samplesPerSweep;
-    source.startDate = header.startDate;
-    source.startTime = header.startTime;
-    source.dataFormat = header.dataFormat;
-    if (!abfCloseFile(fileNumber, &code)) return reportAbfError(path.c_str(), code);
-    return 1;
+    const int read = readSourceFacts(source, path, &code);
+    if (read == 1) return 1;
+    if (read == 0) showError("ReadOpenError");
+    return reportAbfError(path.c_str(), code);
 }
 
 void releaseSelection(CombineState& state) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "appmodel/option_table.h"
 #include "combine/options.h"
 #include "combine/source_file.h"
 #include "paramdlg/dialog_spec.h"

@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "abf/abf.h"
-#include "combine/engine.h"
+#include "appmodel/go.h"
+#include "appmodel/selection.h"
 #include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
+#include "testsupport/read_sweeps.h"
 #include "testsupport/scratch.h"
 
 namespace {
 
 using testsupport::AbfFixture;
+using testsupport::readSweeps;
 
 constexpr int kSamples = 4;
 
@@ -26,23 +29,6 @@ AbfFixture source(int f, int sweeps) {
         for (int j = 0; j < kSamples; ++j)
             samples.push_back(static_cast<int16_t>(f * 1000 + s * 10 + j));
     return AbfFixture().sweeps(sweeps).samplesPerSweep(kSamples).samples(samples);
-}
-
-std::vector<std::vector<int16_t>> readSweeps(const std::string& path) {
-    int file = -1;
-    AbfHeader header{};
-    uint32_t sweeps = 0;
-    std::vector<std::vector<int16_t>> out;
-    if (!abfOpenForReading(path.c_str(), &file, 0, &header, nullptr, &sweeps)) return out;
-    for (uint32_t s = 1; s <= sweeps; ++s) {
-        std::vector<int16_t> buffer(static_cast<size_t>(header.samplesPerSweep));
-        uint32_t count = 0;
-        EXPECT_TRUE(abfReadSweep(file, &header, s, buffer.data(), &count));
-        buffer.resize(count);
-        out.push_back(buffer);
-    }
-    EXPECT_TRUE(abfCloseFile(file));
-    return out;
 }
 
 class EndToEnd : public testing::Test {
@@ -94,7 +80,7 @@ TEST_F(EndToEnd, PickTwoFilesAverageThemAndAskBeforeOverwriting) {
     ASSERT_EQ(state_.optionDialog.pageSizes[0], 3u);
     tick("Average across files?");
     type("b", "3,2,1");
-    EXPECT_EQ(runCombine(state_, app_.mainWindow), 0);
+    EXPECT_EQ(runPlan(state_, planCombine(state_), app_.mainWindow).outcome, RunWritten);
     EXPECT_EQ(messages(), std::vector<std::string>{});
 
     // Sweep k is the mean of sweep k of a and sweep 4 - k of b, truncated toward zero.
@@ -111,13 +97,13 @@ TEST_F(EndToEnd, PickTwoFilesAverageThemAndAskBeforeOverwriting) {
     // Go again: the output exists; No and a cancelled save dialog leave it as it was.
     ui_.answerNextMessage(ButtonNo);
     ui_.cancelNextSave();
-    runCombine(state_, app_.mainWindow);
+    EXPECT_EQ(runPlan(state_, planCombine(state_), app_.mainWindow).outcome, RunOutputDeclined);
     EXPECT_EQ(messages(), std::vector<std::string>{"Do you wish to owerwrite this file?"});
     EXPECT_EQ(testsupport::readFileBytes(dir_.file("a-averaged.abf")), output);
 
     // Two methods ticked: refused, nothing new written.
     tick("Subtract two files?");
-    runCombine(state_, app_.mainWindow);
+    EXPECT_EQ(runPlan(state_, planCombine(state_), app_.mainWindow).outcome, RunRefused);
     EXPECT_EQ(messages().back(), "Conflicting combine methods. More than 1 method checked.");
 
     EXPECT_EQ(testsupport::regularFilesIn(dir_.path()),
@@ -134,7 +120,7 @@ TEST_F(EndToEnd, AfterARefusedSelectionGoDoesNothing) {
     AbfFixture().floatData().writeTo(dir_.file("f.abf"));
     ui_.chooseNextOpen(dir_.path(), {"a.abf", "f.abf"});
     EXPECT_EQ(openSources(app_, state_, app_.mainWindow), -1);
-    EXPECT_EQ(runCombine(state_, app_.mainWindow), 0);
+    EXPECT_EQ(runPlan(state_, planCombine(state_), app_.mainWindow).outcome, RunNothing);
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"Data format does not match.", "Files not compatible."}));
     EXPECT_EQ(testsupport::regularFilesIn(dir_.path()),
