@@ -4,20 +4,31 @@
 #include <QApplication>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/app_icon.h"
 #include "app/display.h"
 #include "app/main_window.h"
+#include "app/program_arguments.h"
 #include "paramdlg_qt/parameter_dialog.h"
 #include "platform_qt/qt_platform.h"
 #include "sweepmix/version.h"
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::printf("sweepmix %s\n", kSweepmixVersion);
-        return 0;
+    const ProgramArguments parsed =
+        parseProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
+    switch (parsed.request) {
+        case ProgramRequestHelp:
+            std::fputs(kProgramHelp, stdout);
+            return 0;
+        case ProgramRequestVersion:
+            std::printf("sweepmix %s\n", kSweepmixVersion);
+            return 0;
+        case ProgramRequestBadOption:
+            std::fprintf(stderr, "sweepmix: %s\n%s\n", parsed.error.c_str(), kProgramUsageLine);
+            return 2;
+        case ProgramRequestRun:
+            break;
     }
     if (!displayConfigured()) {
         std::fprintf(stderr, "%s\n", kNoDisplayMessage);
@@ -33,8 +44,7 @@ int main(int argc, char** argv) {
     QtPlatform platform;
     PlatformScope scope(platform);
     ShellState shell;
-    std::vector<std::string> arguments(argv + 1, argv + argc);
     MainWindow window(shell, runParameterDialog, [](int code) { QCoreApplication::exit(code); });
-    window.startUp(arguments);
+    window.startUp(parsed.files);
     return QApplication::exec();
 }

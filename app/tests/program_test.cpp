@@ -118,6 +118,27 @@ TEST(Program, PrintsItsVersionWithoutADisplay) {
     EXPECT_EQ(text, std::string("sweepmix ") + kSweepmixVersion + "\n");
 }
 
+// --help needs no display either, and an unknown option is refused before any window opens.
+TEST(Program, PrintsHelpAndRefusesAnUnknownOptionWithoutADisplay) {
+    testsupport::ScratchDir scratch;
+    const std::string program =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + SWEEPMIX_PROGRAM +
+        "'";
+    const std::string out = scratch.file("out"), err = scratch.file("err");
+    auto text = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(run(program + " --help > '" + out + "' 2> '" + err + "'"), 0);
+    EXPECT_EQ(text(out).rfind("Usage: sweepmix", 0), 0u) << text(out);
+    EXPECT_EQ(text(err), "");
+    EXPECT_EQ(run(program + " --frobnicate > '" + out + "' 2> '" + err + "'"), 2);
+    EXPECT_EQ(text(out), "");
+    EXPECT_EQ(text(err),
+              "sweepmix: unknown option '--frobnicate'\nUsage: sweepmix [--help | --version] "
+              "[FILE...]\n");
+}
+
 }  // namespace
 
 #endif
