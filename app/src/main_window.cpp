@@ -19,6 +19,7 @@
 #include "appcore/messages.h"
 #include "appmodel/go.h"
 #include "appmodel/selection.h"
+#include "paramdlg/field_values.h"
 #include "paramdlg/parameter_files.h"
 #include "paramdlg_qt/menu_text.h"
 #include "platform/native_windows.h"
@@ -388,6 +389,9 @@ void MainWindow::goFromCommandLine(const std::vector<std::string>& names) {
     }
     if (accepted) {
         refreshOptions(combine);
+        // The method page exists only now that files are chosen; its saved answers apply.
+        if (pageCount(shell_.optionDialog()) > 1 && pathExists(shell_.settingsPath))
+            readPageParameters(kParameterSection, shell_.optionDialog(), shell_.settingsPath, 0);
         enableGo();
         go();
     } else {

@@ -46,6 +46,23 @@ TEST_F(CommandLine, InModeOnTheMainWindowIsShownAfterGo) {
     EXPECT_EQ(readSweeps(scratch_.file("a-all.abf")).size(), 2u);
 }
 
+// The method saved with the last session's dialog is the method of a command-line start.
+TEST_F(CommandLine, TheSavedAverageIsAppliedToTheNamedFiles) {
+    writeSettingsText("[General]\nMainWindow=N\n[Parameters]\nAverage across files?=1\n");
+    recording(1, 2).writeTo(scratch_.file("a.abf"));
+    recording(3, 2).writeTo(scratch_.file("b.abf"));
+    answerDialog(1);
+    startUp({"a.abf", "b.abf"});
+    drain();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(scratch_.file("a-combined.abf")));
+    const auto sweeps = readSweeps(scratch_.file("a-averaged.abf"));
+    ASSERT_EQ(sweeps.size(), 2u);
+    EXPECT_EQ(sweeps[1], (std::vector<std::int16_t>{2020, 2021, 2022, 2023}));
+    EXPECT_EQ(shell_.combine.options.average, 'Y');
+    EXPECT_EQ(readKey("Parameters", "Average across files?"), "1");
+}
+
 struct RefusedCase {
     const char* name;
     std::vector<std::string> arguments;

@@ -120,9 +120,11 @@ int writeParameters(std::string_view section, const DialogSpec& spec, const std:
     return profileWriteStrings(parameterSettings(section, spec), file);
 }
 
-int readParameters(std::string_view section, DialogSpec& spec, const std::string& file) {
-    const uint32_t count = spec.items ? itemCount(spec) : 0;
-    for (uint32_t i = 0; i < count; ++i) {
+namespace {
+
+int readItems(std::string_view section, DialogSpec& spec, const std::string& file, uint32_t first,
+              uint32_t count) {
+    for (uint32_t i = first; i < first + count; ++i) {
         const DialogItem& item = spec.items[i];
         if (!item.label) continue;
         std::string fallback = textForm(spec, i);
@@ -131,6 +133,20 @@ int readParameters(std::string_view section, DialogSpec& spec, const std::string
         storeText(spec, i, text);
     }
     return static_cast<int>(count);
+}
+
+}  // namespace
+
+int readParameters(std::string_view section, DialogSpec& spec, const std::string& file) {
+    return readItems(section, spec, file, 0, spec.items ? itemCount(spec) : 0);
+}
+
+int readPageParameters(std::string_view section, DialogSpec& spec, const std::string& file,
+                       uint32_t page) {
+    if (!spec.items || !spec.pageSizes || page >= spec.pageSizes[0]) return 0;
+    uint32_t first = 0;
+    for (uint32_t p = 0; p < page; ++p) first += spec.pageSizes[p + 1];
+    return readItems(section, spec, file, first, spec.pageSizes[page + 1]);
 }
 
 void prepareParameterFiles(WindowHandle owner, DialogSpec& spec) {

@@ -22,6 +22,9 @@ std::vector<ProfileSetting> parameterSettings(std::string_view section, const Di
 // Reads every item from the section; a missing or empty key keeps the item's own text form.
 // Returns the number of items.
 int readParameters(std::string_view section, DialogSpec& spec, const std::string& file);
+// The same for the items of one page only.
+int readPageParameters(std::string_view section, DialogSpec& spec, const std::string& file,
+                       uint32_t page);
 
 // Builds the parameter-file filter and dialog settings into the description and creates its
 // parameter directory ("Could not create parameter file space" when a parent is missing).
