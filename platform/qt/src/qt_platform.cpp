@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -185,9 +186,16 @@ std::string QtPlatform::windowText(WindowHandle window) const {
 }
 
 void QtPlatform::showHelp(std::string_view document) {
+    // A modal dialog blocks every window but its own; help asked for from one belongs to it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (helpWindow_ && helpWindow_->parentWidget() != modal) {
+        delete helpWindow_;
+    }
     if (!helpWindow_) {
-        helpWindow_ = new QWidget(nullptr, Qt::Window);
+        helpWindow_ = new QWidget(modal, Qt::Window);
         helpWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), helpWindow_);
+        QObject::connect(escape, &QShortcut::activated, helpWindow_, &QWidget::close);
         auto* layout = new QVBoxLayout(helpWindow_);
         layout->setContentsMargins(0, 0, 0, 0);
         helpBrowser_ = new QTextBrowser(helpWindow_);
