@@ -203,6 +203,15 @@ void MainWindow::presetOptionDialog() {
     dialog.onPrefs = [this](WindowHandle owner) {
         return editPreferences(shell_, owner, runDialog_);
     };
+    // Help and About from the dialog itself: in mode None there is no menu to reach them.
+    dialog.onHelp = [](WindowHandle) {
+        showHelp(helpDocumentUrl().toStdString());
+        return 0;
+    };
+    dialog.onAbout = [](WindowHandle owner) {
+        runAboutBox(static_cast<QWidget*>(nativeWindow(owner)));
+        return 0;
+    };
     dialog.mainWindowMode = kModeNone;
     dialog.statusOnCompletion = 1;  // what a settings file without the key means
     dialog.fileExtension = {'s', 'm', 'x', '\0'};

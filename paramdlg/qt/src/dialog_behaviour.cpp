@@ -467,6 +467,12 @@ void dialogCommand(DialogSpec& spec, int id) {
             spec.onPrefs(spec.dialogWindow);
             windows.dialog->update();
             return;
+        case IdHelp:
+            if (spec.onHelp) spec.onHelp(spec.dialogWindow);
+            return;
+        case IdAbout:
+            if (spec.onAbout) spec.onAbout(spec.dialogWindow);
+            return;
         case IdRead:
             if (!spec.filesEnabled) return;
             {
