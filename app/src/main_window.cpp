@@ -372,6 +372,7 @@ void MainWindow::handleCommandLine(const std::vector<std::string>& arguments) {
         return;
     }
     combine.selectionBuffer.fill('\0');
+    shell_.app.fileTitle[0] = '\0';
     messageBox(kNoWindow, arguments.front(), kNotAbfCaption, IconNone, ButtonsOk);
     // Nothing runs, but the program never sits without a window.
     if (shell_.mode() == kModeOn)
@@ -391,8 +392,8 @@ void MainWindow::goFromCommandLine(const std::vector<std::string>& names) {
     } else {
         for (const std::string& name : names) combine.sourcePaths.push_back(absoluteName(name));
         combine.dataDirectory = std::string(directoryPart(combine.sourcePaths.front()));
-        if (!checkSelection(combine)) {
-            showError("Files not compatible.");
+        if (const int checked = checkSelection(combine); checked != 1) {
+            if (checked == 0) showError("Files not compatible.");
             accepted = false;
         }
     }
@@ -405,6 +406,8 @@ void MainWindow::goFromCommandLine(const std::vector<std::string>& names) {
         go();
     } else {
         releaseSelection(combine);
+        shell_.app.fileTitle[0] = '\0';
+        ::setWindowTitle(handle_, "");
     }
     refreshView();
     if (shell_.mode() == kModeOn)

@@ -92,6 +92,7 @@ TEST_P(RefusedCommandLine, NothingIsWrittenAndTheDialogComesUp) {
     ASSERT_EQ(dialogRuns_.size(), 1u);
     EXPECT_EQ(dialogRuns_[0].pages, 1u);
     EXPECT_FALSE(window_->menuItem(CommandGo)->isEnabled());
+    EXPECT_EQ(ui_.windowText(window_->handle()), "SWEEPMIX - (untitled)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,10 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{
             "NotAnAbfName", {"notes.txt", "a.abf"}, {"notes.txt"}, "This is not an ABF File!!"},
         RefusedCase{
-            "Missing",
-            {"a.abf", "gone.abf"},
-            {"ReadOpenError", "Cannot open file '{dir}/gone.abf'.", "Files not compatible."},
-            "Error"},
+            "Missing", {"a.abf", "gone.abf"}, {"Cannot open file '{dir}/gone.abf'."}, "Error"},
         RefusedCase{"Incompatible",
                     {"a.abf", "f.abf"},
                     {"Data format does not match.", "Files not compatible."},
