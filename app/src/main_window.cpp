@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QStatusBar>
@@ -17,6 +18,7 @@
 #include "app/trace_view.h"
 #include "app/view_content.h"
 #include "appcore/messages.h"
+#include "appmodel/completion.h"
 #include "appmodel/go.h"
 #include "appmodel/selection.h"
 #include "paramdlg/field_values.h"
@@ -60,6 +62,9 @@ MainWindow::MainWindow(ShellState& shell, DialogRunner runDialog, std::function<
     view_ = new TraceView(this);
     setCentralWidget(view_);
     statusBar()->setObjectName("status");
+    outputsLabel_ = new QLabel(statusBar());
+    outputsLabel_->setObjectName("outputs");
+    statusBar()->addWidget(outputsLabel_, 1);
     view_->onReadout = [this](const std::string& text) {
         if (text.empty())
             statusBar()->clearMessage();
@@ -337,9 +342,15 @@ void MainWindow::edit() {
     focusMainWindow();
 }
 
+QString MainWindow::outputsStatus() const { return outputsLabel_->text(); }
+
 void MainWindow::runGo(WindowHandle owner) {
     const CombineResult result = runPlan(shell_.combine, planCombine(shell_.combine), owner);
     if (result.written.empty()) return;
+    const std::vector<WrittenOutput> written = describeOutputs(result.written);
+    outputsLabel_->setText(QString::fromStdString(completionStatus(written)));
+    if (shell_.optionDialog().statusOnCompletion)
+        messageBox(owner, completionText(written), kProgramName, IconInformation, ButtonsOk);
     outputs_ = result.written;
     outputsSelection_ = shell_.combine.sourcePaths;
     refreshView(true);

@@ -38,7 +38,8 @@ TEST(Program, CombinesItsCommandLineAndQuitsThroughFileExitUnderXvfb) {
     std::filesystem::create_directories(config + "/sweepmix");
     std::filesystem::create_directories(home);
     std::ofstream(config + "/sweepmix/SWEEPMIX.ini")
-        << "[General]\nMainWindow=O\nFont size=13\n[Parameters]\nCombined Suffix=-joined\n";
+        << "[General]\nMainWindow=O\nFont size=13\nStatusBoxOn=0\n[Parameters]\nCombined "
+           "Suffix=-joined\n";
     recording(1, 2).writeTo(scratch.file("a.abf"));
     recording(2, 3).writeTo(scratch.file("b.abf"));
 
