@@ -346,6 +346,10 @@ QString MainWindow::outputsStatus() const { return outputsLabel_->text(); }
 
 void MainWindow::runGo(WindowHandle owner) {
     const CombineResult result = runPlan(shell_.combine, planCombine(shell_.combine), owner);
+    const bool cancelled =
+        std::any_of(result.messages.begin(), result.messages.end(),
+                    [](const CombineMessage& m) { return m.code == 0 && m.text == kRunCancelled; });
+    if (cancelled) outputsLabel_->setText("Go cancelled.");
     if (result.written.empty()) return;
     const std::vector<WrittenOutput> written = describeOutputs(result.written);
     outputsLabel_->setText(QString::fromStdString(completionStatus(written)));

@@ -98,6 +98,7 @@ struct QtPlatform::Progress {
     std::int64_t total = 0;
     std::int64_t position = 0;
     bool endShown = false;
+    bool cancelled = false;
     QElapsedTimer sinceUpdate;
 
     int scaled() const {
@@ -216,7 +217,7 @@ void QtPlatform::progressBegin(std::int64_t total, std::string_view text) {
     progress_ = std::make_unique<Progress>();
     progress_->total = total;
     auto dialog = std::make_unique<QProgressDialog>(
-        qs(text), QString(), 0,
+        qs(text), QStringLiteral("Cancel"), 0,
         static_cast<int>(std::min(std::max<std::int64_t>(total, 0), kProgressMaximum)));
     dialog->setWindowTitle(qs(text));
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -224,6 +225,11 @@ void QtPlatform::progressBegin(std::int64_t total, std::string_view text) {
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setValue(0);
+    // The button and the close box emit canceled; Escape rejects the dialog.
+    Progress* progress = progress_.get();
+    QObject::connect(dialog.get(), &QProgressDialog::canceled,
+                     [progress] { progress->cancelled = true; });
+    QObject::connect(dialog.get(), &QDialog::rejected, [progress] { progress->cancelled = true; });
     progress_->dialog = std::move(dialog);
     progress_->sinceUpdate.start();
 }
@@ -240,6 +246,8 @@ void QtPlatform::progressAdvance(std::int64_t steps) {
     // setValue of a modal progress dialog processes events itself, so the dialog paints.
     progress_->dialog->setValue(progress_->scaled());
 }
+
+bool QtPlatform::progressCancelled() { return progress_ && progress_->cancelled; }
 
 void QtPlatform::progressEnd() {
     if (!progress_) return;

@@ -250,6 +250,33 @@ TEST(QtPlatform, HelpFromAModalDialogTakesInput) {
     EXPECT_EQ(qt.helpWindow()->parentWidget(), nullptr);
 }
 
+// The Cancel button, Escape and the close box each ask the run to stop.
+TEST(QtPlatform, ProgressDialogCancels) {
+    const std::vector<std::pair<const char*, std::function<void(QProgressDialog*)>>> ways = {
+        {"button",
+         [](QProgressDialog* d) {
+             auto* button = d->findChild<QPushButton*>();
+             ASSERT_NE(button, nullptr);
+             EXPECT_EQ(button->text(), "Cancel");
+             button->click();
+         }},
+        {"escape", [](QProgressDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"close box", [](QProgressDialog* d) { d->close(); }},
+    };
+    for (const auto& [name, press] : ways) {
+        SCOPED_TRACE(name);
+        QtPlatform qt;
+        qt.progressBegin(10, "cell1-averaged.abf");
+        qt.progressDialog()->show();
+        qt.progressAdvance(1);
+        EXPECT_FALSE(qt.progressCancelled());
+        press(qt.progressDialog());
+        EXPECT_TRUE(qt.progressCancelled());
+        qt.progressEnd();
+        EXPECT_FALSE(qt.progressCancelled());  // the next run starts afresh
+    }
+}
+
 TEST(QtPlatform, ProgressDialogFollowsTheRun) {
     QtPlatform qt;
     qt.progressBegin(4, "cell1-averaged.abf");
