@@ -123,7 +123,7 @@ CombinePlan planCombine(const CombineRequest& request) {
     const CombineMethodRow* row = request.method;
     const int count = static_cast<int>(request.sources.size());
     if (!row || request.sources.empty()) return plan;
-    if (count > kMaxSources) {
+    if (exceedsSourceLimit(request.sources.size())) {
         refuse(plan, RefusalTooManyFiles,
                "too many files: " + std::to_string(count) + " given, at most " +
                    std::to_string(kMaxSources));
