@@ -154,9 +154,7 @@ CombinePlan planCombine(const CombineRequest& request) {
         AbfErrorCode code = 0;
         if (readSourceFacts(plan.files[i], path, &code) != 1) {
             plan.kind = PlanFailed;
-            std::string text = abfHasErrorMessage(code)
-                                   ? abfErrorMessage(code, path)
-                                   : "Unknown error number: " + std::to_string(code) + "\r\n";
+            std::string text = libraryErrorText(code, path);
             plan.messages.push_back({MessageError, code, path, text});
             plan.message = std::move(text);
             plan.files.clear();
