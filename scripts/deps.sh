@@ -7,6 +7,10 @@ set -euo pipefail
 packages=(g++ cmake ninja-build clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcli11-dev nlohmann-json3-dev qt6-base-dev fonts-dejavu-core xvfb xauth
           xdotool x11-apps imagemagick time)
+# Installing and packaging: icons drawn by rsvg-convert, man pages by scdoc, the desktop files
+# checked by their validators, the package by lintian and tried with the desktop's own tools.
+packages+=(ccache librsvg2-bin scdoc desktop-file-utils appstream shared-mime-info xdg-utils
+           libfile-mimeinfo-perl man-db bash-completion x11-utils lintian dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

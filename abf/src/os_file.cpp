@@ -1,9 +1,5 @@
-// OsFile on POSIX descriptors.
+// OsFile: buffering and the fault seam over the system's backend (os_backend.h).
 #include "os_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,33 +13,11 @@
 
 namespace {
 
-std::uint32_t osError(int error) {
-    if (error == EMFILE || error == ENFILE) return kOsErrorNoHandles;
-    return static_cast<std::uint32_t>(error);
-}
-
 void copyPath(char (&destination)[kMaxPath], const char* path) {
     std::size_t n = path != nullptr ? std::strlen(path) : 0;
     if (n > kMaxPath - 1) n = kMaxPath - 1;
     if (n > 0) std::memcpy(destination, path, n);
     destination[n] = '\0';
-}
-
-std::string tempDirectory() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string result = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
-    while (result.size() > 1 && result.back() == '/') result.pop_back();
-    return result;
-}
-
-// Opens a fresh 0600 file in the temporary directory; the template keeps its final name.
-int createTemp(const char* prefix, std::string& name) {
-    name = tempDirectory() + "/" + (prefix != nullptr ? prefix : "") + "XXXXXX";
-    if (name.size() > kMaxPath - 1) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    return ::mkostemp(name.data(), O_CLOEXEC);
 }
 
 }  // namespace
@@ -80,33 +54,14 @@ int OsFile::open(const char* path, bool forReading, std::uint32_t attributes) {
         lastOsError = ENOENT;
         return 0;
     }
-    // Non-blocking so that a FIFO or device named as a data file cannot hang the open; anything
-    // but a regular file is refused below.
     close();
-    int flags = (forReading ? O_RDONLY : (O_RDWR | O_CREAT | O_TRUNC)) | O_CLOEXEC | O_NONBLOCK;
-    mode_t mode = (attributes & OsAttrDeleteOnClose) != 0 ? 0600 : 0666;
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        lastOsError = osError(errno);
+    OsHandle opened = kInvalidHandle;
+    if (const std::uint32_t error =
+            osOpen(path, forReading, (attributes & OsAttrDeleteOnClose) != 0, opened)) {
+        lastOsError = error;
         return 0;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        lastOsError = osError(errno);
-        ::close(fd);
-        return 0;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        lastOsError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return 0;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if ((attributes & OsAttrDeleteOnClose) != 0) ::unlink(path);
-    handle = fd;
+    handle = opened;
     owned = true;
     copyPath(osPath, path);
     return 1;
@@ -114,19 +69,13 @@ int OsFile::open(const char* path, bool forReading, std::uint32_t attributes) {
 
 int OsFile::openTemporary(const char* prefix) {
     close();
-    // An unnamed file where the system offers one: it never appears in the directory at all.
-    std::string dir = tempDirectory();
-    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    std::string name = dir + "/" + (prefix != nullptr ? prefix : "");
-    if (fd < 0) {
-        fd = createTemp(prefix, name);
-        if (fd < 0) {
-            lastOsError = osError(errno);
-            return 0;
-        }
-        ::unlink(name.c_str());
+    OsHandle opened = kInvalidHandle;
+    std::string name;
+    if (const std::uint32_t error = osOpenTemporary(prefix, opened, name)) {
+        lastOsError = error;
+        return 0;
     }
-    handle = fd;
+    handle = opened;
     owned = true;
     copyPath(osPath, name.c_str());
     return 1;
@@ -134,9 +83,11 @@ int OsFile::openTemporary(const char* prefix) {
 
 int makeTempPath(const char* prefix, char* pathOut) {
     std::string name;
-    int fd = createTemp(prefix, name);
-    if (fd < 0) return 0;
-    ::close(fd);
+    if (osMakeTempPath(prefix, name) != 0) return 0;
+    if (name.size() > kMaxPath - 1) {
+        osRemove(name.c_str());
+        return 0;
+    }
     std::memcpy(pathOut, name.c_str(), name.size() + 1);
     return 1;
 }
@@ -155,9 +106,11 @@ int OsFile::close() {
     aheadSize = 0;
     sequentialEnd = -1;
     advisedSequential = false;
-    if (handle != kInvalidHandle && owned && ::close(handle) != 0 && errno != EINTR) {
-        lastOsError = osError(errno);
-        result = 0;
+    if (handle != kInvalidHandle && owned) {
+        if (const std::uint32_t error = osClose(handle)) {
+            lastOsError = error;
+            result = 0;
+        }
     }
     handle = kInvalidHandle;
     owned = false;
@@ -165,7 +118,7 @@ int OsFile::close() {
     return result;
 }
 
-void OsFile::attach(int borrowedHandle) {
+void OsFile::attach(OsHandle borrowedHandle) {
     close();
     handle = borrowedHandle;
     owned = false;
@@ -184,46 +137,15 @@ void OsFile::detach() {
 
 namespace {
 
-// One loop for read and pread: keeps going until everything arrived, the end of the file, or an
-// error. Returns the bytes read and the errno of a failure (0 for none).
+// A write through the fault seam: a failing verdict lets only its bytes through, then fails
+// with the verdict's error.
 template <typename Call>
-std::size_t readAll(Call call, std::size_t byteCount, int& error) {
-    std::size_t done = 0;
-    error = 0;
-    while (done < byteCount) {
-        ssize_t n = call(done, byteCount - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
-template <typename Call>
-std::size_t writeAll(Call call, const char* path, std::size_t byteCount, int& error,
+std::size_t writeAll(Call call, const char* path, std::size_t byteCount, std::uint32_t& error,
                      bool checked = true) {
     WriteVerdict verdict = checked ? checkWriteFault(path, byteCount) : WriteVerdict{};
-    std::size_t limit = verdict.fail ? verdict.bytesAllowed : byteCount;
     std::size_t done = 0;
-    error = 0;
-    while (done < limit) {
-        ssize_t n = call(done, limit - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return done;
-        }
-        if (n == 0) {
-            error = ENOSPC;
-            return done;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (verdict.fail) error = verdict.error;
+    error = call(verdict.fail ? verdict.bytesAllowed : byteCount, done);
+    if (error == 0 && verdict.fail) error = static_cast<std::uint32_t>(verdict.error);
     return done;
 }
 
@@ -232,11 +154,11 @@ std::size_t writeAll(Call call, const char* path, std::size_t byteCount, int& er
 namespace {
 
 // Records how a read ended: an OS error, or a short read as end of file.
-int finishRead(OsFile& file, int error, std::size_t done, std::size_t byteCount,
+int finishRead(OsFile& file, std::uint32_t error, std::size_t done, std::size_t byteCount,
                std::size_t* bytesRead) {
     if (bytesRead != nullptr) *bytesRead = done;
     if (error != 0) {
-        file.lastOsError = osError(error);
+        file.lastOsError = error;
         return 0;
     }
     if (done < byteCount) {
@@ -250,15 +172,13 @@ int finishRead(OsFile& file, int error, std::size_t done, std::size_t byteCount,
 
 int OsFile::read(void* buffer, std::size_t byteCount, std::size_t* bytesRead) {
     if (!flushAppends()) return 0;
-    int error = 0;
+    std::uint32_t error = 0;
     std::size_t done = 0;
     const ReadVerdict fault = checkReadFault(osPath);
     if (fault.error > 0) {
-        error = fault.error;
+        error = static_cast<std::uint32_t>(fault.error);
     } else {
-        char* out = static_cast<char*>(buffer);
-        done = readAll([&](std::size_t at, std::size_t n) { return ::read(handle, out + at, n); },
-                       fault.fail() ? byteCount / 2 : byteCount, error);
+        error = osRead(handle, buffer, fault.fail() ? byteCount / 2 : byteCount, done);
     }
     return finishRead(*this, error, done, byteCount, bytesRead);
 }
@@ -266,19 +186,14 @@ int OsFile::read(void* buffer, std::size_t byteCount, std::size_t* bytesRead) {
 int OsFile::readAt(std::int64_t position, void* buffer, std::size_t byteCount,
                    std::size_t* bytesRead) {
     if (!flushAppends()) return 0;
-    int error = 0;
+    std::uint32_t error = 0;
     std::size_t done = 0;
     if (position < 0) {
         error = EINVAL;
     } else if (const ReadVerdict fault = checkReadFault(osPath); fault.error > 0) {
-        error = fault.error;
+        error = static_cast<std::uint32_t>(fault.error);
     } else {
-        char* out = static_cast<char*>(buffer);
-        done = readAll(
-            [&](std::size_t at, std::size_t n) {
-                return ::pread(handle, out + at, n, static_cast<off_t>(position + at));
-            },
-            fault.fail() ? byteCount / 2 : byteCount, error);
+        error = osReadAt(handle, position, buffer, fault.fail() ? byteCount / 2 : byteCount, done);
     }
     return finishRead(*this, error, done, byteCount, bytesRead);
 }
@@ -287,14 +202,13 @@ int OsFile::write(const void* buffer, std::size_t byteCount, std::size_t* bytesW
     if (!flushAppends()) return 0;
     aheadSize = 0;
     behindAt = -1;
-    int error = 0;
-    const char* in = static_cast<const char*>(buffer);
+    std::uint32_t error = 0;
     std::size_t done =
-        writeAll([&](std::size_t at, std::size_t n) { return ::write(handle, in + at, n); }, osPath,
-                 byteCount, error);
+        writeAll([&](std::size_t n, std::size_t& put) { return osWrite(handle, buffer, n, put); },
+                 osPath, byteCount, error);
     if (bytesWritten != nullptr) *bytesWritten = done;
     if (error != 0) {
-        lastOsError = osError(error);
+        lastOsError = error;
         return 0;
     }
     return 1;
@@ -305,21 +219,19 @@ int OsFile::writeAt(std::int64_t position, const void* buffer, std::size_t byteC
     if (!flushAppends()) return 0;
     aheadSize = 0;
     behindAt = -1;
-    int error = 0;
+    std::uint32_t error = 0;
     std::size_t done = 0;
     if (position < 0) {
         error = EINVAL;
     } else {
-        const char* in = static_cast<const char*>(buffer);
-        done = writeAll(
-            [&](std::size_t at, std::size_t n) {
-                return ::pwrite(handle, in + at, n, static_cast<off_t>(position + at));
-            },
-            osPath, byteCount, error);
+        done =
+            writeAll([&](std::size_t n,
+                         std::size_t& put) { return osWriteAt(handle, position, buffer, n, put); },
+                     osPath, byteCount, error);
     }
     if (bytesWritten != nullptr) *bytesWritten = done;
     if (error != 0) {
-        lastOsError = osError(error);
+        lastOsError = error;
         return 0;
     }
     return 1;
@@ -327,10 +239,9 @@ int OsFile::writeAt(std::int64_t position, const void* buffer, std::size_t byteC
 
 int OsFile::seek(std::int64_t offset, int origin, std::int64_t* newPosition) {
     if (!flushAppends()) return 0;
-    int whence = origin == OsSeekCurrent ? SEEK_CUR : origin == OsSeekEnd ? SEEK_END : SEEK_SET;
-    off_t result = ::lseek(handle, static_cast<off_t>(offset), whence);
-    if (result < 0) {
-        lastOsError = osError(errno);
+    std::int64_t result = 0;
+    if (const std::uint32_t error = osSeek(handle, offset, origin, result)) {
+        lastOsError = error;
         return 0;
     }
     if (newPosition != nullptr) *newPosition = result;
@@ -341,12 +252,12 @@ int OsFile::position(std::int64_t* positionOut) { return seek(0, OsSeekCurrent, 
 
 std::int64_t OsFile::fileSize() {
     if (!flushAppends()) return 0;
-    struct stat st;
-    if (::fstat(handle, &st) != 0) {
-        lastOsError = osError(errno);
+    std::int64_t size = 0;
+    if (const std::uint32_t error = osSize(handle, size)) {
+        lastOsError = error;
         return 0;
     }
-    return st.st_size;
+    return size;
 }
 
 int OsFile::truncate() {
@@ -354,12 +265,8 @@ int OsFile::truncate() {
     if (!position(&here)) return 0;
     aheadSize = 0;
     behindAt = -1;
-    int rc;
-    do {
-        rc = ::ftruncate(handle, static_cast<off_t>(here));
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        lastOsError = osError(errno);
+    if (const std::uint32_t error = osTruncate(handle, here)) {
+        lastOsError = error;
         return 0;
     }
     return 1;
@@ -383,19 +290,15 @@ int OsFile::readAhead(std::int64_t position, void* buffer, std::size_t byteCount
     auto* out = static_cast<unsigned char*>(buffer);
     if (const ReadVerdict fault = checkReadFault(osPath); fault.fail()) {
         if (fault.error > 0) return finishRead(*this, fault.error, 0, byteCount, nullptr);
-        int error = 0;
-        std::size_t done = readAll(
-            [&](std::size_t at, std::size_t n) {
-                return ::pread(handle, out + at, n, static_cast<off_t>(position + at));
-            },
-            byteCount / 2, error);
+        std::size_t done = 0;
+        const std::uint32_t error = osReadAt(handle, position, out, byteCount / 2, done);
         return finishRead(*this, error, done, byteCount, nullptr);
     }
     const bool sequential = position == sequentialEnd;
     sequentialEnd = position + static_cast<std::int64_t>(byteCount);
     if (sequential && !advisedSequential) {
         // The system's own read-ahead grows for a file read front to back. Only a hint.
-        ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+        osAdviseSequential(handle);
         advisedSequential = true;
     }
     if (position >= aheadAt &&
@@ -403,13 +306,9 @@ int OsFile::readAhead(std::int64_t position, void* buffer, std::size_t byteCount
         if (byteCount > 0) std::memcpy(out, ahead.data() + (position - aheadAt), byteCount);
         return 1;
     }
-    int error = 0;
     if (!sequential || byteCount >= kDirectReadBytes) {
-        std::size_t done = readAll(
-            [&](std::size_t at, std::size_t n) {
-                return ::pread(handle, out + at, n, static_cast<off_t>(position + at));
-            },
-            byteCount, error);
+        std::size_t done = 0;
+        const std::uint32_t error = osReadAt(handle, position, out, byteCount, done);
         return finishRead(*this, error, done, byteCount, nullptr);
     }
     if (ahead.size() < kReadAheadBytes) {
@@ -422,11 +321,8 @@ int OsFile::readAhead(std::int64_t position, void* buffer, std::size_t byteCount
         }
     }
     aheadSize = 0;
-    std::size_t done = readAll(
-        [&](std::size_t at, std::size_t n) {
-            return ::pread(handle, ahead.data() + at, n, static_cast<off_t>(position + at));
-        },
-        ahead.size(), error);
+    std::size_t done = 0;
+    std::uint32_t error = osReadAt(handle, position, ahead.data(), ahead.size(), done);
     // An error past the bytes asked for is not this read's concern; the window stops before it.
     if (done >= byteCount) error = 0;
     aheadAt = position;
@@ -450,9 +346,9 @@ int OsFile::setWriteBehind(std::size_t capacity) {
 
 int OsFile::appendUnit(const void* buffer, std::size_t byteCount, std::int64_t* start) {
     if (behindAt < 0) {
-        off_t end = ::lseek(handle, 0, SEEK_END);
-        if (end < 0) {
-            lastOsError = osError(errno);
+        std::int64_t end = 0;
+        if (const std::uint32_t error = osSeek(handle, 0, OsSeekEnd, end)) {
+            lastOsError = error;
             return 0;
         }
         behindAt = end;
@@ -467,23 +363,17 @@ int OsFile::appendUnit(const void* buffer, std::size_t byteCount, std::int64_t* 
     if (byteCount == 0) return 1;
     if (direct) {
         // Too large to be worth gathering: written at once, and cut back when it fails.
-        std::size_t written = 0;
-        int error = 0;
-        const char* in = static_cast<const char*>(buffer);
-        written = writeAll(
-            [&](std::size_t done, std::size_t n) {
-                return ::pwrite(handle, in + done, n, static_cast<off_t>(at + done));
-            },
+        std::uint32_t error = 0;
+        const std::size_t written = writeAll(
+            [&](std::size_t n, std::size_t& put) { return osWriteAt(handle, at, buffer, n, put); },
             osPath, byteCount, error);
         if (error != 0) {
-            lastOsError = osError(error);
-            if (written > 0) {
-                while (::ftruncate(handle, static_cast<off_t>(at)) != 0 && errno == EINTR) {
-                }
-            }
+            lastOsError = error;
+            if (written > 0) osTruncate(handle, at);
             return 0;
         }
-        ::lseek(handle, static_cast<off_t>(at + byteCount), SEEK_SET);
+        std::int64_t ignored = 0;
+        osSeek(handle, at + static_cast<std::int64_t>(byteCount), OsSeekBegin, ignored);
         behindAt = at + static_cast<std::int64_t>(byteCount);
         return 1;
     }
@@ -503,27 +393,26 @@ int OsFile::flushAppends() {
     if (behind.empty()) return 1;
     // One fault verdict per record, as if each were written by itself.
     std::size_t limit = behind.size();
-    int failure = 0;
+    std::uint32_t failure = 0;
     std::size_t begin = 0;
     for (std::size_t end : behindEnds) {
         WriteVerdict verdict = checkWriteFault(osPath, end - begin);
         if (verdict.fail) {
             limit = begin + verdict.bytesAllowed;
-            failure = verdict.error;
+            failure = static_cast<std::uint32_t>(verdict.error);
             break;
         }
         begin = end;
     }
-    int error = 0;
+    std::uint32_t error = 0;
     std::size_t written = 0;
     const std::int64_t at = behindAt;
-    if (::lseek(handle, static_cast<off_t>(at), SEEK_SET) < 0) {
-        error = errno;
-    } else {
-        const unsigned char* in = behind.data();
-        written =
-            writeAll([&](std::size_t done, std::size_t n) { return ::write(handle, in + done, n); },
-                     osPath, limit, error, false);
+    std::int64_t ignored = 0;
+    error = osSeek(handle, at, OsSeekBegin, ignored);
+    if (error == 0) {
+        written = writeAll(
+            [&](std::size_t n, std::size_t& put) { return osWrite(handle, behind.data(), n, put); },
+            osPath, limit, error, false);
         if (error == 0) error = failure;
     }
     if (error == 0) {
@@ -536,16 +425,13 @@ int OsFile::flushAppends() {
     std::size_t kept = 0;
     std::size_t whole = 0;
     while (whole < behindEnds.size() && behindEnds[whole] <= written) kept = behindEnds[whole++];
-    if (written > kept) {
-        while (::ftruncate(handle, static_cast<off_t>(at + kept)) != 0 && errno == EINTR) {
-        }
-    }
-    ::lseek(handle, static_cast<off_t>(at + kept), SEEK_SET);
+    if (written > kept) osTruncate(handle, at + static_cast<std::int64_t>(kept));
+    osSeek(handle, at + static_cast<std::int64_t>(kept), OsSeekBegin, ignored);
     behind.erase(behind.begin(), behind.begin() + static_cast<std::ptrdiff_t>(kept));
     behindEnds.erase(behindEnds.begin(), behindEnds.begin() + static_cast<std::ptrdiff_t>(whole));
     for (std::size_t& end : behindEnds) end -= kept;
     behindAt = at + static_cast<std::int64_t>(kept);
-    lastOsError = osError(error);
+    lastOsError = error;
     return 0;
 }
 
@@ -582,21 +468,9 @@ std::size_t OsFile::copyFrom(OsFile& source, std::int64_t from, std::int64_t to,
         failure = {from < 0, EINVAL};
         return 0;
     }
-    bool direct = !fileCopyRefused();
-    while (direct && done < byteCount) {
-        loff_t in = from + static_cast<loff_t>(done);
-        loff_t out = to + static_cast<loff_t>(done);
-        const ssize_t n = ::copy_file_range(source.handle, &in, handle, &out, byteCount - done, 0);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            // Refused (copyRefused), failed, or the source ended: either way the read and write
-            // path below finishes the copy or says which side it cannot get past.
-            direct = false;
-        }
-    }
+    // Refused (copyRefused), failed, or the source ended: either way the read and write path
+    // below finishes the copy or says which side it cannot get past.
+    if (!fileCopyRefused()) osCopyRange(source.handle, from, handle, to, byteCount, done);
     if (done == byteCount) return done;
 
     std::vector<unsigned char> piece;
@@ -608,29 +482,21 @@ std::size_t OsFile::copyFrom(OsFile& source, std::int64_t from, std::int64_t to,
     }
     while (done < byteCount) {
         const std::size_t want = std::min(byteCount - done, piece.size());
-        int error = 0;
-        const std::size_t got = readAll(
-            [&](std::size_t at, std::size_t n) {
-                return ::pread(source.handle, piece.data() + at, n,
-                               static_cast<off_t>(from + static_cast<std::int64_t>(done + at)));
-            },
-            want, error);
+        std::size_t got = 0;
+        const std::uint32_t error = osReadAt(source.handle, from + static_cast<std::int64_t>(done),
+                                             piece.data(), want, got);
         if (got > 0) {
-            int writeError = 0;
-            const std::size_t put = writeAll(
-                [&](std::size_t at, std::size_t n) {
-                    return ::pwrite(handle, piece.data() + at, n,
-                                    static_cast<off_t>(to + static_cast<std::int64_t>(done + at)));
-                },
-                osPath, got, writeError, false);
+            std::size_t put = 0;
+            const std::uint32_t writeError =
+                osWriteAt(handle, to + static_cast<std::int64_t>(done), piece.data(), got, put);
             done += put;
             if (writeError != 0) {
-                failure = {false, osError(writeError)};
+                failure = {false, writeError};
                 return done;
             }
         }
         if (got < want) {
-            failure = {true, error != 0 ? osError(error) : kOsErrorEndOfFile};
+            failure = {true, error != 0 ? error : kOsErrorEndOfFile};
             return done;
         }
     }

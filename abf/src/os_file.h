@@ -1,12 +1,13 @@
 #pragma once
-// OsFile: the library's only way to the disk. A thin object over a POSIX descriptor.
+// OsFile: the library's only way to the disk. A thin object over a handle of the system's
+// backend (os_backend.h: POSIX descriptors, Windows handles).
 //
 // Every operation returns 1 on success and 0 on failure, recording the failure in `lastOsError`:
-// the errno value, except that a system out of descriptors (EMFILE, ENFILE) is recorded as
-// kOsErrorNoHandles and a short read as kOsErrorEndOfFile. Positions and sizes are 64-bit.
+// the system's error, except that a system out of handles is recorded as kOsErrorNoHandles and a
+// short read as kOsErrorEndOfFile. Positions and sizes are 64-bit.
 //
-// An OsFile owns its descriptor (open, openTemporary) or borrows another's (attach); a borrowed
-// descriptor is given back with detach and never closed by the borrower. Borrowers share the
+// An OsFile owns its handle (open, openTemporary) or borrows another's (attach); a borrowed
+// handle is given back with detach and never closed by the borrower. Borrowers share the
 // owner's file position.
 //
 // Writes and reads can be made to fail for tests through "abf/io_faults.h".
@@ -25,10 +26,8 @@
 #include <vector>
 
 #include "abf/io_faults.h"
+#include "os_backend.h"
 
-constexpr std::uint32_t kOsErrorNoHandles = 4;   // no file descriptors left
-constexpr std::uint32_t kOsErrorEndOfFile = 38;  // fewer bytes than asked for
-constexpr int kInvalidHandle = -1;
 constexpr std::size_t kMaxPath = 260;  // path buffers, terminator included
 
 enum OsAttributes : std::uint32_t {
@@ -42,7 +41,7 @@ enum OsSeekOrigin : int {
     OsSeekEnd = 2,
 };
 
-// Why OsFile::copyFrom stopped short: an errno value (ENOMEM when no buffer could be had), or
+// Why OsFile::copyFrom stopped short: the system's error (ENOMEM when no buffer could be had), or
 // kOsErrorEndOfFile when the source ended; on the source's side or on this file's.
 struct CopyFailure {
     bool sourceSide = false;
@@ -51,7 +50,7 @@ struct CopyFailure {
 
 struct OsFile {
     char osPath[kMaxPath] = {};
-    int handle = kInvalidHandle;
+    OsHandle handle = kInvalidHandle;
     std::uint32_t lastOsError = 0;
     bool owned = false;
 
@@ -79,13 +78,14 @@ struct OsFile {
     // forReading: read-only, the file must exist and be a regular file. Otherwise read/write,
     // created or emptied. OsAttrDeleteOnClose unlinks the name right after opening.
     int open(const char* path, bool forReading, std::uint32_t attributes = OsAttrNormal);
-    // A fresh private (0600) file in the temporary directory ($TMPDIR, else /tmp), opened
-    // read/write and without a name in the directory (unnamed from the start where the system
-    // allows, else named with `prefix` and unlinked at once): nothing is left behind, even after a
-    // crash. osPath holds the directory and the prefix (and the unique part when it had a name).
+    // A fresh private file in the temporary directory ($TMPDIR, else /tmp; on Windows the
+    // system's), opened read/write, that leaves nothing behind, even after a crash: unnamed from
+    // the start where the system allows, else named with `prefix` and unlinked at once (POSIX), or
+    // deleted by the system when closed (Windows). osPath holds the directory and the prefix (and
+    // the unique part when it had a name).
     int openTemporary(const char* prefix);
     int close();
-    void attach(int borrowedHandle);
+    void attach(OsHandle borrowedHandle);
     void attach(const OsFile& owner);  // also copies the owner's path
     void detach();
 
@@ -118,7 +118,7 @@ struct OsFile {
     std::size_t pendingBytes() const { return behind.size(); }
 
     // Copies byteCount bytes of `source` from `from` to `to` in this file without passing them
-    // through user memory where the system can (copy_file_range); where it refuses, or a copy
+    // through user memory where the system can (osCopyRange); where it refuses, or a copy
     // fails, the rest is read and written here, which also tells which side failed. Returns the
     // bytes copied; short of byteCount, `failure` says why. Pending records are not flushed and
     // neither position moves. Faults are not checked here: the caller checks each record it copies.

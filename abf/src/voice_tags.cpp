@@ -1,9 +1,6 @@
 // Write-out of the voice-tag section, with compression through an outside library.
 #include "voice_tags.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -34,7 +31,7 @@ using ImplodeFn = unsigned (*)(ReadCallback, WriteCallback, char* work, void* pa
 using Crc32Fn = std::uint32_t (*)(char* buffer, unsigned* size, std::uint32_t* previous);
 
 struct LibraryCloser {
-    void operator()(void* library) const { dlclose(library); }
+    void operator()(void* library) const { osFreeLibrary(library); }
 };
 using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
 
@@ -78,11 +75,12 @@ void writeToDataFile(char* buffer, unsigned* size, void* param) {
 // Compresses the rest of the sound file into the data file at its current position.
 AbfErrorCode implodeInto(AbfFile& file, OsFile& sound, const std::string& libraryName,
                          unsigned char* descriptor) {
-    LibraryHandle library(dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL));
+    LibraryHandle library(osLoadLibrary(libraryName.c_str()));
     if (!library) return kAbfNoCompression;
-    auto implode = reinterpret_cast<ImplodeFn>(dlsym(library.get(), "implode"));
-    auto crc32 = reinterpret_cast<Crc32Fn>(dlsym(library.get(), "crc32"));
-    if (implode == nullptr || crc32 == nullptr || dlsym(library.get(), "explode") == nullptr) {
+    auto implode = reinterpret_cast<ImplodeFn>(osLibrarySymbol(library.get(), "implode"));
+    auto crc32 = reinterpret_cast<Crc32Fn>(osLibrarySymbol(library.get(), "crc32"));
+    if (implode == nullptr || crc32 == nullptr ||
+        osLibrarySymbol(library.get(), "explode") == nullptr) {
         return kAbfNoCompression;
     }
     std::unique_ptr<char[]> work(new (std::nothrow) char[kImplodeWorkSize]);
@@ -145,7 +143,7 @@ AbfErrorCode writeOneTag(AbfFile& file, PendingVoiceTag& tag, const std::string&
 }  // namespace
 
 VoiceTagList::~VoiceTagList() {
-    for (const PendingVoiceTag& tag : pending) ::unlink(tag.soundPath);
+    for (const PendingVoiceTag& tag : pending) osRemove(tag.soundPath);
 }
 
 int voiceTagAddPending(VoiceTagList& list, const char* soundPath, std::int32_t soundOffset,
@@ -193,7 +191,7 @@ int writeVoiceTagSection(AbfFile& file, std::int32_t* blockOut, std::int32_t* co
         }
     }
     // Written, failed or dropped: every sound file goes.
-    for (const PendingVoiceTag& tag : list.pending) ::unlink(tag.soundPath);
+    for (const PendingVoiceTag& tag : list.pending) osRemove(tag.soundPath);
     list.pending.clear();
     if (!ok) return 0;
     *blockOut = static_cast<std::int32_t>(block);

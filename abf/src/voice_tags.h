@@ -28,7 +28,11 @@
 struct AbfFile;
 
 constexpr std::size_t kVoiceTagDescriptorSize = 32;
+#ifdef _WIN32
+constexpr const char* kCompressionLibrary = "implode.dll";
+#else
 constexpr const char* kCompressionLibrary = "libimplode.so";
+#endif
 
 struct PendingVoiceTag {
     char soundPath[kMaxPath] = {};
@@ -41,7 +45,7 @@ struct PendingVoiceTag {
 // sound file deleted.
 struct VoiceTagList {
     std::vector<PendingVoiceTag> pending;
-    std::string compressionLibrary = kCompressionLibrary;  // name or path given to dlopen
+    std::string compressionLibrary = kCompressionLibrary;  // name or path given to osLoadLibrary
 
     VoiceTagList() = default;
     ~VoiceTagList();

@@ -1,6 +1,4 @@
 // Creating a file for writing, with its provisional header.
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "write.h"
@@ -14,7 +12,7 @@ constexpr std::size_t kWriteBehindBytes = std::size_t{256} << 10;
 
 // Gives up a file that could not be started: its number, and the half-made file on disk.
 int abandon(int number, AbfFile& file, int* fileNumber, AbfErrorCode* error, AbfErrorCode code) {
-    if (file.file.isOpen()) ::unlink(file.path);
+    if (file.file.isOpen()) osRemove(file.path);
     releaseFile(number);
     if (fileNumber != nullptr) *fileNumber = -1;
     return failWith(error, code);

@@ -102,6 +102,7 @@ int runPlotCommand(const PlotRequest& request) {
     band.path = source.path;
     band.sweepList = source.sweepList.value_or("");
     if (request.channel) band.channel = static_cast<int>(*request.channel);
+    band.storedCounts = request.storedCounts;
     band.label = baseName(source.path) + (source.sweepList ? ":" + *source.sweepList : "");
 
     QPainter painter(&image);

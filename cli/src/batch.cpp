@@ -10,8 +10,11 @@
 #include "export_csv.h"
 #include "info_command.h"
 #include "plot_command.h"
+#if SWEEPMIX_PLOT
 #include "plot_program.h"
+#endif
 #include "say.h"
+#include "sweepmix/version.h"
 #include "usage_error.h"
 
 namespace {
@@ -75,6 +78,8 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
         "sweepmix-batch"};
     app.require_subcommand(1);
     app.footer(kFooter);
+    app.set_version_flag("--version", std::string("sweepmix-batch ") + kSweepmixVersion,
+                         "print the version and exit");
 
     // One subcommand per method of the engine's table.
     CombineArguments combine;
@@ -97,12 +102,16 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     std::string exportSweeps;
     std::int64_t exportChannel = 0;
     CLI::App* exportCommand = app.add_subcommand(
-        "export", "Write the stored samples of one channel of the chosen sweeps as CSV on stdout.");
+        "export",
+        "Write one channel of the chosen sweeps as CSV on stdout, in the channel's unit.");
     exportCommand->add_option("file", exportRequest.path, "data file")->required();
     CLI::Option* sweepsOption = exportCommand->add_option(
         "--sweeps", exportSweeps, "sweep list, such as 1..5 (default: all)");
     CLI::Option* channelOption = exportCommand->add_option(
         "--channel", exportChannel, "physical channel number (default: the first sampled)");
+    exportCommand->add_flag("--counts", exportRequest.storedCounts,
+                            "write the stored samples (converter counts) instead of values in "
+                            "the channel's unit");
     exportCommand->footer(kFooter);
 
     std::string demoDirectory = kDefaultDemoDirectory;
@@ -115,7 +124,12 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     demo->footer(kFooter);
 
     PlotRequest plotRequest;
+#if SWEEPMIX_PLOT
     CLI::App* plot = addPlotCommand(app, plotRequest);
+#else
+    // Drawn by sweepmix-plot, a Qt program this build has not made.
+    CLI::App* plot = nullptr;
+#endif
 
     // CLI11 would call an unknown command a missing one.
     std::vector<CLI::App*> commands = app.get_subcommands([](CLI::App*) { return true; });
@@ -128,7 +142,7 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
         say(std::string(e.what()) + " (see sweepmix-batch --help)");
         return ExitUsage;
     }
@@ -149,7 +163,12 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
             return runExportCommand(exportRequest);
         }
         if (demo->parsed()) return runDemoCommand(demoDirectory, demoForce);
+#if SWEEPMIX_PLOT
         if (plot->parsed()) return drawer ? drawer(plotRequest) : runPlotProgram(argv);
+#else
+        (void)plot;
+        (void)drawer;
+#endif
     } catch (const UsageError& e) {
         say(e.what());
         return ExitUsage;

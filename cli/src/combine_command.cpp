@@ -1,23 +1,19 @@
 #include "combine_command.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
 #include "cli/batch.h"
 #include "combine/request.h"
 #include "platform/batch.h"
+#include "platform/file_system.h"
 #include "say.h"
 #include "source_args.h"
 #include "usage_error.h"
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
+bool exists(const std::string& path) { return pathKind(path) != PathKindMissing; }
 
 // A sweep list in the parser's own notation, ascending runs written a..b.
 std::string listText(const std::vector<std::uint32_t>& sweeps) {

@@ -1,34 +1,22 @@
 #include "source_args.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "platform/file_system.h"
 #include "usage_error.h"
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
+bool exists(const std::string& path) { return pathKind(path) != PathKindMissing; }
 
 }  // namespace
 
 void requireReadableFile(const std::string& path) {
     if (path.empty()) throw UsageError("empty file name");
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        throw UsageError(path + ": " + (errno == ENOENT ? "no such file" : std::strerror(errno)));
-    }
-    if (S_ISDIR(info.st_mode)) throw UsageError(path + ": is a directory, not a data file");
-    if (!S_ISREG(info.st_mode)) throw UsageError(path + ": not a regular file");
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw UsageError(path + ": cannot be read: " + std::strerror(errno));
-    ::close(fd);
+    std::string why;
+    const PathKind kind = pathKind(path, &why);
+    if (kind == PathKindMissing) throw UsageError(path + ": " + why);
+    if (kind == PathKindDirectory) throw UsageError(path + ": is a directory, not a data file");
+    if (kind != PathKindFile) throw UsageError(path + ": not a regular file");
+    if (!canOpenForReading(path, &why)) throw UsageError(path + ": cannot be read: " + why);
 }
 
 SourceArgument parseSourceArgument(const std::string& argument) {

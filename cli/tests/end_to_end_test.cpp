@@ -11,6 +11,7 @@
 #include "appmodel/selection.h"
 #include "batch_process.h"
 #include "platform/headless.h"
+#include "sweepmix/version.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/old_layout_file.h"
 #include "testsupport/scratch.h"
@@ -159,6 +160,13 @@ TEST(EndToEnd, BadCommandLinesGiveOneLineAndWriteNothing) {
          "a.abf: invalid sweep list \"5\" at character 1: sweep 5 is not within 1..4"},
     };
     for (const FailureCase& c : cases) expectFailsCleanly(c, dir);
+}
+
+TEST(EndToEnd, VersionIsPrintedOnStdout) {
+    const BatchRun run = runBatchProcess({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string("sweepmix-batch ") + kSweepmixVersion + "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
@@ -434,6 +442,10 @@ TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
         .channelUnit(0, "pA")
         .channelName(1, "Vm")
         .channelUnit(1, "mV")
+        .adc(10.0f, 32768)
+        .gainChain(0, 0.0005f)
+        .telegraph(0, 1, 2.0f)
+        .gainChain(1, 0.01f, 10.0f, 1.0f, 0.0f, 5.0f)
         .samplesPerSweep(8)
         .sampleInterval(25)
         .synchTimeUnit(10)
@@ -457,7 +469,8 @@ TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
         "channelCount", "samplingSequence", "sampleInterval", "samplesPerSweep",
         "sweepTotal",   "acquiredSamples",  "dataFormat",     "startDate",
         "startTime",    "synchTimeUnit",    "tagTotal",       "fileComment",
-        "channelNames", "channelUnits",     "sweeps",         "tags"};
+        "channelNames", "channelUnits",     "channels",       "sweeps",
+        "tags"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(x["path"], dir.file("x.abf"));
@@ -468,6 +481,15 @@ TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
     EXPECT_EQ(x["samplingSequence"], nlohmann::json({0, 1}));
     EXPECT_EQ(x["channelNames"], nlohmann::json({"Im", "Vm"}));
     EXPECT_EQ(x["channelUnits"], nlohmann::json({"pA", "mV"}));
+    // 10 V over 32768 counts through 0.5 mV/pA and a telegraphed gain of 2; 0.01 V/mV times 10.
+    EXPECT_EQ(x["channels"], nlohmann::json::parse(R"([
+        {"channel": 0, "name": "Im", "unit": "pA", "scale": 0.3051758, "offset": 0,
+         "telegraph": true, "telegraphGain": 2},
+        {"channel": 1, "name": "Vm", "unit": "mV", "scale": 0.003051758, "offset": -5,
+         "telegraph": false, "telegraphGain": 1}])"));
+    // The float file's values are its units; a chain of zeros has no scale.
+    EXPECT_EQ(all[1]["channels"][0]["scale"], 1);
+    EXPECT_EQ(all[1]["channels"][0]["offset"], 0);
     EXPECT_EQ(x["sampleInterval"], 25);
     EXPECT_EQ(x["sweepTotal"], 2);
     EXPECT_EQ(x["acquiredSamples"], 14);
@@ -495,11 +517,27 @@ TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
     EXPECT_EQ(o["operationMode"], 1);
     EXPECT_EQ(o["sweeps"].size(), 3u);
 
+    // A chain of zeros: no scale, in JSON and in the text.
+    BatchRun zero = runBatchProcess({"info", "--json", dir.file("a.abf")});
+    ASSERT_EQ(zero.status, 0) << zero.err;
+    const nlohmann::json z = nlohmann::json::parse(zero.out)[0]["channels"][0];
+    EXPECT_TRUE(z["scale"].is_null());
+    EXPECT_TRUE(z["offset"].is_null());
+    EXPECT_EQ(z["unscaledBy"], "instrumentScaleFactor");
+    zero = runBatchProcess({"info", dir.file("a.abf")});
+    EXPECT_NE(
+        zero.out.find(
+            "    1  0              pA    none (instrumentScaleFactor), counts shown  -       off"),
+        std::string::npos)
+        << zero.out;
+
     BatchRun text = runBatchProcess({"info", dir.file("x.abf")});
     ASSERT_EQ(text.status, 0) << text.err;
     for (const char* line :
          {"  mode               5 episodic stimulation", "  start              2024-03-05 10:15:30",
-          "    2      5000   0.050     6", "    0    5000  0.050     1     drug on"}) {
+          "    2      5000   0.050     6", "    0    5000  0.050     1     drug on",
+          "    1  0        Im    pA    0.3051758    0       on, gain 2",
+          "    2  1        Vm    mV    0.003051758  -5      off"}) {
         EXPECT_NE(text.out.find(std::string(line) + "\n"), std::string::npos) << line << "\n"
                                                                               << text.out;
     }
@@ -526,19 +564,43 @@ TEST(EndToEnd, ExportWritesOneChannelAsCsv) {
         std::vector<std::string> arguments;
         std::string csv;
     } cases[] = {
-        {{"export", dir.file("i.abf")}, "sample,1,2,3\n0,10,20,30\n1,11,21,31\n"},
-        {{"export", dir.file("i.abf"), "--channel", "1", "--sweeps", "3,1"},
+        {{"export", dir.file("i.abf"), "--counts"}, "sample,1,2,3\n0,10,20,30\n1,11,21,31\n"},
+        {{"export", dir.file("i.abf"), "--channel", "1", "--sweeps", "3,1", "--counts"},
          "sample,3,1\n0,-5,-1\n1,-6,-2\n"},
-        {{"export", dir.file("f.abf")}, "sample,1\n0,0.1\n1,-2.5\n2,1e-08\n"},
+        {{"export", dir.file("f.abf"), "--counts"}, "sample,1\n0,0.1\n1,-2.5\n2,1e-08\n"},
+        // In units: 200 us per scan of two channels; a chain of zeros writes counts and says so.
+        {{"export", dir.file("i.abf")},
+         "sample,time_ms,sweep1_counts,sweep2_counts,sweep3_counts\n0,0,10,20,30\n"
+         "1,0.2,11,21,31\n"},
+        {{"export", dir.file("f.abf")},
+         "sample,time_ms,sweep1_pA\n0,0,0.1\n1,0.1,-2.5\n2,0.2,1e-08\n"},
+        // 10 V over 32768 counts at 1 V/mV (0.00030517578125 mV per count), 2 mV offset.
+        {{"export", dir.file("u.abf"), "--channel", "1", "--sweeps", "2"},
+         "sample,time_ms,sweep2_mV\n0,0,2\n1,0.05,1.99756\n2,0.1,11.99969\n"},
     };
+    AbfFixture()
+        .channels(2)
+        .channelUnit(1, "mV")
+        .sampleInterval(25)
+        .adc(10.0f, 32768)
+        .gainChain(1, 1.0f, 1.0f, 1.0f, 2.0f)
+        .sweeps(2)
+        .samplesPerSweep(6)
+        .samples({0, 0, 0, 0, 0, 0, 9, 0, 9, -8, 9, 32767})
+        .writeTo(dir.file("u.abf"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
         BatchRun run = runBatchProcess(c.arguments);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.csv);
+        const bool noScale = c.csv.find("_counts") != std::string::npos;
+        EXPECT_EQ(run.err.find("channel 0 has no scale (instrumentScaleFactor is not usable)") !=
+                      std::string::npos,
+                  noScale)
+            << run.err;
     }
 
-    BatchRun shorter = runBatchProcess({"export", dir.file("c.abf")});
+    BatchRun shorter = runBatchProcess({"export", dir.file("c.abf"), "--counts"});
     ASSERT_EQ(shorter.status, 0) << shorter.err;
     std::vector<std::string> lines = linesOf(shorter.out);
     ASSERT_EQ(lines.size(), 1u + 8192u);

@@ -1,29 +1,10 @@
 #include "naming.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "abf/files.h"
 #include "combine/file_names.h"
 #include "combine/plan.h"
 
-namespace {
-
-bool readable(const std::string& path) {
-    // Non-blocking, so that a FIFO of that name is not waited on.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
-}  // namespace
-
-bool isSameFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
+bool isSameFile(const std::string& a, const std::string& b) { return abfSameFile(a, b); }
 
 namespace {
 
@@ -36,7 +17,7 @@ bool isSource(const std::string& name, std::span<const std::string> sourcePaths)
 }  // namespace
 
 void confirmOverwrite(std::string& name, CombineHost& host) {
-    if (!readable(name)) return;
+    if (!abfCanOpenForReading(name)) return;
     if (host.overwrite(name)) return;
     name = host.otherName(name);
 }

@@ -14,10 +14,12 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+#ifndef _WIN32
 locale_t cLocale() {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return locale;
 }
+#endif
 
 }  // namespace
 
@@ -56,7 +58,13 @@ int32_t leadingInteger(std::string_view text) {
 
 double leadingReal(std::string_view text) {
     std::string copy(text.substr(0, std::min(text.find('\0'), text.size())));
+#ifdef _WIN32
+    // MinGW's own C99 strtod (hexadecimal, inf, nan as on Linux); the program never leaves the
+    // "C" locale there.
+    return __mingw_strtod(copy.c_str(), nullptr);
+#else
     return strtod_l(copy.c_str(), nullptr, cLocale());
+#endif
 }
 
 float toItemReal(double value) {

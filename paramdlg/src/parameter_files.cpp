@@ -1,7 +1,5 @@
 #include "paramdlg/parameter_files.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include "paramdlg/field_values.h"
 #include "paramdlg/trim_path.h"
 #include "platform/file_dialogs.h"
+#include "platform/file_system.h"
 #include "platform/profile.h"
 
 namespace {
@@ -140,8 +139,9 @@ void prepareParameterFiles(WindowHandle owner, DialogSpec& spec) {
                 std::min(extension.size(), spec.fileExtension.size()));
     spec.parameterFilter = parameterFilter(spec);
     spec.parameterFileOwner = owner;
+    bool parentMissing = false;
     if (spec.parameterDirectory && *spec.parameterDirectory &&
-        ::mkdir(spec.parameterDirectory, 0777) != 0 && errno == ENOENT) {
+        !makeDirectory(spec.parameterDirectory, &parentMissing) && parentMissing) {
         showErrorBox("Could not create parameter file space");
     }
 }

@@ -1,43 +1,66 @@
 #include "platform/paths.h"
 
-#include <sys/stat.h>
+#include "platform/file_system.h"
 
-#include <cerrno>
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+constexpr std::string_view kSeparators = "\\/";
+#else
+constexpr char kSeparator = '/';
+constexpr std::string_view kSeparators = "/";
+#endif
+
+bool isSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
+
+std::size_t lastSeparator(std::string_view path) { return path.find_last_of(kSeparators); }
+
+// "C:" at the start of a Windows path: the drive, which a name may follow without a separator.
+std::size_t driveLength(std::string_view path) {
+#ifdef _WIN32
+    if (path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+        return 2;
+#endif
+    static_cast<void>(path);
+    return 0;
+}
+
+}  // namespace
 
 std::string joinPath(std::string_view directory, std::string_view name) {
     std::string path(directory);
-    if (!path.empty() && path.back() != '/') path += '/';
+    if (!path.empty() && !isSeparator(path.back()) && path.size() != driveLength(path))
+        path += kSeparator;
     path += name;
     return path;
 }
 
 std::size_t fileNameOffset(std::string_view path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
+    std::size_t slash = lastSeparator(path);
+    return slash == std::string_view::npos ? driveLength(path) : slash + 1;
 }
 
 std::string_view fileNamePart(std::string_view path) { return path.substr(fileNameOffset(path)); }
 
 std::string_view directoryPart(std::string_view path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return {};
-    return path.substr(0, slash == 0 ? 1 : slash);
+    std::size_t slash = lastSeparator(path);
+    if (slash == std::string_view::npos) return path.substr(0, driveLength(path));
+    const std::size_t drive = driveLength(path);
+    // The root keeps its separator: "/", "C:\".
+    if (slash == drive) return path.substr(0, drive + 1);
+    return path.substr(0, slash);
 }
 
-bool pathExists(const std::string& path) {
-    struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
+bool pathExists(const std::string& path) { return pathKind(path) != PathKindMissing; }
 
-bool isDirectory(const std::string& path) {
-    struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool isDirectory(const std::string& path) { return pathKind(path) == PathKindDirectory; }
 
 bool makeDirectories(const std::string& path) {
     if (path.empty()) return false;
     if (isDirectory(path)) return true;
     std::string_view parent = directoryPart(path);
     if (!parent.empty() && parent != path && !makeDirectories(std::string(parent))) return false;
-    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && isDirectory(path));
+    return makeDirectory(path) || isDirectory(path);
 }

@@ -1,9 +1,5 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -14,6 +10,7 @@
 #include "file_fault_hooks.h"
 #include "platform/paths.h"
 #include "profile_lines.h"
+#include "profile_system.h"
 
 namespace {
 
@@ -85,21 +82,16 @@ std::string updatedContent(std::string_view content, std::string_view section, s
     return out;
 }
 
-mode_t newFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         FileFaultVerdict fault = checkFileFault(FileStepWrite, bytes.size());
         if (fault.fail) {
-            if (fault.bytesAllowed > 0) (void)!::write(fd, bytes.data(), fault.bytesAllowed);
+            if (fault.bytesAllowed > 0)
+                (void)!writeProfileBytes(fd, bytes.data(), fault.bytesAllowed);
             errno = fault.error;
             return false;
         }
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        long n = writeProfileBytes(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -113,27 +105,27 @@ int createTemporary(std::string& pattern) {
         errno = fault.error;
         return -1;
     }
-    return ::mkstemp(pattern.data());
+    return createProfileTemp(pattern);
 }
 
-bool setMode(int fd, mode_t mode) {
+bool setMode(int fd, unsigned mode) {
     if (checkFileFault(FileStepMode).fail) return false;
-    return ::fchmod(fd, mode) == 0;
+    return setProfileMode(fd, mode);
 }
 
 bool closeFile(int fd) {
     bool failed = checkFileFault(FileStepClose).fail;
-    return ::close(fd) == 0 && !failed;
+    return closeProfileFile(fd) && !failed;
 }
 
 bool renameFile(const std::string& from, const std::string& to) {
     if (checkFileFault(FileStepRename).fail) return false;
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return renameProfile(from, to);
 }
 
 // Writes the content beside the target and renames it over the target, so that readers see the
 // old file or the new one, never a half-written one.
-bool replaceFile(const std::string& target, std::string_view content, mode_t mode) {
+bool replaceFile(const std::string& target, std::string_view content, unsigned mode) {
     std::string directory(directoryPart(target));
     std::string pattern = joinPath(directory.empty() ? "." : directory,
                                    "." + std::string(fileNamePart(target)) + ".XXXXXX");
@@ -142,7 +134,7 @@ bool replaceFile(const std::string& target, std::string_view content, mode_t mod
     bool ok = writeAll(fd, content) && setMode(fd, mode);
     ok = closeFile(fd) && ok;
     ok = ok && renameFile(pattern, target);
-    if (!ok) ::unlink(pattern.c_str());
+    if (!ok) removeProfileTemp(pattern);
     return ok;
 }
 
@@ -199,24 +191,14 @@ int profileWriteString(std::string_view section, std::string_view key, std::stri
 
 int profileWriteStrings(std::span<const ProfileSetting> settings, const std::string& file) {
     if (file.empty()) return 0;
-    std::string target = file;
-    mode_t mode = newFileMode();
+    const ProfileTarget place = profileTarget(file);
+    if (!place.usable) return 0;
+    const std::string& target = place.path;
     std::string content;
-    struct stat st;
-    if (::lstat(file.c_str(), &st) == 0) {
-        // Write through a symbolic link rather than replacing it.
-        char* resolved = ::realpath(file.c_str(), nullptr);
-        if (!resolved) return 0;
-        target = resolved;
-        std::free(resolved);
-        if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-        if (::access(target.c_str(), W_OK) != 0) return 0;
+    if (place.exists) {
         std::optional<std::string> existing = readProfileFile(target);
         if (!existing) return 0;
         content = std::move(*existing);
-        mode = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return 0;
     }
 
     int written = 0;
@@ -228,7 +210,7 @@ int profileWriteStrings(std::span<const ProfileSetting> settings, const std::str
         ++written;
     }
     if (written == 0) return 0;
-    return replaceFile(target, content, mode) ? written : 0;
+    return replaceFile(target, content, place.mode) ? written : 0;
 }
 
 int profileFlush(const std::string&) { return 1; }

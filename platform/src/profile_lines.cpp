@@ -1,15 +1,8 @@
 #include "profile_lines.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "profile_system.h"
 
 namespace {
-
-// Settings and parameter files are a few kilobytes; anything far larger is not one of ours.
-constexpr off_t kMaxProfileFileSize = 16 << 20;
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -84,29 +77,5 @@ std::optional<std::size_t> findProfileKey(const std::vector<ProfileLine>& lines,
 }
 
 std::optional<std::string> readProfileFile(const std::string& file) {
-    // Non-blocking, so that a FIFO in the file's place cannot stall the program.
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> content;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxProfileFileSize) {
-        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t done = 0;
-        bool ok = true;
-        while (done < bytes.size()) {
-            ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ok = n == 0;  // the file shrank meanwhile: keep what was there
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        if (ok) {
-            bytes.resize(done);
-            content = std::move(bytes);
-        }
-    }
-    ::close(fd);
-    return content;
+    return readProfileBytes(file);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Path helpers. Paths use '/' as the separator.
+// Path helpers. Paths use '/' as the separator; on Windows '\' as well, after an optional drive
+// ("C:"), and joinPath puts '\' there.
 
 #include <cstddef>
 #include <string>

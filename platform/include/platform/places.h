@@ -3,13 +3,14 @@
 
 #include <string>
 
-// The user's home: $HOME, else the password database, else "/".
+// The user's home: $HOME, else the password database, else "/". On Windows %USERPROFILE%.
 std::string homeDirectory();
 // The settings directory: $XDG_CONFIG_HOME/sweepmix when that is an absolute path, else
-// ~/.config/sweepmix. Not created here.
+// ~/.config/sweepmix; on Windows %APPDATA%\SweepMix. Not created here.
 std::string settingsDirectory();
-// Default directories for data files and parameter files.
-std::string defaultDataDirectory();       // ~/lab
-std::string defaultParameterDirectory();  // ~/labparms
-// $TMPDIR when set and not empty, else /tmp.
+// Default directories for data files and parameter files: ~/lab and ~/labparms (on Windows in
+// %USERPROFILE%).
+std::string defaultDataDirectory();
+std::string defaultParameterDirectory();
+// $TMPDIR when set and not empty, else /tmp. On Windows the system's (%TMP%, %TEMP%).
 std::string tempDirectory();

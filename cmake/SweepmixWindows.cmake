@@ -1,0 +1,26 @@
+# What the Windows cross build takes from the host: the header-only CLI11 and nlohmann-json from
+# their Debian packages, seen through a folder of their own so that no other host header reaches
+# the target, and GoogleTest compiled for the target from Debian's googletest source package.
+set(sweepmix_host_headers ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${sweepmix_host_headers})
+foreach(dir CLI nlohmann)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/deps.sh")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${sweepmix_host_headers}/${dir} SYMBOLIC)
+endforeach()
+include_directories(SYSTEM ${sweepmix_host_headers})
+
+# UTF-16 entry points of the system (CreateFileW, ...) without the ANSI ones by mistake.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+
+if(SWEEPMIX_TESTS)
+  set(sweepmix_googletest /usr/src/googletest)
+  if(NOT EXISTS ${sweepmix_googletest}/CMakeLists.txt)
+    message(FATAL_ERROR "${sweepmix_googletest} is missing: run scripts/deps.sh (googletest)")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${sweepmix_googletest} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # googletest names its targets GTest::gtest and GTest::gmock itself.
+endif()

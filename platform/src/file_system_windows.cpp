@@ -1,0 +1,76 @@
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/file_system.h"
+#include "utf16.h"
+
+namespace {
+
+// Other programs may have the file open for reading or writing; we only ask.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+void explain(std::string* why, DWORD error) {
+    if (why == nullptr) return;
+    *why = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "no such file"
+                                                                          : windowsErrorText(error);
+}
+
+}  // namespace
+
+PathKind pathKind(const std::string& path, std::string* why) {
+    const std::wstring name = toUtf16(path);
+    const DWORD attributes =
+        name.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        explain(why, name.empty() ? ERROR_FILE_NOT_FOUND : GetLastError());
+        return PathKindMissing;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKindDirectory;
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return PathKindOther;
+    return PathKindFile;
+}
+
+bool nameTaken(const std::string& path) {
+    const std::wstring name = toUtf16(path);
+    return !name.empty() && GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool canOpenForReading(const std::string& path, std::string* why) {
+    const std::wstring name = toUtf16(path);
+    HANDLE h = name.empty() ? INVALID_HANDLE_VALUE
+                            : CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        explain(why, name.empty() ? ERROR_INVALID_NAME : GetLastError());
+        return false;
+    }
+    CloseHandle(h);
+    return true;
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION info[2];
+    const std::string* names[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        const std::wstring name = toUtf16(*names[i]);
+        if (name.empty()) return false;
+        // Directories open only with backup semantics; no access right is needed to ask.
+        HANDLE h = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        const BOOL ok = GetFileInformationByHandle(h, &info[i]);
+        CloseHandle(h);
+        if (!ok) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+           info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+bool makeDirectory(const std::string& path, bool* parentMissing) {
+    const std::wstring name = toUtf16(path);
+    const bool made = !name.empty() && CreateDirectoryW(name.c_str(), nullptr) != 0;
+    if (parentMissing != nullptr) *parentMissing = !made && GetLastError() == ERROR_PATH_NOT_FOUND;
+    return made;
+}
+#endif
