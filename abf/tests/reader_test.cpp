@@ -1,10 +1,13 @@
 #include "abf/reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
 
+#include "abf/files.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
 
@@ -64,6 +67,30 @@ TEST(AbfErrorMessage, NamesTheWholeFileHoweverLong) {
     EXPECT_TRUE(abfHasErrorMessage(kAbfReadError));
     EXPECT_FALSE(abfHasErrorMessage(77777));
     EXPECT_NE(abfErrorMessage(77777, path).find("77777"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AbfFiles, SameFileAndReadableThroughTheFileLayer) {
+    testsupport::ScratchDir dir;
+    const std::string a = dir.file("a.abf");
+    testsupport::AbfFixture().writeTo(a);
+    testsupport::AbfFixture().writeTo(dir.file("b.abf"));
+    ASSERT_EQ(::symlink(a.c_str(), dir.file("link.abf").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0700), 0);
+
+    EXPECT_TRUE(abfCanOpenForReading(a));
+    EXPECT_FALSE(abfCanOpenForReading(dir.file("missing.abf")));
+    EXPECT_FALSE(abfCanOpenForReading(dir.file("folder")));
+
+    EXPECT_TRUE(abfSameFile(a, a));
+    EXPECT_TRUE(abfSameFile(a, dir.file("link.abf")));
+    EXPECT_TRUE(abfSameFile(a, dir.path() + "/./a.abf"));
+    EXPECT_FALSE(abfSameFile(a, dir.file("b.abf")));
+    EXPECT_FALSE(abfSameFile(a, dir.file("missing.abf")));
+    EXPECT_TRUE(abfSameFile(dir.file("missing.abf"), dir.file("missing.abf")));
 }
 
 }  // namespace
