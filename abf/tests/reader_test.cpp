@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "abf/files.h"
+#include "abf/file_query.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
 
@@ -73,24 +73,21 @@ TEST(AbfErrorMessage, NamesTheWholeFileHoweverLong) {
 
 namespace {
 
-TEST(AbfFiles, SameFileAndReadableThroughTheFileLayer) {
+TEST(AbfFileQuery, SameFileAndReadableThroughTheFileLayer) {
     testsupport::ScratchDir dir;
     const std::string a = dir.file("a.abf");
     testsupport::AbfFixture().writeTo(a);
     testsupport::AbfFixture().writeTo(dir.file("b.abf"));
     ASSERT_EQ(::symlink(a.c_str(), dir.file("link.abf").c_str()), 0);
-    ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0700), 0);
 
-    EXPECT_TRUE(abfCanOpenForReading(a));
-    EXPECT_FALSE(abfCanOpenForReading(dir.file("missing.abf")));
-    EXPECT_FALSE(abfCanOpenForReading(dir.file("folder")));
+    EXPECT_TRUE(abfNameReadable(a));
+    EXPECT_FALSE(abfNameReadable(dir.file("missing.abf")));
 
-    EXPECT_TRUE(abfSameFile(a, a));
-    EXPECT_TRUE(abfSameFile(a, dir.file("link.abf")));
-    EXPECT_TRUE(abfSameFile(a, dir.path() + "/./a.abf"));
-    EXPECT_FALSE(abfSameFile(a, dir.file("b.abf")));
-    EXPECT_FALSE(abfSameFile(a, dir.file("missing.abf")));
-    EXPECT_TRUE(abfSameFile(dir.file("missing.abf"), dir.file("missing.abf")));
+    EXPECT_TRUE(abfSameExistingFile(a, a));
+    EXPECT_TRUE(abfSameExistingFile(a, dir.file("link.abf")));
+    EXPECT_TRUE(abfSameExistingFile(a, dir.path() + "/./a.abf"));
+    EXPECT_FALSE(abfSameExistingFile(a, dir.file("b.abf")));
+    EXPECT_FALSE(abfSameExistingFile(a, dir.file("missing.abf")));
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
 #include "naming.h"
 
-#include "abf/files.h"
+#include "abf/file_query.h"
 #include "combine/file_names.h"
 #include "combine/plan.h"
 
-bool isSameFile(const std::string& a, const std::string& b) { return abfSameFile(a, b); }
+namespace {
+
+bool readable(const std::string& path) { return abfNameReadable(path); }
+
+}  // namespace
+
+bool isSameFile(const std::string& a, const std::string& b) {
+    return a == b || abfSameExistingFile(a, b);
+}
 
 namespace {
 
@@ -17,7 +25,7 @@ bool isSource(const std::string& name, std::span<const std::string> sourcePaths)
 }  // namespace
 
 void confirmOverwrite(std::string& name, CombineHost& host) {
-    if (!abfCanOpenForReading(name)) return;
+    if (!readable(name)) return;
     if (host.overwrite(name)) return;
     name = host.otherName(name);
 }
