@@ -76,6 +76,8 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
         "channel, with the same checks, messages and output files as SweepMix.",
         "sweepmix-batch"};
     app.require_subcommand(1);
+    // A name such as /data/a.abf is a file, not a Windows-style option.
+    app.allow_windows_style_options(false);
     app.footer(kFooter);
 
     // One subcommand per method of the engine's table.

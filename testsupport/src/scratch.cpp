@@ -1,6 +1,12 @@
 #include "testsupport/scratch.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "../testmain/windows_compat.h"
+#else
 #include <dirent.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,12 +35,18 @@ std::vector<std::string> regularFilesIn(const std::string& dir) {
 }
 
 int openDescriptors() {
+#ifdef _WIN32
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    return static_cast<int>(handles);
+#else
     int count = 0;
     if (DIR* dir = ::opendir("/proc/self/fd")) {
         while (::readdir(dir) != nullptr) ++count;
         ::closedir(dir);
     }
     return count;
+#endif
 }
 
 std::vector<std::uint8_t> readFileBytes(const std::string& path) {

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#ifdef _WIN32
+#include "windows_compat.h"
+#endif
+
 namespace testsupport {
 
 namespace fs = std::filesystem;
@@ -20,6 +24,11 @@ PrivateTempRun::PrivateTempRun() {
     }
     path_ = buffer.data();
     setenv("TMPDIR", path_.c_str(), 1);
+#ifdef _WIN32
+    // Where Windows looks first for its temporary directory.
+    setenv("TMP", path_.c_str(), 1);
+    setenv("TEMP", path_.c_str(), 1);
+#endif
 }
 
 int PrivateTempRun::finish(int status) {
