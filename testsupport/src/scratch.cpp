@@ -68,7 +68,8 @@ void writeFileBytes(const std::string& path, const ByteImage& image) {
 }
 
 ScratchDir::ScratchDir() {
-    std::string pattern = (fs::path(tempDirectory()) / "fixtures.XXXXXX").string();
+    // Joined with '/', which Windows takes too: names stay spelt alike on both systems.
+    std::string pattern = tempDirectory() + "/fixtures.XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr)
@@ -82,7 +83,7 @@ ScratchDir::~ScratchDir() {
 }
 
 std::string ScratchDir::file(std::string_view name) const {
-    return (fs::path(path_) / name).string();
+    return path_ + "/" + std::string(name);
 }
 
 }  // namespace testsupport
