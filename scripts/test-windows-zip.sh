@@ -7,8 +7,9 @@ zip=$(realpath "$1")
 wine=${2:-wine}
 work=$(mktemp -d "${TMPDIR:-/tmp}/zip-test.XXXXXX")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 cleanup() {
-  wineserver -k 2>/dev/null || true
+  "$wineserver" -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -17,7 +18,9 @@ mkdir "$work/unpacked"
 folder=$(ls "$work/unpacked")
 cd "$work/unpacked/$folder"
 [[ -f sweepmix-batch.exe && -f README.txt && -f LICENSE ]]
-wineserver -p
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+"$wine" wineboot --init >/dev/null 2>&1 || true
 run() { "$wine" sweepmix-batch.exe "$@"; }
 run demo demo >/dev/null
 averaged=$(run average 'demo\cell1.abf' 'demo\cell2.abf')
