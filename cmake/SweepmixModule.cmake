@@ -31,8 +31,14 @@ function(sweepmix_module name)
         target_compile_options(${name}_tests PRIVATE -include ${SWEEPMIX_TEST_COMPAT})
         target_link_libraries(${name}_tests PRIVATE ${SWEEPMIX_BINARY_MODE})
       endif()
+      # Under Wine the directory goes by a name of its own: Wine keeps its server's files in
+      # TMPDIR, and a test given another TMPDIR would start a server of its own, in seconds.
+      set(test_tmpdir TMPDIR)
+      if(WIN32)
+        set(test_tmpdir SWEEPMIX_TEST_TMPDIR)
+      endif()
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120
-                           PROPERTIES ENVIRONMENT "TMPDIR=${CMAKE_BINARY_DIR}/testtmp")
+                           PROPERTIES ENVIRONMENT "${test_tmpdir}=${CMAKE_BINARY_DIR}/testtmp")
     endif()
   endif()
 endfunction()

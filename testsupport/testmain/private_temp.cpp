@@ -14,7 +14,12 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 PrivateTempRun::PrivateTempRun() {
+#ifdef _WIN32
+    const char* base = std::getenv("SWEEPMIX_TEST_TMPDIR");
+    if (base == nullptr) base = std::getenv("TMPDIR");
+#else
     const char* base = std::getenv("TMPDIR");
+#endif
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/run.XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
