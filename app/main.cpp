@@ -4,15 +4,22 @@
 #include <QApplication>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/app_icon.h"
 #include "app/display.h"
 #include "app/main_window.h"
 #include "paramdlg_qt/parameter_dialog.h"
 #include "platform/program_start.h"
 #include "platform_qt/qt_platform.h"
+#include "sweepmix/version.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("sweepmix %s\n", kSweepmixVersion);
+        return 0;
+    }
     if (!displayConfigured()) {
         std::fprintf(stderr, "%s\n", kNoDisplayMessage);
         return 1;
@@ -20,6 +27,7 @@ int main(int argc, char** argv) {
     installStartupFailureHandler();
     QApplication application(argc, argv);
     qInstallMessageHandler(nullptr);
+    installApplicationIdentity();
     // Windows come and go along the chain; the program ends through its own commands only.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "abf/abf.h"
+#include "abf/reader.h"
 #include "big_file.h"
 
 namespace {
@@ -24,22 +25,12 @@ const std::string& bigFile() {
     return path;
 }
 
-class ReadFile {
-  public:
-    explicit ReadFile(const std::string& path, std::uint32_t flags = 0) {
-        std::memset(static_cast<void*>(&header), 0, sizeof header);
-        AbfErrorCode code = 0;
-        if (!abfOpenForReading(path.c_str(), &number, flags, &header, nullptr, &sweeps, &code))
-            throw std::runtime_error("cannot open " + path + ": " + std::to_string(code));
-    }
-    ~ReadFile() { abfCloseFile(number); }
-    ReadFile(const ReadFile&) = delete;
-    ReadFile& operator=(const ReadFile&) = delete;
-
-    int number = -1;
-    AbfHeader header;
-    std::uint32_t sweeps = 0;
-};
+AbfReader openForBench(const std::string& path) {
+    AbfReader file(path);
+    if (!file.isOpen())
+        throw std::runtime_error("cannot open " + abfErrorMessage(file.error(), path));
+    return file;
+}
 
 void reportFigures(benchmark::State& state, std::uint64_t bytesPerIteration) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesPerIteration));
@@ -49,11 +40,11 @@ void reportFigures(benchmark::State& state, std::uint64_t bytesPerIteration) {
 void BM_ReadEverySweep(benchmark::State& state) {
     const std::string& path = bigFile();
     for (auto _ : state) {
-        ReadFile file(path);
-        std::vector<std::int16_t> sweep(static_cast<std::size_t>(file.header.samplesPerSweep));
+        const AbfReader file = openForBench(path);
+        std::vector<std::int16_t> sweep(static_cast<std::size_t>(file.header().samplesPerSweep));
         std::int64_t sum = 0;
-        for (std::uint32_t s = 1; s <= file.sweeps; ++s) {
-            if (!abfReadSweep(file.number, &file.header, s, sweep.data(), nullptr))
+        for (std::uint32_t s = 1; s <= file.sweepCount(); ++s) {
+            if (!abfReadSweep(file.number(), &file.header(), s, sweep.data(), nullptr))
                 state.SkipWithError("read failed");
             sum += sweep[s % sweep.size()];
         }
@@ -66,15 +57,15 @@ BENCHMARK(BM_ReadEverySweep)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ReadEveryChannel(benchmark::State& state) {
     const std::string& path = bigFile();
     for (auto _ : state) {
-        ReadFile file(path);
-        const int channels = file.header.channelCount;
+        const AbfReader file = openForBench(path);
+        const int channels = file.header().channelCount;
         std::vector<std::int16_t> channel(
-            static_cast<std::size_t>(file.header.samplesPerSweep / channels));
+            static_cast<std::size_t>(file.header().samplesPerSweep / channels));
         std::int64_t sum = 0;
-        for (std::uint32_t s = 1; s <= file.sweeps; ++s) {
+        for (std::uint32_t s = 1; s <= file.sweepCount(); ++s) {
             for (int p = 0; p < channels; ++p) {
-                if (!abfReadChannel(file.number, &file.header, file.header.samplingSequence[p], s,
-                                    channel.data(), nullptr))
+                if (!abfReadChannel(file.number(), &file.header(),
+                                    file.header().samplingSequence[p], s, channel.data(), nullptr))
                     state.SkipWithError("read failed");
                 sum += channel[s % channel.size()];
             }
@@ -91,8 +82,8 @@ void BM_OpenManyEvents(benchmark::State& state) {
     const std::string path = benchDirectory() + "/sweepmix-bench-events.abf";
     makeEventFile(path, events, 64);
     for (auto _ : state) {
-        ReadFile file(path);
-        benchmark::DoNotOptimize(file.sweeps);
+        const AbfReader file = openForBench(path);
+        benchmark::DoNotOptimize(file.sweepCount());
     }
     state.SetItemsProcessed(state.iterations() * events);
     state.counters["peak_MiB"] = peakResidentMiB();

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "appmodel/platform_host.h"
+#include "appmodel/selection.h"
 #include "big_file.h"
-#include "combine/engine.h"
 #include "combine/methods.h"
+#include "combine/source_facts.h"
 #include "combine/source_file.h"
 #include "platform/headless.h"
 
@@ -22,7 +24,8 @@ const BigFileShape kShape;  // 200 MB of int16 samples per source
 SourceFile describedSource(const std::string& path) {
     makeBigFile(path, kShape);
     SourceFile source;
-    if (!describeSource(source, path)) throw std::runtime_error("cannot describe " + path);
+    if (readSourceFacts(source, path, nullptr) != 1)
+        throw std::runtime_error("cannot describe " + path);
     std::snprintf(source.sweepList.data(), source.sweepList.size(), "1..");
     return source;
 }
@@ -41,7 +44,7 @@ void BM_AverageTwoLargeFiles(benchmark::State& state) {
         for (SourceFile& source : sources)
             std::snprintf(source.sweepList.data(), source.sweepList.size(), "1..");
         state.ResumeTiming();
-        if (averageFiles(sources, kNoWindow, "-averaged") != 1) {
+        if (averageFiles(sources, PlatformRun().get(), "-averaged") != 1) {
             state.SkipWithError("averaging failed");
             break;
         }

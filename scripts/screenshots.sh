@@ -2,8 +2,11 @@
 # Pictures of the desktop program as a user sees it: the real sweepmix on a virtual display of
 # its own, driven from the keyboard and mouse with xdotool, captured with ImageMagick's import.
 # Run after a build (scripts/run.sh or scripts/test.sh); writes BUILD_DIR/screenshots/sweepmix-*.png:
-#   main-window, dialog-page1..3 (the option dialog on Combine Method, File Information and
-#   File Suffix for a two-file selection), parameter-error, help.
+#   main-window, main-window-readout (the pointer over the first band, its value in the status
+#   bar), main-window-counts (View, Stored counts), view-channel-menu (View, Channel open),
+#   dialog-page1..3 (the option dialog on Combine Method, File Information and File Suffix for a
+#   two-file selection), parameter-error, help; and BUILD_DIR/screenshots/plot-cell1.png and
+#   plot-pair-vm.png, what `sweepmix-batch plot` draws of the demo current and potential.
 # Usage: scripts/screenshots.sh [BUILD_DIR]     (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +38,8 @@ mkdir -p "$scratch/config/sweepmix" "$scratch/home" "$scratch/demo"
 # Mode On shows the main window; MessageBox=1 reports a bad field in a box.
 printf '[General]\nMainWindow=O\nMessageBox=1\n' >"$scratch/config/sweepmix/SWEEPMIX.ini"
 "$batch" demo "$scratch/demo" >/dev/null
+"$batch" plot "$scratch/demo/cell1.abf" --out "$out/plot-cell1.png"
+"$batch" plot "$scratch/demo/pair.abf" --channel 1 --out "$out/plot-pair-vm.png" --size 800x300
 
 cd "$scratch/demo"
 # Its files (the dialog's backup among them) stay in the scratch directory: tests running at the
@@ -69,6 +74,27 @@ waitFor found 'SWEEPMIX - cell1.abf'
 main=$window
 waitFor exists cell1-combined.abf  # the command line's run
 shot main-window "$main"
+
+# The pointer over the first band, near the trough of the evoked currents: the status bar reads
+# the value under it.
+xdotool mousemove --window "$main" 190 95
+sleep 0.3
+xdotool mousemove --window "$main" 192 96
+shot main-window-readout "$main"
+xdotool mousemove --window "$main" 0 0
+
+# View, Stored counts; then View, Channel open, with the whole main window and its menus.
+xdotool windowfocus --sync "$main"
+xdotool key alt+v c
+shot main-window-counts "$main"
+xdotool key alt+v c
+xdotool key alt+v h
+sleep 0.8
+eval "$(geometry "$main" | sed 's/^/M/')"
+import -window root -crop "${MWIDTH}x${MHEIGHT}+$MX+$MY" +repage "$out/sweepmix-view-channel-menu.png"
+echo "$out/sweepmix-view-channel-menu.png"
+xdotool key Escape Escape
+sleep 0.3
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+e

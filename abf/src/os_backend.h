@@ -49,6 +49,11 @@ void osCopyRange(OsHandle source, std::int64_t from, OsHandle target, std::int64
 // Whether two open handles are the same file (device and inode; volume serial and file index).
 bool osSameFile(OsHandle a, OsHandle b);
 
+// Whether the name opens for reading (without waiting on a FIFO), and whether two names are the
+// same existing file; for the engine's questions about output names.
+bool osNameReadable(const char* path);
+bool osSameNamedFile(const char* a, const char* b);
+
 std::uint32_t osRemove(const char* path);
 // Gives `from` the name `to` in one step, replacing any file of that name, written through.
 std::uint32_t osReplace(const char* from, const char* to);

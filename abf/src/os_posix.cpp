@@ -188,6 +188,19 @@ bool osSameFile(OsHandle a, OsHandle b) {
            sa.st_ino == sb.st_ino;
 }
 
+bool osNameReadable(const char* path) {
+    const int f = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (f < 0) return false;
+    ::close(f);
+    return true;
+}
+
+bool osSameNamedFile(const char* a, const char* b) {
+    struct stat sa, sb;
+    return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 std::uint32_t osRemove(const char* path) { return ::unlink(path) != 0 ? osError(errno) : 0; }
 
 std::uint32_t osReplace(const char* from, const char* to) {

@@ -7,16 +7,10 @@
 #include <algorithm>
 
 #include "app/shell_state.h"
-
-std::string versionFromRevision(std::string_view revision) {
-    const std::size_t start = revision.find(": ");
-    if (start == std::string_view::npos) return {};
-    std::string_view rest = revision.substr(start + 2);
-    return std::string(rest.substr(0, rest.find(' ')));
-}
+#include "sweepmix/version.h"
 
 std::string aboutTitleLine() {
-    return std::string(kProductTitle) + ", Version " + versionFromRevision(kRevision);
+    return std::string(kProductTitle) + ", Version " + kSweepmixVersion;
 }
 
 std::string aboutNotice() {

@@ -1,9 +1,12 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QStatusBar>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -14,8 +17,8 @@
 #include "app/trace_view.h"
 #include "app/view_content.h"
 #include "appcore/messages.h"
-#include "combine/engine.h"
-#include "combine/plan.h"
+#include "appmodel/go.h"
+#include "appmodel/selection.h"
 #include "paramdlg/parameter_files.h"
 #include "paramdlg_qt/menu_text.h"
 #include "platform/native_windows.h"
@@ -55,6 +58,13 @@ MainWindow::MainWindow(ShellState& shell, DialogRunner runDialog, std::function<
     resize(kMainWindowWidth, kMainWindowHeight);
     view_ = new TraceView(this);
     setCentralWidget(view_);
+    statusBar()->setObjectName("status");
+    view_->onReadout = [this](const std::string& text) {
+        if (text.empty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(QString::fromStdString(text));
+    };
     buildMenu();
     buildAccelerators();
 }
@@ -82,6 +92,16 @@ void MainWindow::buildMenu() {
     item(parameters, "&Save\tAlt+S", CommandSave);
     parameters->addSeparator();
     item(parameters, "&Preferences\tAlt+P", CommandPreferences);
+    QMenu* view = bar->addMenu("&View");
+    storedCountsItem_ = view->addAction("Stored &counts");
+    storedCountsItem_->setCheckable(true);
+    connect(storedCountsItem_, &QAction::toggled, this, [this](bool on) {
+        viewChoice_.storedCounts = on;
+        refreshView();
+    });
+    channelMenu_ = view->addMenu("C&hannel");
+    connect(channelMenu_, &QMenu::aboutToShow, this, [this] { fillChannelMenu(); });
+    fillChannelMenu();
     item(bar, "&Go", CommandGo);
     QMenu* help = bar->addMenu("&Help");
     item(help, "&Help", CommandHelp);
@@ -113,6 +133,38 @@ void MainWindow::buildAccelerators() {
         addAction(action);
         accelerators_.emplace(entry.id, action);
     }
+}
+
+void MainWindow::fillChannelMenu() {
+    // The names the drawn files sample, in the order they first appear, and the one chosen.
+    std::vector<std::string> names;
+    auto offer = [&names](const std::string& name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    for (const BandResult& result : view_->results())
+        for (const std::string& name : result.channelNames) offer(name);
+    offer(viewChoice_.channelName);
+
+    channelMenu_->clear();
+    auto* group = new QActionGroup(channelMenu_);
+    auto add = [this, group](const QString& text, const std::string& name) {
+        QAction* action = channelMenu_->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(name == viewChoice_.channelName);
+        action->setActionGroup(group);
+        connect(action, &QAction::triggered, this, [this, name] { showChannel(name); });
+    };
+    add("&First sampled", {});
+    for (const std::string& name : names) {
+        QString text = QString::fromStdString(name);
+        add(text.replace('&', "&&"), name);
+    }
+}
+
+void MainWindow::showChannel(const std::string& name) {
+    viewChoice_.channelName = name;
+    refreshView();
 }
 
 QAction* MainWindow::menuItem(int id) const {
@@ -231,7 +283,7 @@ void MainWindow::refreshView(bool force) {
         outputs_.clear();
         outputsSelection_.clear();
     }
-    view_->setContent(viewContent(shell_.combine, outputs_), force);
+    view_->setContent(viewContent(shell_.combine, outputs_, viewChoice_), force);
 }
 
 void MainWindow::enableGo() {

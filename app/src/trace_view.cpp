@@ -1,5 +1,6 @@
 #include "app/trace_view.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -13,6 +14,7 @@ constexpr QRgb kHintInk = 0xff707070;
 
 bool sameBand(const TraceBand& a, const TraceBand& b) {
     return a.path == b.path && a.sweepList == b.sweepList && a.channel == b.channel &&
+           a.channelName == b.channelName && a.storedCounts == b.storedCounts &&
            a.label == b.label && a.maxSweeps == b.maxSweeps && a.sampleBudget == b.sampleBudget;
 }
 
@@ -27,6 +29,7 @@ TraceView::TraceView(QWidget* parent) : QWidget(parent) {
     setObjectName("traceView");
     // The image covers the whole widget; nothing behind it needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     resizeTimer_.setSingleShot(true);
     resizeTimer_.setInterval(kResizeSettleMs);
     connect(&resizeTimer_, &QTimer::timeout, this, [this] { redraw(); });
@@ -63,7 +66,35 @@ void TraceView::redraw() {
     }
     painter.end();
     image_ = std::move(image);
+    tellReadout({});  // what the pointer read belongs to the old drawing
     update();
+}
+
+std::string TraceView::readoutAt(const QPoint& position) const {
+    if (stale_ || results_.size() != content_.bands.size()) return {};
+    for (std::size_t k = 0; k < results_.size(); ++k) {
+        if (!results_[k].plotArea.contains(position)) continue;
+        const std::optional<BandReadout> readout =
+            bandReadout(content_.bands[k], results_[k], position);
+        return readout ? readout->text : std::string();
+    }
+    return {};
+}
+
+void TraceView::tellReadout(const std::string& text) {
+    if (text == readout_) return;
+    readout_ = text;
+    if (onReadout) onReadout(readout_);
+}
+
+void TraceView::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    tellReadout(readoutAt(event->position().toPoint()));
+}
+
+void TraceView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    tellReadout({});
 }
 
 void TraceView::paintEvent(QPaintEvent* event) {

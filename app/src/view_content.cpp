@@ -11,7 +11,8 @@ std::string fileName(std::string_view path) { return std::string(fileNamePart(pa
 
 }  // namespace
 
-ViewContent viewContent(const CombineState& state, const std::vector<std::string>& outputs) {
+ViewContent viewContent(const CombineState& state, const std::vector<std::string>& outputs,
+                        const ViewChoice& choice) {
     ViewContent content;
     const std::size_t shown = std::min(state.sources.size(), kMaxSourceBands);
     for (std::size_t i = 0; i < shown; ++i) {
@@ -35,6 +36,10 @@ ViewContent viewContent(const CombineState& state, const std::vector<std::string
         if (outputs.size() > 1)
             band.label += " (first of " + std::to_string(outputs.size()) + " outputs)";
         content.bands.push_back(std::move(band));
+    }
+    for (TraceBand& band : content.bands) {
+        band.channelName = choice.channelName;
+        band.storedCounts = choice.storedCounts;
     }
     if (content.bands.empty()) content.hint = kNoSelectionHint;
     return content;

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -12,9 +14,11 @@
 #include <filesystem>
 
 #include "app/about.h"
+#include "app/app_icon.h"
 #include "app/help.h"
 #include "app/preferences.h"
 #include "shell_fixture.h"
+#include "sweepmix/version.h"
 
 namespace {
 
@@ -180,10 +184,8 @@ TEST_F(Chain, HelpOpensTheProgramsOwnDocumentAtItsContents) {
 }
 
 TEST_F(Chain, TheAboutBoxShowsTheVersionAndTheBuildDate) {
-    EXPECT_EQ(versionFromRevision("$Revision: 5.5 $"), "5.5");
-    EXPECT_EQ(versionFromRevision("$Revision: 12.04 $"), "12.04");
-    EXPECT_EQ(versionFromRevision("no revision"), "");
-    EXPECT_EQ(aboutTitleLine(), "SweepMix, Version 5.5");
+    EXPECT_EQ(aboutTitleLine(), std::string("SweepMix, Version ") + kSweepmixVersion);
+    EXPECT_THAT(kSweepmixVersion, testing::MatchesRegex("[0-9]+(\\.[0-9]+)+"));
     EXPECT_THAT(aboutNotice(),
                 testing::MatchesRegex(".*, built [A-Z][a-z][a-z] [ 0-9][0-9] [0-9]{4}"));
 
@@ -200,8 +202,28 @@ TEST_F(Chain, TheAboutBoxShowsTheVersionAndTheBuildDate) {
     window_->menuItem(CommandAbout)->trigger();
     texts.sort();
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts[0].toStdString(), "1006:SweepMix, Version 5.5");
+    EXPECT_EQ(texts[0].toStdString(), std::string("1006:SweepMix, Version ") + kSweepmixVersion);
     EXPECT_TRUE(texts[1].startsWith("1007:"));
+}
+
+TEST_F(Chain, TheMainWindowAndItsDialogsShowTheProgramIcon) {
+    const QList<QSize> sizes{QSize(48, 48), QSize(256, 256)};
+    ASSERT_EQ(applicationIcon().availableSizes(), sizes);
+    installApplicationIdentity();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), kSweepmixAppId);
+    writeSettingsText("[General]\nMainWindow=O\n");
+    startUp();
+    EXPECT_EQ(window_->windowIcon().availableSizes(), sizes);
+    QList<QSize> boxSizes;
+    QTimer::singleShot(0, [&boxSizes] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        boxSizes = box->windowIcon().availableSizes();
+        box->findChild<QPushButton*>("1")->click();
+    });
+    window_->menuItem(CommandAbout)->trigger();
+    EXPECT_EQ(boxSizes, sizes);
+    QGuiApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(Chain, TheMenuAndTheAcceleratorTable) {
@@ -218,7 +240,8 @@ TEST_F(Chain, TheMenuAndTheAcceleratorTable) {
     }
     EXPECT_EQ(menu.join('|').toStdString(),
               "&File|  &Open...\tCtrl+O=40002|  E&xit=40006|Para&meters|  &Edit \tAlt+E=40025|-|"
-              "  &Read\tAlt+R=40026|  &Save\tAlt+S=40027|-|  &Preferences\tAlt+P=40028|&Go=40021|"
+              "  &Read\tAlt+R=40026|  &Save\tAlt+S=40027|-|  &Preferences\tAlt+P=40028|&View|"
+              "  Stored &counts=|  C&hannel=|&Go=40021|"
               "&Help|  &Help=40017|  About SWEEPMIX...=40018");
 
     const std::vector<std::pair<int, std::string>> keys = {

@@ -64,12 +64,10 @@ TEST_P(RefusedCommandLine, NothingIsWrittenAndTheDialogComesUp) {
     startUp(c.arguments);
     drain();
     std::vector<std::string> expected = c.messages;
-    // The library's text in an error box is cut to 79 characters (appcore's message buffer),
-    // and the scratch directory's path is as long as the build folder's.
-    constexpr size_t kReportedLength = 79;
+    // The library's text in an error box names the whole file.
     for (std::string& text : expected)
         if (auto at = text.find("{dir}"); at != std::string::npos)
-            text = text.replace(at, 5, scratch_.path()).substr(0, kReportedLength);
+            text = text.replace(at, 5, scratch_.path());
     EXPECT_EQ(messageTexts(), expected);
     ASSERT_FALSE(ui_.messages().empty());
     EXPECT_EQ(ui_.messages().back().caption, c.caption);

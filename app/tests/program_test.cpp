@@ -11,6 +11,7 @@
 
 #include "app/display.h"
 #include "shell_fixture.h"
+#include "sweepmix/version.h"
 
 #ifdef SWEEPMIX_PROGRAM
 
@@ -103,6 +104,18 @@ TEST(Program, WithoutADisplayItSaysSoAndEnds) {
     std::ifstream out(scratch.file("out"));
     const std::string text((std::istreambuf_iterator<char>(out)), {});
     EXPECT_EQ(text, std::string(kNoDisplayMessage) + "\n");
+}
+
+// The version needs no display: it is printed before the window layer starts.
+TEST(Program, PrintsItsVersionWithoutADisplay) {
+    testsupport::ScratchDir scratch;
+    const std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + SWEEPMIX_PROGRAM +
+        "' --version > '" + scratch.file("out") + "' 2>&1";
+    EXPECT_EQ(run(command), 0);
+    std::ifstream out(scratch.file("out"));
+    const std::string text((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_EQ(text, std::string("sweepmix ") + kSweepmixVersion + "\n");
 }
 
 }  // namespace

@@ -106,20 +106,3 @@ testsupport::AbfFixture recording(int f, int sweeps, int samplesPerSweep) {
         .samplesPerSweep(samplesPerSweep)
         .samples(samples);
 }
-
-std::vector<std::vector<int16_t>> readSweeps(const std::string& path) {
-    int file = -1;
-    AbfHeader header{};
-    uint32_t sweeps = 0;
-    std::vector<std::vector<int16_t>> out;
-    if (!abfOpenForReading(path.c_str(), &file, 0, &header, nullptr, &sweeps)) return out;
-    for (uint32_t s = 1; s <= sweeps; ++s) {
-        std::vector<int16_t> buffer(static_cast<size_t>(header.samplesPerSweep));
-        uint32_t count = 0;
-        EXPECT_TRUE(abfReadSweep(file, &header, s, buffer.data(), &count));
-        buffer.resize(count);
-        out.push_back(buffer);
-    }
-    EXPECT_TRUE(abfCloseFile(file));
-    return out;
-}

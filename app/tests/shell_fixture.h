@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/native_windows.h"
 #include "testsupport/abf_fixture.h"
+#include "testsupport/read_sweeps.h"
 #include "testsupport/scratch.h"
 
 // Scripted services that also show titles on the real widgets they are given.
@@ -91,4 +92,4 @@ class ShellTest : public testing::Test {
 // A recording whose sweep s (from 1) holds f * 1000 + s * 10 + j.
 testsupport::AbfFixture recording(int f, int sweeps, int samplesPerSweep = 4);
 // Every sweep of a file, read through the library.
-std::vector<std::vector<int16_t>> readSweeps(const std::string& path);
+using testsupport::readSweeps;

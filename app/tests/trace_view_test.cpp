@@ -6,12 +6,18 @@
 #include <gmock/gmock.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
 #include <QTest>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "app/view_content.h"
 #include "shell_fixture.h"
+#include "testsupport/abf_fixture.h"
 
 namespace {
 
@@ -120,6 +126,108 @@ TEST_F(View, InHideInEditTheViewDrawsWhenTheWindowComesBackAfterOk) {
     ASSERT_EQ(view().results().size(), 1u);
     EXPECT_EQ(view().results()[0].sweepsDrawn, 1u);
     EXPECT_EQ(view().image().size(), view().size());
+}
+
+// Where a band draws a value at a sample, as it maps them.
+QPoint pointOf(const BandResult& r, std::size_t sample, std::size_t span, double value) {
+    const double x = r.plotArea.left() + static_cast<double>(sample) * r.plotArea.width() / span;
+    const double y = r.plotArea.top() +
+                     (r.valueHigh - value) / (r.valueHigh - r.valueLow) * (r.plotArea.height() - 1);
+    return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+void movePointer(QWidget& widget, const QPoint& position) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(position), QPointF(widget.mapToGlobal(position)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+}
+
+// Im (pA) on channel 0 and Vm (mV) on channel 1 at 0.5 mV/pA and 0.1 V/mV over 10 V and 32768
+// counts; sweep s (from 1) holds counts s * 100 + j on Im and -s on Vm, 200 scans of 100 us.
+void writeScaledPair(const std::string& path) {
+    std::vector<std::int16_t> samples;
+    for (int s = 1; s <= 3; ++s) {
+        for (int j = 0; j < 200; ++j) {
+            samples.push_back(static_cast<std::int16_t>(s * 100 + j));
+            samples.push_back(static_cast<std::int16_t>(-s));
+        }
+    }
+    testsupport::AbfFixture()
+        .channels(2)
+        .channelName(0, "Im")
+        .channelName(1, "Vm")
+        .channelUnit(1, "mV")
+        .sampleInterval(50)
+        .sweeps(3)
+        .samplesPerSweep(400)
+        .samples(samples)
+        .adc(10.0f, 32768)
+        .gainChain(0, 0.0005f)
+        .gainChain(1, 0.01f, 10.0f)
+        .writeTo(path);
+}
+
+TEST_F(View, ThePointerReadsTimeAndValueIntoTheStatusBar) {
+    writeSettingsText("[General]\nMainWindow=O\n");
+    writeScaledPair(scratch_.file("pair.abf"));
+    startUp();
+    ui_.chooseNextOpen(scratch_.file("pair.abf"));
+    window_->menuItem(CommandOpen)->trigger();
+    drain();
+    window_->resize(800, 500);
+    ASSERT_TRUE(drawnAtSize(view()));
+    ASSERT_EQ(view().results().size(), 1u);
+    const BandResult& band = view().results()[0];
+    ASSERT_EQ(band.error, BandErrorNone) << band.errorText;
+    EXPECT_EQ(channelCaption(band), "Im (pA), channel 0 of 2");
+
+    // Sample 50 of sweep 2: 250 counts, 152.587890625 pA, at 5 ms (100 us per scan).
+    const QPoint at = pointOf(band, 50, 200, 250 * 10.0 / 32768 / 0.0005);
+    EXPECT_EQ(view().readoutAt(at), "pair.abf  sweep 2  t = 5.0 ms  Im = 152.6 pA");
+    movePointer(view(), at);
+    EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(),
+              "pair.abf  sweep 2  t = 5.0 ms  Im = 152.6 pA");
+    // Off the plot nothing is read, and the status bar is cleared.
+    movePointer(view(), band.plotArea.topLeft() - QPoint(5, 5));
+    EXPECT_EQ(window_->statusBar()->currentMessage(), QString());
+
+    // View, Stored counts: the same place reads counts.
+    window_->storedCountsItem()->trigger();
+    drain();
+    ASSERT_EQ(view().results().size(), 1u);
+    EXPECT_EQ(view().results()[0].channelTitle, "Im (pA, ADC counts)");
+    EXPECT_EQ(view().readoutAt(pointOf(view().results()[0], 50, 200, 250)),
+              "pair.abf  sweep 2  t = 5.0 ms  Im = 250 counts");
+    window_->storedCountsItem()->trigger();
+    drain();
+    EXPECT_EQ(view().results()[0].channelTitle, "Im (pA)");
+}
+
+TEST_F(View, TheChannelMenuPicksTheChannelByName) {
+    writeSettingsText("[General]\nMainWindow=O\n");
+    writeScaledPair(scratch_.file("pair.abf"));
+    startUp();
+    ui_.chooseNextOpen(scratch_.file("pair.abf"));
+    window_->menuItem(CommandOpen)->trigger();
+    drain();
+    QMenu* menu = window_->channelMenu();
+    emit menu->aboutToShow();
+    QStringList items;
+    for (QAction* action : menu->actions()) items << action->text();
+    EXPECT_EQ(items.join('|').toStdString(), "&First sampled|Im|Vm");
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+
+    menu->actions()[2]->trigger();
+    drain();
+    EXPECT_EQ(window_->viewChoice().channelName, "Vm");
+    ASSERT_EQ(view().results().size(), 1u);
+    EXPECT_EQ(channelCaption(view().results()[0]), "Vm (mV), channel 1 of 2");
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions()[2]->isChecked());
+
+    menu->actions()[0]->trigger();
+    drain();
+    EXPECT_EQ(view().results()[0].channel, 0);
 }
 
 struct ListCase {

@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "abf/reader.h"
 
-// The buffer the library's message is written into; longer messages are cut to fit.
-constexpr unsigned kMessageBufferLength = 80;
+namespace {
 
 std::string formatWithName(std::string_view format, std::string_view name) {
     std::string text;
@@ -41,11 +40,11 @@ MessageButton askYesNo(std::string_view text, std::string_view caption) {
 }
 
 int reportAbfError(const char* fileName, AbfErrorCode code) {
-    char text[kMessageBufferLength];
-    if (!abfErrorText(code, fileName ? fileName : "", text, kMessageBufferLength)) {
-        std::snprintf(text, sizeof text, "Unknown error number: %d\r\n", static_cast<int>(code));
+    if (!abfHasErrorMessage(code)) {
+        showError("Unknown error number: " + std::to_string(code) + "\r\n");
+        return 0;
     }
-    showError(text);
+    showError(abfErrorMessage(code, fileName ? fileName : ""));
     return 0;
 }
 

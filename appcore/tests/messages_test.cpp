@@ -72,7 +72,7 @@ TEST_F(MessagesTest, WindowTitleNamesTheFileOrUntitled) {
     EXPECT_EQ(headless.windowText(app.mainWindow), "SWEEPMIX - cell 3.abf");
 }
 
-TEST_F(MessagesTest, LibraryErrorsShowTheirMessageCutTo79Characters) {
+TEST_F(MessagesTest, LibraryErrorsShowTheirMessageWithTheWholeFileName) {
     const std::string longName = "/data/" + std::string(100, 'x') + ".abf";
     struct Case {
         const char* name;
@@ -82,8 +82,7 @@ TEST_F(MessagesTest, LibraryErrorsShowTheirMessageCutTo79Characters) {
     } cases[] = {
         {"names the file", "/d/a.abf", kAbfCannotOpenFile, "Cannot open file '/d/a.abf'."},
         {"no file name", nullptr, kAbfCannotOpenFile, "Cannot open file ''."},
-        {"cut", longName.c_str(), kAbfCannotOpenFile,
-         ("Cannot open file '" + longName).substr(0, 79)},
+        {"long name", longName.c_str(), kAbfCannotOpenFile, "Cannot open file '" + longName + "'."},
         {"no message", "/d/a.abf", 1007, "Unknown error number: 1007\r\n"},
         {"negative code", "/d/a.abf", -5, "Unknown error number: -5\r\n"},
     };

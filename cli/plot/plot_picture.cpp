@@ -12,7 +12,7 @@
 
 #include "cli/batch.h"
 #include "plot_command.h"
-#include "read_file.h"
+#include "say.h"
 #include "source_args.h"
 #include "usage_error.h"
 #include "view/trace_band.h"
@@ -69,8 +69,6 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n", line.c_str()); }
-
 }  // namespace
 
 int runPlotCommand(const PlotRequest& request) {
@@ -104,6 +102,7 @@ int runPlotCommand(const PlotRequest& request) {
     band.path = source.path;
     band.sweepList = source.sweepList.value_or("");
     if (request.channel) band.channel = static_cast<int>(*request.channel);
+    band.storedCounts = request.storedCounts;
     band.label = baseName(source.path) + (source.sweepList ? ":" + *source.sweepList : "");
 
     QPainter painter(&image);
@@ -123,10 +122,9 @@ int runPlotCommand(const PlotRequest& request) {
             throw UsageError(source.path + ": " + result.errorText);
         case BandErrorFile:
             if (result.abfError != 0) {
-                std::fprintf(stderr, "Error: %s\n",
-                             abfMessage(result.abfError, source.path).c_str());
+                sayAbout(source.path, libraryText(result.abfError, source.path));
             } else {
-                say(source.path + ": " + result.errorText);
+                sayAbout(source.path, result.errorText);
             }
             return ExitFileError;
     }

@@ -13,6 +13,8 @@
 #if SWEEPMIX_PLOT
 #include "plot_program.h"
 #endif
+#include "say.h"
+#include "sweepmix/version.h"
 #include "usage_error.h"
 
 namespace {
@@ -26,8 +28,6 @@ constexpr char kSourceHelp[] =
     "FILE[:LIST]: a data file, optionally followed by a sweep list such as 1..20,X5..8 "
     "(default: all sweeps)";
 
-void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n", line.c_str()); }
-
 // One subcommand of a combine method row, with what it parsed.
 struct CombineCommand {
     const CombineMethodRow* method = nullptr;
@@ -38,10 +38,10 @@ struct CombineCommand {
     CLI::Option* baselineOption = nullptr;
 };
 
-void addCombine(CLI::App& app, CombineCommand& command, CombineRequest& request) {
+void addCombine(CLI::App& app, CombineCommand& command, CombineArguments& request) {
     const CombineMethodRow& method = *command.method;
     CLI::App* sub = app.add_subcommand(method.command, method.summary);
-    CLI::Option* files = sub->add_option("files", request.arguments, kSourceHelp)
+    CLI::Option* files = sub->add_option("files", request.sources, kSourceHelp)
                              ->required()
                              ->type_name("FILE[:LIST]");
     if (method.everySweep)
@@ -50,6 +50,7 @@ void addCombine(CLI::App& app, CombineCommand& command, CombineRequest& request)
         sub->add_option("--suffix", command.suffix,
                         std::string("output suffix (default ") + method.defaultSuffix + ")");
     sub->add_flag("--force", request.force, "overwrite an existing output");
+    sub->add_flag("--quiet", request.quiet, "do not list the outputs written on stdout");
     sub->add_flag("--dry-run", request.dryRun,
                   "print the plan (method, sources and their sweeps, outputs, or the refusal) and "
                   "write nothing");
@@ -79,9 +80,11 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     // A name such as /data/a.abf is a file, not a Windows-style option.
     app.allow_windows_style_options(false);
     app.footer(kFooter);
+    app.set_version_flag("--version", std::string("sweepmix-batch ") + kSweepmixVersion,
+                         "print the version and exit");
 
     // One subcommand per method of the engine's table.
-    CombineRequest combine;
+    CombineArguments combine;
     combine.methods = methods;
     std::vector<CombineCommand> combineCommands(methods.size());
     for (size_t i = 0; i < methods.size(); ++i) {
@@ -101,12 +104,16 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     std::string exportSweeps;
     std::int64_t exportChannel = 0;
     CLI::App* exportCommand = app.add_subcommand(
-        "export", "Write the stored samples of one channel of the chosen sweeps as CSV on stdout.");
+        "export",
+        "Write one channel of the chosen sweeps as CSV on stdout, in the channel's unit.");
     exportCommand->add_option("file", exportRequest.path, "data file")->required();
     CLI::Option* sweepsOption = exportCommand->add_option(
         "--sweeps", exportSweeps, "sweep list, such as 1..5 (default: all)");
     CLI::Option* channelOption = exportCommand->add_option(
         "--channel", exportChannel, "physical channel number (default: the first sampled)");
+    exportCommand->add_flag("--counts", exportRequest.storedCounts,
+                            "write the stored samples (converter counts) instead of values in "
+                            "the channel's unit");
     exportCommand->footer(kFooter);
 
     std::string demoDirectory = kDefaultDemoDirectory;
@@ -137,7 +144,7 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
         say(std::string(e.what()) + " (see sweepmix-batch --help)");
         return ExitUsage;
     }

@@ -1,56 +1,17 @@
 #include "combine_command.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
+#include <string>
 
-#include "appcore/messages.h"
 #include "cli/batch.h"
-#include "combine/combine_state.h"
-#include "combine/engine.h"
-#include "combine/plan.h"
+#include "combine/request.h"
 #include "platform/batch.h"
 #include "platform/file_system.h"
-#include "platform/paths.h"
+#include "say.h"
 #include "source_args.h"
-#include "sweeplist/sweeplist.h"
 #include "usage_error.h"
 
 namespace {
-
-void say(const std::string& line) { std::fprintf(stderr, "sweepmix-batch: %s\n", line.c_str()); }
-
-void checkSuffix(const std::string& suffix) {
-    if (suffix.empty())
-        throw UsageError("--suffix must not be empty: the output would replace its source");
-    if (suffix.size() >= kSuffixSize) {
-        throw UsageError("--suffix is too long: " + std::to_string(suffix.size()) +
-                         " characters, at most " + std::to_string(kSuffixSize - 1));
-    }
-    if (suffix.find('/') != std::string::npos) {
-        throw UsageError("--suffix must not contain '/': outputs are written next to their source");
-    }
-}
-
-// The dialog refuses a list the parser finds no sweeps in; the engine's own bounds are used.
-void setSweepList(SourceFile& source, const std::string& list) {
-    std::array<char, kSweepListSize> text{};
-    bool fits = list.size() < text.size() && list.find('\0') == std::string::npos;
-    uint32_t index = 0;
-    if (fits) std::memcpy(text.data(), list.data(), list.size());
-    if (!fits || source.sweepTotal < 1 ||
-        listint(text.data(), text.size(), &index, 1, static_cast<uint32_t>(source.sweepTotal)) ==
-            0) {
-        throw UsageError(source.path + ": invalid sweep list \"" + list +
-                         "\" (the file has sweeps 1.." + std::to_string(source.sweepTotal) + ")");
-    }
-    source.sweepList = {};
-    std::memcpy(source.sweepList.data(), list.data(), list.size());
-}
-
-bool sameFile(const std::string& a, const std::string& b) { return sameExistingFile(a, b); }
 
 bool exists(const std::string& path) { return pathKind(path) != PathKindMissing; }
 
@@ -96,116 +57,127 @@ int printPlan(const CombineMethodRow& method, const CombinePlan* plan, const std
     return status;
 }
 
+// The command line's answers: --force for the overwrite question, one line per message, and a
+// progress line drawn only on a terminal.
+class CommandLineHost : public CombineHost {
+  public:
+    explicit CommandLineHost(bool force) : force_(force), batch_(options()) {}
+
+    void report(const CombineMessage& message) override { print(lineFor(message)); }
+    bool overwrite(const std::string&) override { return force_; }
+    // Without --force an existing output is left alone; the run's result says so once.
+    std::string otherName(const std::string&) override { return {}; }
+    void progressBegin(std::int64_t total, std::string_view text) override {
+        batch_.progressBegin(total, text);
+    }
+    void progressAdvance(std::int64_t steps) override { batch_.progressAdvance(steps); }
+    void progressEnd() override { batch_.progressEnd(); }
+    bool cancelled() override { return false; }
+
+    static std::string lineFor(const CombineMessage& message) {
+        const std::string text = batchMessageLine("", message.text);
+        return "sweepmix-batch: " + (message.file.empty() ? text : message.file + ": " + text);
+    }
+    // One line, through the progress display so that it is not drawn over.
+    void print(const std::string& line) {
+        batch_.messageBox({kNoWindow, line, {}, IconNone, ButtonsOk});
+    }
+
+  private:
+    static BatchOptions options() {
+        BatchOptions o;
+        o.line = [](const MessageBoxRequest& box, MessageButton) { return box.text; };
+        return o;
+    }
+
+    bool force_;
+    BatchPlatform batch_;
+};
+
+// Refusals that come from what was typed rather than from the files.
+bool usageRefusal(PlanRefusal refusal) {
+    switch (refusal) {
+        case RefusalSuffix:
+        case RefusalTooManyFiles:
+        case RefusalSweepList:
+        case RefusalBaseline:
+        case RefusalOutputIsSource:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The plan's message in the command line's words: an option is named as typed.
+std::string usageText(const CombinePlan& plan) {
+    const CombineMessage& message = plan.messages.back();
+    std::string text = CommandLineHost::lineFor(message);
+    text = text.substr(std::string("sweepmix-batch: ").size());
+    if (plan.refusal == RefusalSuffix) return "--suffix: " + text;
+    if (plan.refusal == RefusalOutputIsSource) return text + "; choose another --suffix";
+    return text;
+}
+
 }  // namespace
 
-int runCombineCommand(const CombineRequest& request) {
-    const CombineMethodRow& method = *request.method;
-    if (request.arguments.size() > static_cast<size_t>(kMaxSources)) {
-        throw UsageError("too many files: " + std::to_string(request.arguments.size()) +
-                         " given, at most " + std::to_string(kMaxSources));
-    }
-    if (request.suffix) checkSuffix(*request.suffix);
-    std::vector<SourceArgument> arguments;
-    for (const std::string& argument : request.arguments) {
-        arguments.push_back(parseSourceArgument(argument));
-        if (method.everySweep && arguments.back().sweepList) {
-            throw UsageError(argument + ": " + method.command +
-                             " takes every sweep of a file; give no sweep list");
+int runCombineCommand(const CombineArguments& arguments) {
+    const CombineMethodRow& method = *arguments.method;
+    CombineRequest request;
+    request.method = &method;
+    for (const std::string& argument : arguments.sources) {
+        SourceArgument source = parseSourceArgument(argument);
+        request.sources.push_back({source.path, source.sweepList.value_or("")});
+        if (source.sweepList && source.sweepList->empty()) {
+            throw UsageError(source.path +
+                             ": invalid sweep list \"\" at character 1: a sweep number is missing");
         }
     }
-    if (request.baseline && arguments.size() != 1) {
-        throw UsageError("--baseline applies to a subtraction within one file");
+    if (arguments.baseline) {
+        if (*arguments.baseline < 1 || *arguments.baseline > INT32_MAX)
+            throw UsageError("--baseline " + std::to_string(*arguments.baseline) +
+                             ": give a sweep number from 1");
+        request.baselineSweep = static_cast<std::int32_t>(*arguments.baseline);
     }
+    request.invert = arguments.invert;
+    request.suffix = arguments.suffix;
 
-    // The only question a run asks is whether to overwrite an output.
-    BatchOptions batchOptions;
-    batchOptions.answer = [force = request.force](const MessageBoxRequest&) {
-        return force ? ButtonYes : ButtonNo;
-    };
-    BatchPlatform batch(std::move(batchOptions));
-    PlatformScope scope(batch);
-
-    auto state = std::make_unique<CombineState>();
-    setDefaultOptions(state->options);
-    refreshOptions(*state);
-
-    // A file the library cannot open is a file error, told apart from the engine's refusals.
-    for (const SourceArgument& argument : arguments) {
-        SourceFile probe;
-        if (!describeSource(probe, argument.path)) return ExitFileError;
-    }
-    for (const SourceArgument& argument : arguments) state->sourcePaths.push_back(argument.path);
-    state->dataDirectory = std::string(directoryPart(arguments[0].path));
-    if (!checkSelection(*state)) return ExitRefused;
-    refreshOptions(*state);
-
-    // What the user would do in the option dialog: edit the lists, tick the method, set the rest.
-    std::vector<SourceFile>& sources = state->sources;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i].sweepList) setSweepList(sources[i], *arguments[i].sweepList);
-    }
-    CombineOptions& options = state->options;
-    if (request.baseline) {
-        if (*request.baseline < 1 || *request.baseline > sources[0].sweepTotal) {
-            throw UsageError("--baseline " + std::to_string(*request.baseline) + ": " +
-                             sources[0].path + " has sweeps 1.." +
-                             std::to_string(sources[0].sweepTotal));
-        }
-    }
-    if (!method.offered(sources)) {
-        if (request.dryRun)
-            return printPlan(method, nullptr, method.notOfferedText(sources), false);
-        say(method.notOfferedText(sources));
-        return ExitRefused;
-    }
-    if (method.flag) *method.flag(options) = 'Y';
-    if (method.extras & ExtraInvert) options.invert = request.invert ? 'Y' : 'N';
-    if ((method.extras & ExtraBaseline) && sources.size() == 1) {
-        options.baselineSweep = static_cast<int32_t>(request.baseline.value_or(1));
-    }
-    if (request.suffix) {
-        std::array<char, kSuffixSize>& suffix = *method.suffix(options);
-        suffix = {};
-        std::memcpy(suffix.data(), request.suffix->data(), request.suffix->size());
-    }
-
-    const CombinePlan plan = planCombine(*state, request.methods);
-    if (plan.kind == PlanRefused) {
-        if (request.dryRun) return printPlan(method, &plan, plan.message, false);
-        say(plan.message);
-        return ExitRefused;
-    }
-    if (plan.kind != PlanMethod || plan.method->command != std::string_view(method.command)) {
-        throw std::logic_error(std::string("the engine would not run ") + method.command);
-    }
-    if (plan.outputs.empty()) {
-        const std::string why = method.noOutputText ? method.noOutputText : "nothing to write";
-        if (request.dryRun) return printPlan(method, &plan, why, false);
-        say(why);
-        return ExitRefused;
-    }
-    for (const std::string& output : plan.outputs) {
-        for (const SourceFile& source : sources) {
-            if (output == source.path || sameFile(output, source.path)) {
-                throw UsageError("the output " + output + " would replace the source " +
-                                 source.path + "; choose another --suffix");
+    const CombinePlan plan = planCombine(request);
+    CommandLineHost host(arguments.force);
+    switch (plan.kind) {
+        case PlanFailed:
+            for (const CombineMessage& message : plan.messages) host.report(message);
+            return ExitFileError;
+        case PlanRefused:
+            if (usageRefusal(plan.refusal)) throw UsageError(usageText(plan));
+            if (arguments.dryRun) {
+                return printPlan(method, plan.refusal == RefusalNotOffered ? nullptr : &plan,
+                                 plan.message, false);
             }
-        }
+            for (const CombineMessage& message : plan.messages) host.report(message);
+            return ExitRefused;
+        case PlanNothing:
+            throw UsageError("no file given");
+        case PlanMethod:
+            break;
     }
-    if (request.dryRun) return printPlan(method, &plan, {}, request.force);
+    if (arguments.dryRun) return printPlan(method, &plan, {}, arguments.force);
 
-    const CombineResult result = runPlan(*state, plan, kNoWindow);
+    // Warnings of the plan (a gap-free first file) are said before the run.
+    for (const CombineMessage& message : plan.messages) host.report(message);
+    const CombineResult result = runPlan(plan, host);
     switch (result.outcome) {
         case RunWritten:
-            for (const std::string& output : result.written) std::printf("%s\n", output.c_str());
+            if (!arguments.quiet)
+                for (const std::string& output : result.written)
+                    std::printf("%s\n", output.c_str());
             std::fflush(stdout);
             return ExitOk;
         case RunRefused:
             return ExitRefused;
         case RunOutputDeclined:
-            for (const std::string& output : result.declined) {
-                say(output + " exists and was left alone; give --force to overwrite it");
-            }
+            for (const std::string& output : result.declined)
+                host.print("sweepmix-batch: " + output +
+                           ": exists and was left alone; give --force to overwrite it");
             return ExitOutputExists;
         case RunNothing:
         case RunStopped:

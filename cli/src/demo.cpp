@@ -12,7 +12,7 @@
 #include "cli/batch.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
-#include "read_file.h"
+#include "say.h"
 #include "usage_error.h"
 
 namespace {
@@ -25,10 +25,27 @@ constexpr double kSweepPeriodMs = 5000;
 constexpr double kStimulusMs = 20;
 constexpr float kSynchTimeUnitUs = 10;
 
-// ADC counts per unit with a 10.24 V range, 32768 steps and the scale factors set below.
-constexpr float kCurrentScale = 0.01f;  // V per pA
-constexpr float kVoltageScale = 0.1f;   // V per mV
-constexpr double kCountsPerVolt = 32768 / 10.24;
+// The converter: 10 V over 32768 counts.
+constexpr float kAdcRange = 10.0f;
+constexpr std::int32_t kAdcResolution = 32768;
+
+// A channel's signal chain as an amplifier and digitiser would record it: volts per unit at the
+// instrument, the signal conditioner's gain, and a gain the amplifier telegraphs (0: none).
+struct Chain {
+    float instrumentScale;  // V per unit
+    float signalGain;
+    float telegraphGain;
+    double countsPerUnit() const {
+        const double gain = telegraphGain > 0 ? telegraphGain : 1;
+        return instrumentScale * signalGain * gain * kAdcResolution / kAdcRange;
+    }
+};
+
+// 0.5 mV/pA (about 0.61 pA per count); the same headstage with a telegraphed gain of 5; the
+// membrane potential at 10 mV/mV through a gain of 10.
+constexpr Chain kCurrentChain{0.0005f, 1.0f, 0.0f};
+constexpr Chain kTelegraphedCurrentChain{0.0005f, 1.0f, 5.0f};
+constexpr Chain kVoltageChain{0.01f, 10.0f, 0.0f};
 
 constexpr std::uint64_t kSeed = 20240305;
 
@@ -67,8 +84,8 @@ class Noise {
     std::mt19937_64 engine_;
 };
 
-std::int16_t counts(double value, float scale) {
-    double c = std::round(value * scale * kCountsPerVolt);
+std::int16_t counts(double value, const Chain& chain) {
+    double c = std::round(value * chain.countsPerUnit());
     return static_cast<std::int16_t>(std::clamp(c, -32768.0, 32767.0));
 }
 
@@ -79,6 +96,10 @@ double synapticShape(double t) {
     const double peakTime = rise * decay / (decay - rise) * std::log(decay / rise);
     const double peak = std::exp(-peakTime / decay) - std::exp(-peakTime / rise);
     return (std::exp(-t / decay) - std::exp(-t / rise)) / peak;
+}
+
+const Chain& currentChain(const Cell& cell) {
+    return cell.withVoltage ? kTelegraphedCurrentChain : kCurrentChain;
 }
 
 // One sweep of a cell, channels interleaved: current, then potential when recorded.
@@ -111,9 +132,9 @@ std::vector<std::int16_t> makeSweep(const Cell& cell, int sweep, Noise& noise) {
             }
             potential += 0.15 * noise.gauss();
         }
-        samples[static_cast<size_t>(i) * channels] = counts(current, kCurrentScale);
+        samples[static_cast<size_t>(i) * channels] = counts(current, currentChain(cell));
         if (cell.withVoltage)
-            samples[static_cast<size_t>(i) * channels + 1] = counts(potential, kVoltageScale);
+            samples[static_cast<size_t>(i) * channels + 1] = counts(potential, kVoltageChain);
     }
     return samples;
 }
@@ -121,6 +142,17 @@ std::vector<std::int16_t> makeSweep(const Cell& cell, int sweep, Noise& noise) {
 void setText(char* field, std::size_t width, const std::string& text) {
     std::memset(field, ' ', width);
     std::memcpy(field, text.data(), std::min(width, text.size()));
+}
+
+void setChain(AbfHeader& h, int channel, const Chain& chain) {
+    h.instrumentScaleFactor[channel] = chain.instrumentScale;
+    h.signalGain[channel] = chain.signalGain;
+    h.programmableGain[channel] = 1.0f;
+    h.instrumentOffset[channel] = 0.0f;
+    h.signalOffset[channel] = 0.0f;
+    h.telegraphEnable[channel] = chain.telegraphGain > 0 ? 1 : 0;
+    h.telegraphExtraGain[channel] = chain.telegraphGain > 0 ? chain.telegraphGain : 1.0f;
+    h.telegraphInstrument[channel] = chain.telegraphGain > 0 ? 1 : 0;
 }
 
 void describe(AbfHeader& h, const Cell& cell) {
@@ -136,17 +168,19 @@ void describe(AbfHeader& h, const Cell& cell) {
     h.startDate = kDate;
     h.startTime = cell.startTime;
     h.dataFormat = 0;
+    h.adcRange = kAdcRange;
+    h.adcResolution = kAdcResolution;
     setText(h.creatorInfo, sizeof h.creatorInfo, "sweepmix demo");
     setText(h.fileComment, sizeof h.fileComment, cell.comment);
     h.samplingSequence[0] = 0;
     setText(h.channelNames[0], sizeof h.channelNames[0], "Im");
     setText(h.channelUnits[0], sizeof h.channelUnits[0], "pA");
-    h.instrumentScaleFactor[0] = kCurrentScale;
+    setChain(h, 0, currentChain(cell));
     if (cell.withVoltage) {
         h.samplingSequence[1] = 1;
         setText(h.channelNames[1], sizeof h.channelNames[1], "Vm");
         setText(h.channelUnits[1], sizeof h.channelUnits[1], "mV");
-        h.instrumentScaleFactor[1] = kVoltageScale;
+        setChain(h, 1, kVoltageChain);
     }
 }
 
@@ -220,7 +254,7 @@ int runDemoCommand(const std::string& directory, bool force) {
         std::string path = joinPath(directory, cell.name);
         AbfErrorCode error = 0;
         if (!writeCell(path, cell, noise, &error)) {
-            std::fprintf(stderr, "Error: %s\n", abfMessage(error, path).c_str());
+            sayAbout(path, libraryText(error, path));
             return ExitFileError;
         }
         std::printf("%s\n", path.c_str());

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
+#include "abf/channel_units.h"
+#include "abf/reader.h"
 #include "cli/batch.h"
-#include "read_file.h"
+#include "field_text.h"
+#include "say.h"
 #include "source_args.h"
-#include "sweeplist/sweeplist.h"
+#include "sweep_argument.h"
+#include "unit_numbers.h"
 #include "usage_error.h"
 
 namespace {
@@ -15,19 +20,54 @@ namespace {
 // About 64 MB of float samples.
 constexpr std::size_t kExportBudget = std::size_t{16} << 20;
 
-void appendSample(std::string& row, const char* samples, std::size_t index, bool isFloat) {
+// How the values of one export are written.
+struct ValueFormat {
+    bool isFloat = false;
+    bool inUnits = false;  // int16 samples scaled to the channel's unit
+    ChannelUnits units;
+    int decimals = 0;
+};
+
+void appendSample(std::string& row, const char* samples, std::size_t index,
+                  const ValueFormat& format) {
     char text[32];
     std::to_chars_result result;
-    if (isFloat) {
+    if (format.isFloat) {
         float value;
         std::memcpy(&value, samples + index * sizeof value, sizeof value);
         result = std::to_chars(text, text + sizeof text, value);
     } else {
         std::int16_t value;
         std::memcpy(&value, samples + index * sizeof value, sizeof value);
+        if (format.inUnits) {
+            row += decimalText(toUnits(format.units, value), format.decimals);
+            return;
+        }
         result = std::to_chars(text, text + sizeof text, value);
     }
     row.append(text, result.ptr);
+}
+
+// The unit as part of a column name: nothing that a CSV reader or a formula would trip on.
+std::string columnUnit(const AbfHeader& header, int channel) {
+    if (channel < 0 || channel >= static_cast<int>(kChannelCount)) return {};
+    std::string unit = fieldText(header.channelUnits[channel], sizeof header.channelUnits[0]);
+    for (char& c : unit) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || c == ',' || c == '"' || c == '\'' || c == ';' || byte == 0x7f) c = '_';
+    }
+    return unit;
+}
+
+// One scan of all channels in tenths of a microsecond (a whole number by construction).
+std::uint64_t scanTenths(const AbfHeader& header) {
+    const double tenths =
+        effectiveSampleInterval(header, 1) * std::max<int>(header.channelCount, 1) * 10;
+    // A damaged header's interval must not overflow the times (an hour per scan is plenty).
+    constexpr double kLongestScan = 3.6e10;
+    return std::isfinite(tenths) && tenths > 0
+               ? static_cast<std::uint64_t>(std::llround(std::min(tenths, kLongestScan)))
+               : 0;
 }
 
 std::string channelList(const AbfHeader& header) {
@@ -46,17 +86,30 @@ bool sampled(const AbfHeader& header, std::int64_t channel) {
 
 }  // namespace
 
-bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::uint32_t>& sweeps,
-                     std::FILE* out, std::size_t budget, AbfErrorCode* error) {
+bool writeChannelCsv(const AbfReader& file, int channel, const std::vector<std::uint32_t>& sweeps,
+                     bool storedCounts, std::FILE* out, std::size_t budget, AbfErrorCode* error) {
     const AbfHeader& header = file.header();
-    const bool isFloat = header.dataFormat != 0;
+    ValueFormat format;
+    format.isFloat = header.dataFormat != 0;
+    format.units = channelUnits(header, channel);
+    format.inUnits = !storedCounts && !format.isFloat && format.units.scaled;
+    format.decimals = decimalsForScale(format.units.scale);
+    const std::uint64_t scan = scanTenths(header);
     const std::size_t size = sampleSize(header);
     const std::size_t perChannel =
         static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 1)) /
         std::max<int>(header.channelCount, 1);
 
     std::string text = "sample";
-    for (std::uint32_t sweep : sweeps) text += "," + std::to_string(sweep);
+    if (storedCounts) {
+        for (std::uint32_t sweep : sweeps) text += "," + std::to_string(sweep);
+    } else {
+        const std::string unit =
+            format.isFloat || format.units.scaled ? columnUnit(header, channel) : "counts";
+        text += ",time_ms";
+        for (std::uint32_t sweep : sweeps)
+            text += ",sweep" + std::to_string(sweep) + (unit.empty() ? "" : "_" + unit);
+    }
     text += "\n";
     std::fwrite(text.data(), 1, text.size(), out);
 
@@ -87,10 +140,11 @@ bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::u
         text.clear();
         for (std::size_t r = first; r < last; ++r) {
             text += std::to_string(r);
+            if (!storedCounts) text += "," + scanTimeMs(r, scan);
             for (std::size_t s = 0; s < sweeps.size(); ++s) {
                 text += ',';
                 if (r < lengths[s])
-                    appendSample(text, block.data() + s * blockRows * size, r - first, isFloat);
+                    appendSample(text, block.data() + s * blockRows * size, r - first, format);
             }
             text += '\n';
             if (text.size() > (1u << 16)) {
@@ -106,24 +160,18 @@ bool writeChannelCsv(const ReadFile& file, int channel, const std::vector<std::u
 
 int runExportCommand(const ExportRequest& request) {
     requireReadableFile(request.path);
-    AbfErrorCode error = 0;
-    std::unique_ptr<ReadFile> file = ReadFile::open(request.path, &error);
-    if (!file) {
-        std::fprintf(stderr, "Error: %s\n", abfMessage(error, request.path).c_str());
+    AbfReader file(request.path);
+    if (!file.isOpen()) {
+        sayAbout(request.path, libraryText(file.error(), request.path));
         return ExitFileError;
     }
-    const AbfHeader& header = file->header();
-    const std::uint32_t total = file->sweepCount();
+    AbfErrorCode error = 0;
+    const AbfHeader& header = file.header();
+    const std::uint32_t total = file.sweepCount();
 
     std::vector<std::uint32_t> sweeps;
     if (request.sweeps) {
-        std::vector<char> text(request.sweeps->begin(), request.sweeps->end());
-        text.resize(std::max<std::size_t>(text.size() + 32, 64));
-        if (total > 0) sweeps = listValues(text.data(), text.size(), 1, total);
-        if (sweeps.empty() || request.sweeps->find('\0') != std::string::npos) {
-            throw UsageError(request.path + ": invalid sweep list \"" + *request.sweeps +
-                             "\" (the file has sweeps 1.." + std::to_string(total) + ")");
-        }
+        sweeps = sweepsOfArgument(request.path, *request.sweeps, total);
     } else {
         for (std::uint32_t s = 1; s <= total; ++s) sweeps.push_back(s);
     }
@@ -133,8 +181,16 @@ int runExportCommand(const ExportRequest& request) {
         throw UsageError(request.path + ": channel " + std::to_string(channel) +
                          " is not sampled (channels: " + channelList(header) + ")");
     }
-    if (!writeChannelCsv(*file, static_cast<int>(channel), sweeps, stdout, kExportBudget, &error)) {
-        std::fprintf(stderr, "Error: %s\n", abfMessage(error, request.path).c_str());
+    const ChannelUnits units = channelUnits(header, static_cast<int>(channel));
+    if (!request.storedCounts && !units.scaled) {
+        std::fprintf(stderr,
+                     "sweepmix-batch: %s: channel %d has no scale (%s is not usable); its "
+                     "stored counts are written\n",
+                     request.path.c_str(), static_cast<int>(channel), units.brokenField);
+    }
+    if (!writeChannelCsv(file, static_cast<int>(channel), sweeps, request.storedCounts, stdout,
+                         kExportBudget, &error)) {
+        sayAbout(request.path, libraryText(error, request.path));
         return ExitFileError;
     }
     return ExitOk;

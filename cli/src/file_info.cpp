@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "abf/channel_units.h"
+#include "abf/reader.h"
 #include "field_text.h"
-#include "read_file.h"
 
 namespace {
 
@@ -67,6 +68,32 @@ std::string secondsText(double milliseconds) {
     return text;
 }
 
+// The header's factors are single-precision: seven significant digits say all they hold.
+std::string shortestDouble(double value) {
+    char text[48];
+    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
+    return std::string(text, result.ptr);
+}
+
+nlohmann::ordered_json jsonNumber(double value) {
+    if (!std::isfinite(value)) return nullptr;
+    const std::string text = shortestDouble(value);
+    double parsed = 0;
+    std::from_chars(text.data(), text.data() + text.size(), parsed);
+    return parsed;
+}
+
+// Units per count, or why there are none.
+std::string scaleText(const ChannelUnits& units) {
+    if (!units.scaled) return std::string("none (") + units.brokenField + "), counts shown";
+    return shortestDouble(units.scale);
+}
+
+std::string telegraphText(const ChannelUnits& units) {
+    if (!units.telegraph) return "off";
+    return std::isfinite(units.extraGain) ? "on, gain " + shortestDouble(units.extraGain) : "on";
+}
+
 int sampledChannels(const AbfHeader& header) {
     return std::clamp<int>(header.channelCount, 0, static_cast<int>(kChannelCount));
 }
@@ -101,8 +128,12 @@ void appendTable(std::string& out, const std::vector<std::vector<std::string>>& 
 }  // namespace
 
 bool readFileInfo(const std::string& path, FileInfo& info, AbfErrorCode* error) {
-    std::unique_ptr<ReadFile> file = ReadFile::open(path, error);
-    if (!file) return false;
+    AbfReader opened(path);
+    if (!opened.isOpen()) {
+        if (error) *error = opened.error();
+        return false;
+    }
+    const AbfReader* file = &opened;
     info.path = path;
     *info.header = file->header();
     const AbfHeader& header = *info.header;
@@ -163,11 +194,16 @@ std::string infoText(const FileInfo& info) {
     }
 
     out += "  channels:\n";
-    std::vector<std::vector<std::string>> rows{{"#", "channel", "name", "unit"}};
+    // value = count * scale + offset, in the unit; the scale is per count of the converter.
+    std::vector<std::vector<std::string>> rows{
+        {"#", "channel", "name", "unit", "scale/count", "offset", "telegraph"}};
+    const std::vector<ChannelUnits> units = channelUnits(h);
     for (int k = 0; k < channels; ++k) {
+        const ChannelUnits& u = units[static_cast<std::size_t>(k)];
         rows.push_back({std::to_string(k + 1), std::to_string(h.samplingSequence[k]),
                         oneLineText(channelField(h, k, false)),
-                        oneLineText(channelField(h, k, true))});
+                        oneLineText(channelField(h, k, true)), scaleText(u),
+                        u.scaled ? shortestDouble(u.offset) : "-", telegraphText(u)});
     }
     appendTable(out, rows);
 
@@ -201,11 +237,26 @@ nlohmann::ordered_json infoJson(const FileInfo& info) {
                            names = nlohmann::ordered_json::array(),
                            units = nlohmann::ordered_json::array(),
                            sweeps = nlohmann::ordered_json::array(),
-                           tags = nlohmann::ordered_json::array();
+                           tags = nlohmann::ordered_json::array(),
+                           scales = nlohmann::ordered_json::array();
+    const std::vector<ChannelUnits> chains = channelUnits(h);
     for (int k = 0; k < channels; ++k) {
         sequence.push_back(static_cast<int>(h.samplingSequence[k]));
         names.push_back(channelField(h, k, false));
         units.push_back(channelField(h, k, true));
+        const ChannelUnits& u = chains[static_cast<std::size_t>(k)];
+        nlohmann::ordered_json channel = {
+            {"channel", static_cast<int>(h.samplingSequence[k])},
+            {"name", channelField(h, k, false)},
+            {"unit", channelField(h, k, true)},
+            {"scale", u.scaled ? jsonNumber(u.scale) : nullptr},
+            {"offset", u.scaled ? jsonNumber(u.offset) : nullptr},
+            {"telegraph", u.telegraph},
+            {"telegraphGain",
+             std::isfinite(u.extraGain) ? nlohmann::ordered_json(u.extraGain) : nullptr},
+        };
+        if (!u.scaled) channel["unscaledBy"] = u.brokenField;
+        scales.push_back(std::move(channel));
     }
     for (const SweepInfo& sweep : info.sweeps)
         sweeps.push_back({{"start", sweep.start}, {"length", sweep.length}});
@@ -231,6 +282,7 @@ nlohmann::ordered_json infoJson(const FileInfo& info) {
         {"fileComment", fieldText(h.fileComment, sizeof h.fileComment)},
         {"channelNames", names},
         {"channelUnits", units},
+        {"channels", scales},
         {"sweeps", sweeps},
         {"tags", tags},
     };

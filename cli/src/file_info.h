@@ -36,5 +36,7 @@ bool readFileInfo(const std::string& path, FileInfo& info, AbfErrorCode* error);
 // Aligned text for people, ending in a newline.
 std::string infoText(const FileInfo& info);
 
-// One object whose keys are the header's field names plus path, sweeps and tags.
+// One object whose keys are the header's field names plus path, channels (each sampled channel's
+// name, unit, scale per count and offset, null without a scale, and its telegraph), sweeps and
+// tags.
 nlohmann::ordered_json infoJson(const FileInfo& info);

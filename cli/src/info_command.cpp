@@ -4,7 +4,7 @@
 
 #include "cli/batch.h"
 #include "file_info.h"
-#include "read_file.h"
+#include "say.h"
 #include "source_args.h"
 
 int runInfoCommand(const std::vector<std::string>& paths, bool json) {
@@ -16,8 +16,7 @@ int runInfoCommand(const std::vector<std::string>& paths, bool json) {
         FileInfo info;
         AbfErrorCode error = 0;
         if (!readFileInfo(path, info, &error)) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "Error: %s\n", abfMessage(error, path).c_str());
+            sayAbout(path, libraryText(error, path));
             status = ExitFileError;
             continue;
         }

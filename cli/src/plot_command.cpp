@@ -42,6 +42,9 @@ CLI::App* addPlotCommand(CLI::App& app, PlotRequest& request) {
         "--channel", [&request](const std::int64_t& value) { request.channel = value; },
         "physical channel number (default: the first sampled)");
     plot->add_option("--size", request.size, "WIDTHxHEIGHT in pixels (default 1000x400)");
+    plot->add_flag("--counts", request.storedCounts,
+                   "draw the stored samples (converter counts) instead of values in the "
+                   "channel's unit");
     plot->footer(kPlotFooter);
     return plot;
 }

@@ -16,6 +16,7 @@ struct PlotRequest {
     std::string out;     // the picture to write
     std::optional<std::int64_t> channel;
     std::string size = "1000x400";  // WIDTHxHEIGHT in pixels
+    bool storedCounts = false;      // --counts: the stored counts, not values in units
 };
 
 inline constexpr int kMinPictureWidth = 160;

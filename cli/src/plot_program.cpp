@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/batch.h"
+#include "sweepmix/install_dirs.h"
 
 namespace {
 
@@ -31,20 +33,37 @@ std::string ownDirectory() {
 
 }  // namespace
 
+std::vector<std::string> plotProgramCandidates(const std::string& ownDir) {
+    if (ownDir.empty()) return {};
+    const std::string installed =
+        (std::filesystem::path(ownDir) / kHelperDirFromBin / kPlotProgram).lexically_normal();
+    return {ownDir + "/" + kPlotProgram, installed};
+}
+
 int runPlotProgram(char** argv) {
-    const std::string directory = ownDirectory();
-    const std::string program = directory + "/" + kPlotProgram;
+    const std::vector<std::string> candidates = plotProgramCandidates(ownDirectory());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    char* const name = argv[0];
     int error = ENOENT;
-    if (!directory.empty()) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        char* const name = argv[0];
+    for (const std::string& program : candidates) {
         argv[0] = const_cast<char*>(program.c_str());
         ::execv(program.c_str(), argv);
         error = errno;
         argv[0] = name;
+        // A program that is there but cannot run is reported as it is, not looked past.
+        if (error != ENOENT) {
+            std::fprintf(stderr, "sweepmix-batch: cannot run %s: %s\n", program.c_str(),
+                         std::strerror(error));
+            return ExitFileError;
+        }
     }
-    std::fprintf(stderr, "sweepmix-batch: cannot run %s: %s\n",
-                 directory.empty() ? kPlotProgram : program.c_str(), std::strerror(error));
+    if (candidates.empty()) {
+        std::fprintf(stderr, "sweepmix-batch: cannot run %s: %s\n", kPlotProgram,
+                     std::strerror(error));
+    } else {
+        std::fprintf(stderr, "sweepmix-batch: cannot run %s: found neither %s nor %s\n",
+                     kPlotProgram, candidates[0].c_str(), candidates[1].c_str());
+    }
     return ExitFileError;
 }

@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "appcore/app_state.h"
+#include "appmodel/go.h"
+#include "appmodel/selection.h"
 #include "batch_process.h"
-#include "combine/engine.h"
 #include "platform/headless.h"
+#include "sweepmix/version.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/old_layout_file.h"
 #include "testsupport/scratch.h"
@@ -116,21 +118,36 @@ TEST(EndToEnd, BadCommandLinesGiveOneLineAndWriteNothing) {
         {{"average", "--bogus", "{d}/a.abf", "{d}/b.abf"}, 2, "--bogus"},
         {{"average", "{d}/missing.abf", "{d}/a.abf"}, 2, "missing.abf: no such file"},
         {{"average", "{d}/folder", "{d}/a.abf"}, 2, "folder: is a directory"},
-        {{"average", "{d}/a.abf:1.5", "{d}/b.abf"}, 2, "a.abf: invalid sweep list \"1.5\""},
-        {{"concat", "{d}/a.abf:0..3"}, 2, "invalid sweep list \"0..3\" (the file has sweeps 1..4)"},
-        {{"concat", "{d}/a.abf:"}, 2, "invalid sweep list \"\""},
+        {{"average", "{d}/a.abf:1.3", "{d}/b.abf"},
+         2,
+         "a.abf: invalid sweep list \"1.3\" at character 2: '.' is not a separator"},
+        {{"concat", "{d}/a.abf:0..3"},
+         2,
+         "a.abf: invalid sweep list \"0..3\" at character 1: sweep 0 is not within 1..4"},
+        {{"concat", "{d}/a.abf:1,X1"}, 2, "a.abf: the sweep list \"1,X1\" names no sweep"},
+        {{"concat", "{d}/a.abf:"},
+         2,
+         "invalid sweep list \"\" at character 1: a sweep number is missing"},
         {tooMany, 2, "too many files: 31 given, at most 30"},
         {{"subtract", "{d}/a.abf", "{d}/b.abf", "--baseline", "2"},
          2,
-         "--baseline applies to a subtraction within one file"},
-        {{"subtract", "{d}/a.abf", "--baseline", "5"}, 2, "--baseline 5: "},
+         "a baseline sweep applies to a subtraction within one file"},
+        {{"subtract", "{d}/a.abf", "--baseline", "5"},
+         2,
+         "a.abf: the baseline sweep 5 is not one of its sweeps 1..4"},
+        {{"subtract", "{d}/a.abf", "--baseline", "0"}, 2, "--baseline 0: give a sweep number"},
         {{"subtract", "{d}/a.abf", "--baseline", "one"}, 2, "--baseline"},
         {{"reduce", "{d}/two.abf:1..2"}, 2, "give no sweep list"},
-        {{"average", "{d}/a.abf", "{d}/b.abf", "--suffix", ""}, 2, "--suffix must not be empty"},
+        {{"average", "{d}/a.abf", "{d}/b.abf", "--suffix", ""},
+         2,
+         "--suffix: The file suffix must not be empty"},
         {{"average", "{d}/a.abf", "{d}/b.abf", "--suffix", std::string(128, 'x')},
          2,
-         "--suffix is too long"},
-        {{"concat", "{d}/a.abf", "--suffix", "/../x"}, 2, "--suffix must not contain '/'"},
+         "--suffix: The file suffix is too long: 128 characters, at most 127."},
+        {{"concat", "{d}/a.abf", "--suffix", "/../x"},
+         2,
+         "--suffix: The file suffix must not contain '/': outputs are written next to their "
+         "sources."},
         {{"concat", "{d}/a.abf", "{d}/a-x.abf", "--suffix", "-x"}, 2, "would replace the source"},
         {{"info"}, 2, "files is required"},
         {{"info", "{d}/a.abf", "{d}/folder"}, 2, "is a directory"},
@@ -138,9 +155,18 @@ TEST(EndToEnd, BadCommandLinesGiveOneLineAndWriteNothing) {
         {{"export", "{d}/two.abf", "--channel", "2"},
          2,
          "channel 2 is not sampled (channels: 0, 1)"},
-        {{"export", "{d}/a.abf", "--sweeps", "5"}, 2, "invalid sweep list \"5\""},
+        {{"export", "{d}/a.abf", "--sweeps", "5"},
+         2,
+         "a.abf: invalid sweep list \"5\" at character 1: sweep 5 is not within 1..4"},
     };
     for (const FailureCase& c : cases) expectFailsCleanly(c, dir);
+}
+
+TEST(EndToEnd, VersionIsPrintedOnStdout) {
+    const BatchRun run = runBatchProcess({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string("sweepmix-batch ") + kSweepmixVersion + "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
@@ -163,16 +189,20 @@ TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
          "no file has more than one channel outside continuous mode"},
         {{"average", "{d}/a.abf", "{d}/short.abf"},
          1,
-         "Error: Different numbers of samples per sweep."},
-        {{"average", "{d}/a.abf:1..3", "{d}/b.abf:1..2"}, 1, "Error: Different numbers of sweeps."},
-        {{"subtract", "{d}/a.abf:2", "{d}/b.abf"}, 1, "Error: Different numbers of sweeps."},
-        {{"average", "{d}/a.abf", "{d}/f.abf"}, 1, "Error: Data format does not match."},
+         "sweepmix-batch: Different numbers of samples per sweep."},
+        {{"average", "{d}/a.abf:1..3", "{d}/b.abf:1..2"},
+         1,
+         "sweepmix-batch: Different numbers of sweeps."},
+        {{"subtract", "{d}/a.abf:2", "{d}/b.abf"},
+         1,
+         "sweepmix-batch: Different numbers of sweeps."},
+        {{"average", "{d}/a.abf", "{d}/f.abf"}, 1, "sweepmix-batch: Data format does not match."},
         {{"concat", "{d}/events.abf", "{d}/a.abf"},
          1,
-         "Error: Variable Length Mode. Not eligible for sweepmix."},
+         "sweepmix-batch: Variable Length Mode. Not eligible for sweepmix."},
         {{"concat", "{d}/fixed.abf:2,1"},
          1,
-         "Error: Sweep start times must increase in an event-mode output."},
+         "sweepmix-batch: Sweep start times must increase in an event-mode output."},
         {{"concat", "{d}/a.abf", "{d}/daybefore.abf"},
          1,
          "The recordings are too far apart in time to combine '" + dir.file("daybefore.abf") +
@@ -193,7 +223,13 @@ TEST(EndToEnd, AFileTheLibraryCannotReadIsAFileError) {
     std::vector<std::string> before = testsupport::regularFilesIn(dir.path());
     BatchRun average = runBatchProcess({"average", dir.file("a.abf"), dir.file("junk.abf")});
     EXPECT_EQ(average.status, 3);
-    EXPECT_NE(average.err.find("junk.abf"), std::string::npos) << average.err;
+    const std::vector<std::string> lines = linesOf(average.err);
+    ASSERT_EQ(lines.size(), 1u) << average.err;
+    EXPECT_TRUE(lines[0].starts_with("sweepmix-batch: " + dir.file("junk.abf") + ": ")) << lines[0];
+    const std::vector<std::string> infoLines = linesOf(info.err);
+    ASSERT_EQ(infoLines.size(), 1u) << info.err;
+    EXPECT_TRUE(infoLines[0].starts_with("sweepmix-batch: " + dir.file("junk.abf") + ": "))
+        << infoLines[0];
     EXPECT_EQ(testsupport::regularFilesIn(dir.path()), before);
 }
 
@@ -236,7 +272,7 @@ void runEngineAsTheDialogWould(const ScratchDir& dir, const std::vector<std::str
                 std::memcpy(item->value, setting.value.data(), setting.value.size());
         }
     }
-    runCombine(*state, kNoWindow);
+    runPlan(*state, planCombine(*state), kNoWindow);
     EXPECT_EQ(ui.unusedScript(), "");
 }
 
@@ -303,10 +339,8 @@ TEST(EndToEnd, AnExistingOutputIsLeftAloneWithoutForce) {
     BatchRun again = runBatchProcess(average);
     EXPECT_EQ(again.status, 4);
     EXPECT_EQ(again.out, "");
-    EXPECT_NE(again.err.find("a-averaged.abf exists!: Do you wish to owerwrite this file? No"),
-              std::string::npos)
-        << again.err;
-    EXPECT_NE(again.err.find("give --force to overwrite it"), std::string::npos) << again.err;
+    EXPECT_EQ(again.err, "sweepmix-batch: " + dir.file("a-averaged.abf") +
+                             ": exists and was left alone; give --force to overwrite it\n");
     EXPECT_EQ(testsupport::readFileBytes(dir.file("a-averaged.abf")),
               (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
 
@@ -314,6 +348,13 @@ TEST(EndToEnd, AnExistingOutputIsLeftAloneWithoutForce) {
     forced.push_back("--force");
     BatchRun overwritten = runBatchProcess(forced);
     EXPECT_EQ(overwritten.status, 0) << overwritten.err;
+    EXPECT_EQ(overwritten.out, dir.file("a-averaged.abf") + "\n");
+
+    forced.push_back("--quiet");
+    BatchRun quiet = runBatchProcess(forced);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "");
     EXPECT_GT(testsupport::readFileBytes(dir.file("a-averaged.abf")).size(), 6144u);
 }
 
@@ -401,6 +442,10 @@ TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
         .channelUnit(0, "pA")
         .channelName(1, "Vm")
         .channelUnit(1, "mV")
+        .adc(10.0f, 32768)
+        .gainChain(0, 0.0005f)
+        .telegraph(0, 1, 2.0f)
+        .gainChain(1, 0.01f, 10.0f, 1.0f, 0.0f, 5.0f)
         .samplesPerSweep(8)
         .sampleInterval(25)
         .synchTimeUnit(10)
@@ -424,7 +469,8 @@ TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
         "channelCount", "samplingSequence", "sampleInterval", "samplesPerSweep",
         "sweepTotal",   "acquiredSamples",  "dataFormat",     "startDate",
         "startTime",    "synchTimeUnit",    "tagTotal",       "fileComment",
-        "channelNames", "channelUnits",     "sweeps",         "tags"};
+        "channelNames", "channelUnits",     "channels",       "sweeps",
+        "tags"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(x["path"], dir.file("x.abf"));
@@ -435,6 +481,15 @@ TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
     EXPECT_EQ(x["samplingSequence"], nlohmann::json({0, 1}));
     EXPECT_EQ(x["channelNames"], nlohmann::json({"Im", "Vm"}));
     EXPECT_EQ(x["channelUnits"], nlohmann::json({"pA", "mV"}));
+    // 10 V over 32768 counts through 0.5 mV/pA and a telegraphed gain of 2; 0.01 V/mV times 10.
+    EXPECT_EQ(x["channels"], nlohmann::json::parse(R"([
+        {"channel": 0, "name": "Im", "unit": "pA", "scale": 0.3051758, "offset": 0,
+         "telegraph": true, "telegraphGain": 2},
+        {"channel": 1, "name": "Vm", "unit": "mV", "scale": 0.003051758, "offset": -5,
+         "telegraph": false, "telegraphGain": 1}])"));
+    // The float file's values are its units; a chain of zeros has no scale.
+    EXPECT_EQ(all[1]["channels"][0]["scale"], 1);
+    EXPECT_EQ(all[1]["channels"][0]["offset"], 0);
     EXPECT_EQ(x["sampleInterval"], 25);
     EXPECT_EQ(x["sweepTotal"], 2);
     EXPECT_EQ(x["acquiredSamples"], 14);
@@ -462,11 +517,27 @@ TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {
     EXPECT_EQ(o["operationMode"], 1);
     EXPECT_EQ(o["sweeps"].size(), 3u);
 
+    // A chain of zeros: no scale, in JSON and in the text.
+    BatchRun zero = runBatchProcess({"info", "--json", dir.file("a.abf")});
+    ASSERT_EQ(zero.status, 0) << zero.err;
+    const nlohmann::json z = nlohmann::json::parse(zero.out)[0]["channels"][0];
+    EXPECT_TRUE(z["scale"].is_null());
+    EXPECT_TRUE(z["offset"].is_null());
+    EXPECT_EQ(z["unscaledBy"], "instrumentScaleFactor");
+    zero = runBatchProcess({"info", dir.file("a.abf")});
+    EXPECT_NE(
+        zero.out.find(
+            "    1  0              pA    none (instrumentScaleFactor), counts shown  -       off"),
+        std::string::npos)
+        << zero.out;
+
     BatchRun text = runBatchProcess({"info", dir.file("x.abf")});
     ASSERT_EQ(text.status, 0) << text.err;
     for (const char* line :
          {"  mode               5 episodic stimulation", "  start              2024-03-05 10:15:30",
-          "    2      5000   0.050     6", "    0    5000  0.050     1     drug on"}) {
+          "    2      5000   0.050     6", "    0    5000  0.050     1     drug on",
+          "    1  0        Im    pA    0.3051758    0       on, gain 2",
+          "    2  1        Vm    mV    0.003051758  -5      off"}) {
         EXPECT_NE(text.out.find(std::string(line) + "\n"), std::string::npos) << line << "\n"
                                                                               << text.out;
     }
@@ -493,19 +564,43 @@ TEST(EndToEnd, ExportWritesOneChannelAsCsv) {
         std::vector<std::string> arguments;
         std::string csv;
     } cases[] = {
-        {{"export", dir.file("i.abf")}, "sample,1,2,3\n0,10,20,30\n1,11,21,31\n"},
-        {{"export", dir.file("i.abf"), "--channel", "1", "--sweeps", "3,1"},
+        {{"export", dir.file("i.abf"), "--counts"}, "sample,1,2,3\n0,10,20,30\n1,11,21,31\n"},
+        {{"export", dir.file("i.abf"), "--channel", "1", "--sweeps", "3,1", "--counts"},
          "sample,3,1\n0,-5,-1\n1,-6,-2\n"},
-        {{"export", dir.file("f.abf")}, "sample,1\n0,0.1\n1,-2.5\n2,1e-08\n"},
+        {{"export", dir.file("f.abf"), "--counts"}, "sample,1\n0,0.1\n1,-2.5\n2,1e-08\n"},
+        // In units: 200 us per scan of two channels; a chain of zeros writes counts and says so.
+        {{"export", dir.file("i.abf")},
+         "sample,time_ms,sweep1_counts,sweep2_counts,sweep3_counts\n0,0,10,20,30\n"
+         "1,0.2,11,21,31\n"},
+        {{"export", dir.file("f.abf")},
+         "sample,time_ms,sweep1_pA\n0,0,0.1\n1,0.1,-2.5\n2,0.2,1e-08\n"},
+        // 10 V over 32768 counts at 1 V/mV (0.00030517578125 mV per count), 2 mV offset.
+        {{"export", dir.file("u.abf"), "--channel", "1", "--sweeps", "2"},
+         "sample,time_ms,sweep2_mV\n0,0,2\n1,0.05,1.99756\n2,0.1,11.99969\n"},
     };
+    AbfFixture()
+        .channels(2)
+        .channelUnit(1, "mV")
+        .sampleInterval(25)
+        .adc(10.0f, 32768)
+        .gainChain(1, 1.0f, 1.0f, 1.0f, 2.0f)
+        .sweeps(2)
+        .samplesPerSweep(6)
+        .samples({0, 0, 0, 0, 0, 0, 9, 0, 9, -8, 9, 32767})
+        .writeTo(dir.file("u.abf"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
         BatchRun run = runBatchProcess(c.arguments);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.csv);
+        const bool noScale = c.csv.find("_counts") != std::string::npos;
+        EXPECT_EQ(run.err.find("channel 0 has no scale (instrumentScaleFactor is not usable)") !=
+                      std::string::npos,
+                  noScale)
+            << run.err;
     }
 
-    BatchRun shorter = runBatchProcess({"export", dir.file("c.abf")});
+    BatchRun shorter = runBatchProcess({"export", dir.file("c.abf"), "--counts"});
     ASSERT_EQ(shorter.status, 0) << shorter.err;
     std::vector<std::string> lines = linesOf(shorter.out);
     ASSERT_EQ(lines.size(), 1u + 8192u);

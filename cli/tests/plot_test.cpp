@@ -10,6 +10,8 @@
 
 #include "batch_process.h"
 #include "plot_command.h"
+#include "plot_program.h"
+#include "sweepmix/install_dirs.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
 #include "view/trace_band.h"
@@ -63,6 +65,30 @@ TEST(Plot, WritesAPictureOfTheListedSweepsOfAChannel) {
     EXPECT_EQ(image.size(), QSize(1000, 400));
     EXPECT_EQ(testsupport::regularFilesIn(dir.path()),
               (std::vector<std::string>{"two.abf", "two.png"}));
+}
+
+// In units by default, the stored counts with --counts: only the value axis differs, since the
+// scale is linear and the axis follows the data.
+TEST(Plot, CountsDrawsTheStoredSamples) {
+    ScratchDir dir;
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < 1000; ++i) samples.push_back(static_cast<std::int16_t>(i * 7 % 3000));
+    AbfFixture()
+        .samplesPerSweep(1000)
+        .samples(samples)
+        .channelName(0, "Im")
+        .adc(10.0f, 32768)
+        .gainChain(0, 0.0005f)
+        .writeTo(dir.file("u.abf"));
+    const std::string units = dir.file("units.png"), counts = dir.file("counts.png");
+    ASSERT_EQ(runBatchProcess({"plot", dir.file("u.abf"), "--out", units}).status, 0);
+    ASSERT_EQ(runBatchProcess({"plot", dir.file("u.abf"), "--out", counts, "--counts"}).status, 0);
+    QImage a, b;
+    ASSERT_TRUE(a.load(QString::fromStdString(units), "PNG"));
+    ASSERT_TRUE(b.load(QString::fromStdString(counts), "PNG"));
+    EXPECT_GT(pixelsOf(a, 0), 500);
+    EXPECT_GT(pixelsOf(b, 0), 500);
+    EXPECT_NE(a, b);
 }
 
 TEST(Plot, RefusalsWriteNothing) {
@@ -162,10 +188,39 @@ TEST(Plot, DrawnByTheProgramBesideTheRunningOne) {
                      dir.file("work"));
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "sweepmix-batch: cannot run " + dir.file("bin/sweepmix-plot") +
-                           ": No such file or directory\n");
+    const std::vector<std::string> looked = plotProgramCandidates(dir.file("bin"));
+    ASSERT_EQ(looked.size(), 2u);
+    EXPECT_EQ(run.err, "sweepmix-batch: cannot run sweepmix-plot: found neither " + looked[0] +
+                           " nor " + looked[1] + "\n");
     EXPECT_FALSE(fs::exists(png));
     EXPECT_FALSE(fs::exists(marker)) << "ran a sweepmix-plot from PATH or the current directory";
+}
+
+// Installed, sweepmix-plot lives in a private folder that sweepmix-batch finds from its own place.
+TEST(Plot, DrawnByTheProgramInTheInstalledHelperFolder) {
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    EXPECT_EQ(plotProgramCandidates(""), std::vector<std::string>{});
+    const std::vector<std::string> looked = plotProgramCandidates(dir.file("stage/bin"));
+    ASSERT_EQ(looked.size(), 2u);
+    EXPECT_EQ(looked[0], dir.file("stage/bin/sweepmix-plot"));
+    EXPECT_EQ(looked[1], (fs::path(dir.file("stage/bin")) / kHelperDirFromBin / "sweepmix-plot")
+                             .lexically_normal()
+                             .string());
+    EXPECT_EQ(looked[1].find(".."), std::string::npos) << looked[1];
+
+    AbfFixture().sweeps(2).samplesPerSweep(64).writeTo(dir.file("a.abf"));
+    fs::create_directories(dir.file("stage/bin"));
+    fs::create_directories(fs::path(looked[1]).parent_path());
+    fs::copy_file(SWEEPMIX_BATCH, dir.file("stage/bin/sweepmix-batch"));
+    fs::permissions(dir.file("stage/bin/sweepmix-batch"), fs::perms::owner_all);
+    fs::create_symlink(fs::path(SWEEPMIX_BATCH).parent_path() / "sweepmix-plot", looked[1]);
+    const std::string png = dir.file("a.png");
+    const BatchRun run =
+        runProgram(dir.file("stage/bin/sweepmix-batch"), {"plot", dir.file("a.abf"), "--out", png});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, png + "\n");
+    EXPECT_TRUE(fs::exists(png));
 }
 
 // Loading the Qt libraries was most of the time a short combine run took.

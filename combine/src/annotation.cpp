@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "appcore/messages.h"
-
 std::string joinSourceNames(std::span<const SourceFile> sources) {
     std::string names;
     for (const SourceFile& source : sources) {
@@ -33,7 +31,8 @@ size_t nextCommentChunk(std::string_view text, std::string& chunk, size_t limit)
     return chunk.size();
 }
 
-void annotateOutput(int outputFile, AbfHeader& header, std::string_view names, int32_t time) {
+void annotateOutput(RunSession& run, int outputFile, AbfHeader& header, std::string_view names,
+                    int32_t time) {
     const size_t commentSize = sizeof header.fileComment;
     std::memset(header.fileComment, 0, commentSize);
     std::memcpy(header.fileComment, names.data(), std::min(names.size(), commentSize));
@@ -50,6 +49,6 @@ void annotateOutput(int outputFile, AbfHeader& header, std::string_view names, i
         std::memcpy(tag.tagComment, chunk.data(),
                     std::min(chunk.size(), sizeof tag.tagComment - 1));
         AbfErrorCode code = 0;
-        if (!abfAddTag(outputFile, &header, &tag, &code)) reportAbfError(nameList.c_str(), code);
+        if (!abfAddTag(outputFile, &header, &tag, &code)) run.failWith(code, nameList);
     }
 }

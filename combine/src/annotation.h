@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "abf/abf.h"
+#include "combine/run_session.h"
 #include "combine/source_file.h"
 
 inline constexpr size_t kCommentChunkLimit = 54;
@@ -21,4 +22,5 @@ size_t nextCommentChunk(std::string_view text, std::string& chunk, size_t limit)
 
 // Names into the header's file comment (cut at 128 characters) and into comment tags at time,
 // one per chunk. A tag that cannot be added is reported and the next chunk is tried.
-void annotateOutput(int outputFile, AbfHeader& header, std::string_view names, int32_t time);
+void annotateOutput(RunSession& run, int outputFile, AbfHeader& header, std::string_view names,
+                    int32_t time);

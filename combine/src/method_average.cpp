@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "annotation.h"
-#include "appcore/messages.h"
 #include "combine/methods.h"
 #include "method_run.h"
 #include "sample_math.h"
@@ -19,7 +18,7 @@ int averagePairs(std::vector<OpenSource>& sources,
     std::vector<std::int16_t> b;
     if (!output.allocate(a, capacity) || !output.allocate(b, capacity)) return 0;
 
-    ProgressScope progress(static_cast<std::int64_t>(lists[0].size()), output.name());
+    RunProgress progress(output.run(), static_cast<std::int64_t>(lists[0].size()), output.name());
     for (std::size_t k = 0; k < lists[0].size(); ++k) {
         std::uint32_t n = 0;
         if (!readSweep(sources[0], lists[0][k], a.data(), n)) return 0;
@@ -28,7 +27,7 @@ int averagePairs(std::vector<OpenSource>& sources,
         // the sums of more files; the output sweep has the second sweep's length.
         for (std::size_t j = 0; j < n; ++j) a[j] = meanOfPair(a[j], b[j]);
         if (!output.append(a.data(), starts[k], n)) return 0;
-        progress.advance();
+        if (!progress.advance()) return 0;
     }
     return 1;
 }
@@ -44,7 +43,7 @@ int averageSweeps(std::vector<OpenSource>& sources,
     if (!output.allocate(samples, capacity) || !output.allocate(sums, capacity)) return 0;
 
     const int count = static_cast<int>(sources.size());
-    ProgressScope progress(static_cast<std::int64_t>(lists[0].size()), output.name());
+    RunProgress progress(output.run(), static_cast<std::int64_t>(lists[0].size()), output.name());
     for (std::size_t k = 0; k < lists[0].size(); ++k) {
         // sums hold every source read so far up to `summed`; a longer sweep later adds to zeros.
         std::uint32_t n = 0;
@@ -65,30 +64,31 @@ int averageSweeps(std::vector<OpenSource>& sources,
         // The output sweep has the length of the last source's.
         meanInto<Sample>(samples, sums, n, count);
         if (!output.append(samples.data(), starts[k], n)) return 0;
-        progress.advance();
+        if (!progress.advance()) return 0;
     }
     return 1;
 }
 
 }  // namespace
 
-int averageFiles(std::span<SourceFile> records, WindowHandle owner, std::string_view suffix) {
+int averageFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix) {
     if (records.empty()) return kMethodRefused;
-    MethodOutput output;
-    if (!output.chooseName(records[0].path, owner, suffix, pathsOf(records))) return kMethodStopped;
+    MethodOutput output(run);
+    if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
 
     std::vector<OpenSource> sources;
-    if (!openSources(records, sources)) return kMethodStopped;
+    if (!openSources(run, records, sources)) return kMethodStopped;
 
     std::vector<std::vector<std::uint32_t>> lists;
     for (OpenSource& source : sources) lists.push_back(selectedSweeps(source));
-    if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()))
+    if (!sameSweepCounts(run, lists) || !sameSweepSizes(run, sources) ||
+        !anySweepSelected(run, lists[0].size()))
         return kMethodRefused;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
-    if (!startsReadable(sources[0].header, starts)) return kMethodRefused;
+    if (!startsReadable(run, sources[0].header(), starts)) return kMethodRefused;
 
-    const AbfHeader& first = sources[0].header;
+    const AbfHeader& first = sources[0].header();
     if (!output.create(first)) return kMethodStopped;
     int done = first.dataFormat != 0 ? averageSweeps<float>(sources, lists, starts, output)
                : sources.size() == 2 ? averagePairs(sources, lists, starts, output)

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "annotation.h"
-#include "appcore/messages.h"
 #include "combine/methods.h"
 #include "method_run.h"
 #include "recording_start.h"
@@ -26,14 +25,14 @@ std::size_t runLength(const std::vector<std::uint32_t>& list, std::size_t at) {
 // recordings are too far apart for 32-bit times.
 bool shiftInSynchUnits(const OpenSource& first, const OpenSource& source, std::int64_t* units) {
     std::int32_t ms = 0;
-    if (!recordingOffsetMs(first.header, source.header, &ms)) return false;
+    if (!recordingOffsetMs(first.header(), source.header(), &ms)) return false;
     *units = 0;
     if (ms == 0) return true;
     // The conversion yields 32 bits: make sure the result fits before asking for it.
-    double msPerUnit = abfSynchUnitsToTime(&source.header, 1);
+    double msPerUnit = abfSynchUnitsToTime(&source.header(), 1);
     if (!(msPerUnit > 0) || !std::isfinite(msPerUnit)) return false;
     if (std::fabs(ms / msPerUnit) >= static_cast<double>(INT32_MAX)) return false;
-    *units = abfTimeToSynchUnits(&source.header, static_cast<double>(ms));
+    *units = abfTimeToSynchUnits(&source.header(), static_cast<double>(ms));
     return true;
 }
 
@@ -41,7 +40,7 @@ bool shiftInSynchUnits(const OpenSource& first, const OpenSource& source, std::i
 // output exists, as the sweep starts are. 0 after reporting a read failure.
 int tagsShiftable(OpenSource& source, std::int64_t shift, bool* fit) {
     *fit = true;
-    for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
+    for (std::int32_t t = 0; t < source.header().tagTotal; ++t) {
         AbfTag tag{};
         if (!readTag(source, t, tag)) return 0;
         if (!fitsSynchTime(std::int64_t{tag.tagTime} + shift)) {
@@ -54,23 +53,23 @@ int tagsShiftable(OpenSource& source, std::int64_t shift, bool* fit) {
 
 }  // namespace
 
-int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::string_view suffix) {
+int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix) {
     if (records.empty()) return kMethodRefused;
-    MethodOutput output;
-    if (!output.chooseName(records[0].path, owner, suffix, pathsOf(records))) return kMethodStopped;
+    MethodOutput output(run);
+    if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
 
     // Every source is opened before the output exists, so that a source that cannot be read or
     // shifted stops the run without leaving a partial output.
     std::vector<OpenSource> sources;
-    if (!openSources(records, sources)) return kMethodStopped;
-    if (!sameSweepSizes(sources)) return kMethodRefused;
+    if (!openSources(run, records, sources)) return kMethodStopped;
+    if (!sameSweepSizes(run, sources)) return kMethodRefused;
     std::vector<std::int64_t> shifts(sources.size());
     std::vector<std::vector<std::uint32_t>> lists;
     std::size_t capacity = 0;
     std::vector<std::uint32_t> starts;  // of every output sweep, shifted
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (!shiftInSynchUnits(sources[0], sources[i], &shifts[i])) {
-            reportTimeTooFar(sources[i].path());
+            reportTimeTooFar(run, sources[i].path());
             return kMethodRefused;
         }
         lists.push_back(selectedSweeps(sources[i]));
@@ -80,7 +79,7 @@ int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::str
         for (std::uint32_t unshifted : unshiftedStarts) {
             std::int64_t start = std::int64_t{unshifted} + shifts[i];
             if (!fitsSynchTime(start)) {
-                reportTimeTooFar(sources[i].path());
+                reportTimeTooFar(run, sources[i].path());
                 return kMethodRefused;
             }
             starts.push_back(static_cast<std::uint32_t>(start));
@@ -88,39 +87,39 @@ int concatenateFiles(std::span<SourceFile> records, WindowHandle owner, std::str
         bool tagsFit = true;
         if (!tagsShiftable(sources[i], shifts[i], &tagsFit)) return kMethodStopped;
         if (!tagsFit) {
-            reportTimeTooFar(sources[i].path());
+            reportTimeTooFar(run, sources[i].path());
             return kMethodRefused;
         }
         capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
     }
-    if (!anySweepSelected(starts.size()) || !startsReadable(sources[0].header, starts))
+    if (!anySweepSelected(run, starts.size()) || !startsReadable(run, sources[0].header(), starts))
         return kMethodRefused;
 
     OpenSource& first = sources[0];
-    if (!output.create(first.header)) return kMethodStopped;
+    if (!output.create(first.header())) return kMethodStopped;
     std::vector<unsigned char> buffer;  // samples of either type, copied as they are
     if (!output.allocate(buffer, capacity)) return kMethodStopped;
 
-    auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
-    ProgressScope progress(static_cast<std::int64_t>(starts.size()), output.name());
+    auto n = static_cast<std::uint32_t>(first.samplesPerChannel() * first.header().channelCount);
+    RunProgress progress(output.run(), static_cast<std::int64_t>(starts.size()), output.name());
     std::size_t k = 0;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::vector<std::uint32_t>& list = lists[i];
         const std::size_t sweepBytes = sources[i].sweepCapacity() * sources[i].sampleBytes();
         for (std::size_t at = 0; at < list.size();) {
-            const std::size_t run = runLength(list, at);
-            if (run * sweepBytes >= kCopyRunBytes) {
-                if (!output.appendFrom(sources[i], list[at], std::span(starts).subspan(k, run)))
+            const std::size_t length = runLength(list, at);
+            if (length * sweepBytes >= kCopyRunBytes) {
+                if (!output.appendFrom(sources[i], list[at], std::span(starts).subspan(k, length)))
                     return kMethodStopped;
-                k += run;
-                at += run;
-                progress.advance(static_cast<std::int64_t>(run));
+                k += length;
+                at += length;
+                if (!progress.advance(static_cast<std::int64_t>(length))) return kMethodStopped;
                 continue;
             }
-            for (std::size_t end = at + run; at < end; ++at) {
+            for (std::size_t end = at + length; at < end; ++at) {
                 if (!readSweep(sources[i], list[at], buffer.data(), n)) return kMethodStopped;
                 if (!output.append(buffer.data(), starts[k++], n)) return kMethodStopped;
-                progress.advance();
+                if (!progress.advance()) return 0;
             }
         }
         if (i == 0) output.annotate(joinSourceNames(records));

@@ -1,6 +1,5 @@
 // Reduction to one channel: for each multi-channel episodic source a new file holding physical
 // channel 0 of every sweep. The sweep lists play no part.
-#include "appcore/messages.h"
 #include "combine/methods.h"
 #include "method_run.h"
 
@@ -18,42 +17,42 @@ AbfHeader reducedHeader(const AbfHeader& source) {
     return header;
 }
 
-int reduceOne(SourceFile& record, WindowHandle owner, std::string_view suffix,
+int reduceOne(SourceFile& record, RunSession& run, std::string_view suffix,
               const std::vector<std::string>& selection) {
-    MethodOutput output;
-    if (!output.chooseName(record.path, owner, suffix, selection)) return kMethodStopped;
+    MethodOutput output(run);
+    if (!output.chooseName(record.path, suffix, selection)) return kMethodStopped;
 
     OpenSource source;
-    if (!openSource(record, source)) return kMethodStopped;
+    if (!openSource(run, record, source)) return kMethodStopped;
     // Less than one scan holds no sample of the kept channel, and an output of no samples is no
     // recording the reader would open.
-    if (source.header.acquiredSamples < source.header.channelCount) {
-        reportAbfError(source.path(), kAbfInvalidParameters);
+    if (source.header().acquiredSamples < source.header().channelCount) {
+        run.failWith(kAbfInvalidParameters, record.path);
         return kMethodRefused;
     }
-    const AbfHeader reduced = reducedHeader(source.header);
+    const AbfHeader reduced = reducedHeader(source.header());
     // Event-mode starts the source's reader tolerated may still be ones its output cannot hold.
     std::vector<std::uint32_t> every;
-    for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s)
+    for (std::int32_t s = 1; s <= source.header().sweepTotal; ++s)
         every.push_back(static_cast<std::uint32_t>(s));
-    if (!anySweepSelected(every.size())) return kMethodRefused;
+    if (!anySweepSelected(run, every.size())) return kMethodRefused;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(source, every, starts)) return kMethodStopped;
-    if (!startsReadable(reduced, starts)) return kMethodRefused;
+    if (!startsReadable(run, reduced, starts)) return kMethodRefused;
     if (!output.create(reduced)) return kMethodStopped;
     std::vector<unsigned char> buffer;
     // One channel of a sweep that is not a whole number of scans still gets its partial scan.
-    auto channels = static_cast<std::size_t>(source.header.channelCount);
+    auto channels = static_cast<std::size_t>(source.header().channelCount);
     std::size_t perChannel = (source.sweepCapacity() + channels - 1) / channels;
     if (!output.allocate(buffer, perChannel * source.sampleBytes())) return kMethodStopped;
 
-    std::uint32_t n = source.samplesPerChannel;
-    ProgressScope progress(source.header.sweepTotal, output.name());
-    for (std::int32_t s = 1; s <= source.header.sweepTotal; ++s) {
+    std::uint32_t n = source.samplesPerChannel();
+    RunProgress progress(output.run(), source.header().sweepTotal, output.name());
+    for (std::int32_t s = 1; s <= source.header().sweepTotal; ++s) {
         auto sweep = static_cast<std::uint32_t>(s);
         if (!readChannel(source, kKeptChannel, sweep, buffer.data(), n)) return kMethodStopped;
         if (!output.append(buffer.data(), starts[sweep - 1], n)) return kMethodStopped;
-        progress.advance();
+        if (!progress.advance()) return 0;
     }
     output.annotate(record.baseName);
     if (!output.copyTags(source) || !output.commit()) return kMethodStopped;
@@ -66,11 +65,11 @@ bool reducible(const SourceFile& record) {
     return record.channelCount > 1 && record.operationMode != ModeContinuous;
 }
 
-int reduceToOneChannel(std::span<SourceFile> records, WindowHandle owner, std::string_view suffix) {
+int reduceToOneChannel(std::span<SourceFile> records, RunSession& run, std::string_view suffix) {
     const std::vector<std::string> selection = pathsOf(records);
     for (SourceFile& record : records) {
         if (!reducible(record)) continue;
-        if (int result = reduceOne(record, owner, suffix, selection); result != kMethodWritten)
+        if (int result = reduceOne(record, run, suffix, selection); result != kMethodWritten)
             return result;
     }
     return kMethodWritten;

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "annotation.h"
-#include "appcore/messages.h"
 #include "combine/plan.h"
 #include "naming.h"
 #include "sweeplist/sweeplist.h"
@@ -17,15 +16,7 @@ constexpr std::uint32_t kNewSweep = 0;
 // Requested pseudo-sweep length: the library's default.
 constexpr std::uint32_t kDefaultSweepLength = 0;
 
-RunRecord* currentRecord = nullptr;
-
 }  // namespace
-
-RunRecordScope::RunRecordScope(RunRecord& record) : previous_(currentRecord) {
-    currentRecord = &record;
-}
-
-RunRecordScope::~RunRecordScope() { currentRecord = previous_; }
 
 OpenFileNumber& OpenFileNumber::operator=(OpenFileNumber&& other) noexcept {
     if (this != &other) {
@@ -51,76 +42,74 @@ std::vector<std::string> pathsOf(std::span<const SourceFile> records) {
 std::size_t OpenSource::sweepCapacity() const {
     // The open reports whole scans; a sweep that is not a whole number of scans is still read
     // whole, so the buffer holds the larger of the two.
-    std::size_t scans = std::size_t{samplesPerChannel} *
-                        static_cast<std::size_t>(std::max<std::int16_t>(header.channelCount, 0));
+    std::size_t scans = std::size_t{samplesPerChannel()} *
+                        static_cast<std::size_t>(std::max<std::int16_t>(header().channelCount, 0));
     return std::max(scans,
-                    static_cast<std::size_t>(std::max<std::int32_t>(header.samplesPerSweep, 0)));
+                    static_cast<std::size_t>(std::max<std::int32_t>(header().samplesPerSweep, 0)));
 }
 
-int openSource(SourceFile& record, OpenSource& source) {
+int openSource(RunSession& run, SourceFile& record, OpenSource& source) {
     source.record = &record;
-    source.samplesPerChannel = kDefaultSweepLength;
-    AbfErrorCode code = 0;
-    if (!abfOpenForReading(record.path.c_str(), source.file.receive(), kPlainOpen, &source.header,
-                           &source.samplesPerChannel, &source.sweepCount, &code)) {
-        return reportAbfError(record.path.c_str(), code);
-    }
+    source.run = &run;
+    source.file = AbfReader(record.path, kPlainOpen, kDefaultSweepLength);
+    if (!source.file.isOpen()) return run.failWith(source.file.error(), record.path);
     return 1;
 }
 
-int openSources(std::span<SourceFile> records, std::vector<OpenSource>& sources) {
+int openSources(RunSession& run, std::span<SourceFile> records, std::vector<OpenSource>& sources) {
     sources = std::vector<OpenSource>(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
-        if (!openSource(records[i], sources[i])) return 0;
+        if (!openSource(run, records[i], sources[i])) return 0;
     return 1;
 }
 
 std::vector<std::uint32_t> selectedSweeps(OpenSource& source) {
-    auto upper = static_cast<std::uint32_t>(std::max<std::int32_t>(source.header.sweepTotal, 0));
+    auto upper = static_cast<std::uint32_t>(std::max<std::int32_t>(source.header().sweepTotal, 0));
     auto& list = source.record->sweepList;
     return listValues(list.data(), list.size(), 1, upper);
 }
 
-bool sameSweepCounts(const std::vector<std::vector<std::uint32_t>>& lists) {
+bool sameSweepCounts(RunSession& run, const std::vector<std::vector<std::uint32_t>>& lists) {
     for (const auto& list : lists) {
         if (list.size() != lists.front().size()) {
-            showError(kDifferentSweepCounts);
+            run.fail(kDifferentSweepCounts);
             return false;
         }
     }
     return true;
 }
 
-bool sameSweepSizes(std::span<const OpenSource> sources) {
-    const AbfHeader& first = sources.front().header;
+bool sameSweepSizes(RunSession& run, std::span<const OpenSource> sources) {
+    const AbfHeader& first = sources.front().header();
     for (const OpenSource& source : sources) {
-        if (source.header.samplesPerSweep != first.samplesPerSweep) {
-            showError(kDifferentSweepSizes);
+        if (source.header().samplesPerSweep != first.samplesPerSweep) {
+            run.fail(kDifferentSweepSizes);
             return false;
         }
     }
     for (const OpenSource& source : sources) {
-        if ((source.header.dataFormat == 0) != (first.dataFormat == 0)) {
-            showError(kDifferentFormats);
+        if ((source.header().dataFormat == 0) != (first.dataFormat == 0)) {
+            run.fail(kDifferentFormats);
             return false;
         }
     }
     return true;
 }
 
-bool anySweepSelected(std::size_t count) {
-    if (count == 0) showError(kNoSweepsSelected);
+bool anySweepSelected(RunSession& run, std::size_t count) {
+    if (count == 0) run.fail(kNoSweepsSelected);
     return count != 0;
 }
 
-bool startsReadable(const AbfHeader& header, std::span<const std::uint32_t> starts) {
+bool startsReadable(RunSession& run, const AbfHeader& header,
+                    std::span<const std::uint32_t> starts) {
     if (header.operationMode != ModeFixedEvents && header.operationMode != ModeOscilloscope)
         return true;
     for (std::size_t k = 0; k < starts.size(); ++k) {
         // Stored as signed 32-bit times.
         if (starts[k] > static_cast<std::uint32_t>(INT32_MAX) ||
             (k > 0 && starts[k] <= starts[k - 1])) {
-            showError(kStartsMustIncrease);
+            run.fail(kStartsMustIncrease);
             return false;
         }
     }
@@ -129,16 +118,16 @@ bool startsReadable(const AbfHeader& header, std::span<const std::uint32_t> star
 
 int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32_t& n) {
     AbfErrorCode code = 0;
-    if (!abfReadSweep(source.file.get(), &source.header, sweep, buffer, &n, &code))
-        return reportAbfError(source.path(), code);
+    if (!abfReadSweep(source.file.number(), &source.header(), sweep, buffer, &n, &code))
+        return source.run->failWith(code, source.record->path);
     return 1;
 }
 
 int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buffer,
                 std::uint32_t& n) {
     AbfErrorCode code = 0;
-    if (!abfReadChannel(source.file.get(), &source.header, channel, sweep, buffer, &n, &code))
-        return reportAbfError(source.path(), code);
+    if (!abfReadChannel(source.file.number(), &source.header(), channel, sweep, buffer, &n, &code))
+        return source.run->failWith(code, source.record->path);
     return 1;
 }
 
@@ -146,24 +135,21 @@ int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
                 std::vector<std::uint32_t>& starts) {
     starts.assign(sweeps.size(), 0);
     AbfErrorCode code = 0;
-    if (!abfSweepStarts(source.file.get(), &source.header, sweeps.data(),
+    if (!abfSweepStarts(source.file.number(), &source.header(), sweeps.data(),
                         static_cast<std::uint32_t>(sweeps.size()), starts.data(), &code))
-        return reportAbfError(source.path(), code);
+        return source.run->failWith(code, source.record->path);
     return 1;
 }
 
-int reportTimeTooFar(const char* path) {
-    showError(std::string("The recordings are too far apart in time to combine '") + path + "'.");
-    return 0;
+int reportTimeTooFar(RunSession& run, const char* path) {
+    return run.fail(
+        std::string("The recordings are too far apart in time to combine '") + path + "'.", path);
 }
 
-bool MethodOutput::chooseName(const std::string& sourcePath, WindowHandle owner,
-                              std::string_view suffix,
+bool MethodOutput::chooseName(const std::string& sourcePath, std::string_view suffix,
                               const std::vector<std::string>& sourcePaths) {
-    if (makeOutputName(sourcePath, name_, owner, suffix, sourcePaths) == NameGivenUp &&
-        currentRecord) {
-        currentRecord->declined.push_back(outputPathFor(sourcePath, suffix));
-    }
+    if (makeOutputName(run_, sourcePath, name_, suffix, sourcePaths) == NameGivenUp)
+        run_.declined(outputPathFor(sourcePath, suffix));
     return !name_.empty();
 }
 
@@ -171,7 +157,7 @@ int MethodOutput::create(const AbfHeader& header) {
     header_ = header;
     AbfErrorCode code = 0;
     if (!abfOpenForWriting(name_.c_str(), file_.receive(), BufferedWrites, &header_, &code)) {
-        return reportAbfError(name_.c_str(), code);
+        return run_.failWith(code, name_);
     }
     return 1;
 }
@@ -183,7 +169,7 @@ int MethodOutput::append(const void* samples, std::uint32_t start, std::uint32_t
     }
     AbfErrorCode code = 0;
     if (!abfAppendSweep(file_.get(), &header_, kNewSweep, samples, start, n, &code))
-        return reportAbfError(name_.c_str(), code);
+        return run_.failWith(code, name_);
     return 1;
 }
 
@@ -195,48 +181,47 @@ int MethodOutput::appendFrom(OpenSource& source, std::uint32_t firstSweep,
         started_ = true;
     }
     AbfErrorCode code = 0;
-    if (!abfAppendSweepsFrom(file_.get(), &header_, source.file.get(), &source.header, firstSweep,
-                             static_cast<std::uint32_t>(starts.size()), starts.data(), nullptr,
-                             &code)) {
+    if (!abfAppendSweepsFrom(file_.get(), &header_, source.file.number(), &source.header(),
+                             firstSweep, static_cast<std::uint32_t>(starts.size()), starts.data(),
+                             nullptr, &code)) {
         const bool output = code == kAbfDiskFull || code == kAbfOutOfMemory;
-        return reportAbfError(output ? name_.c_str() : source.path(), code);
+        return run_.failWith(code, output ? name_ : source.record->path);
     }
     return 1;
 }
 
 void MethodOutput::annotate(const std::string& sourceNames) {
-    annotateOutput(file_.get(), header_, sourceNames, static_cast<std::int32_t>(firstStart_));
+    annotateOutput(run_, file_.get(), header_, sourceNames, static_cast<std::int32_t>(firstStart_));
 }
 
 int readTag(OpenSource& source, std::int32_t index, AbfTag& tag) {
     tag = AbfTag{};
     AbfErrorCode code = 0;
-    if (!abfReadTags(source.file.get(), &source.header, static_cast<std::uint32_t>(index), &tag, 1,
-                     &code))
-        return reportAbfError(source.path(), code);
+    if (!abfReadTags(source.file.number(), &source.header(), static_cast<std::uint32_t>(index),
+                     &tag, 1, &code))
+        return source.run->failWith(code, source.record->path);
     return 1;
 }
 
 int MethodOutput::copyTags(OpenSource& source, std::int64_t offset) {
-    for (std::int32_t t = 0; t < source.header.tagTotal; ++t) {
+    for (std::int32_t t = 0; t < source.header().tagTotal; ++t) {
         AbfTag tag{};
         if (!readTag(source, t, tag)) return 0;
         AbfErrorCode code = 0;
         std::int64_t time = tag.tagTime + offset;
-        if (!fitsSynchTime(time)) return reportTimeTooFar(source.path());
+        if (!fitsSynchTime(time)) return reportTimeTooFar(run_, source.path());
         tag.tagTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(time));
-        if (!abfAddTag(file_.get(), &header_, &tag, &code))
-            return reportAbfError(name_.c_str(), code);
+        if (!abfAddTag(file_.get(), &header_, &tag, &code)) return run_.failWith(code, name_);
     }
     return 1;
 }
 
 int MethodOutput::commit() {
     AbfErrorCode code = 0;
-    if (!abfCommitHeader(file_.get(), &header_, &code)) return reportAbfError(name_.c_str(), code);
+    if (!abfCommitHeader(file_.get(), &header_, &code)) return run_.failWith(code, name_);
     file_.close();
-    if (currentRecord) currentRecord->written.push_back(name_);
+    run_.wrote(name_);
     return 1;
 }
 
-void MethodOutput::reportOutOfMemory() const { reportAbfError(name_.c_str(), kAbfOutOfMemory); }
+void MethodOutput::reportOutOfMemory() const { run_.failWith(kAbfOutOfMemory, name_); }

@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "abf/abf.h"
+#include "abf/reader.h"
+#include "combine/run_session.h"
 #include "combine/source_file.h"
-#include "platform/platform.h"
 
 // What a method returns.
 inline constexpr int kMethodWritten = 1;   // the output was written
@@ -33,7 +34,7 @@ inline constexpr char kNoSweepsSelected[] = "No sweeps selected.";
 inline constexpr char kStartsMustIncrease[] =
     "Sweep start times must increase in an event-mode output.";
 
-// A file number that is closed when its owner goes.
+// The output's file number, closed when its owner goes (sources are AbfReaders).
 class OpenFileNumber {
   public:
     OpenFileNumber() = default;
@@ -61,36 +62,37 @@ std::vector<std::string> pathsOf(std::span<const SourceFile> records);
 // One source opened for reading for the length of a run.
 struct OpenSource {
     SourceFile* record = nullptr;
-    OpenFileNumber file;
-    AbfHeader header{};
-    std::uint32_t samplesPerChannel = 0;  // as the open reports it
-    std::uint32_t sweepCount = 0;
+    RunSession* run = nullptr;  // where its failures are reported
+    AbfReader file;
 
     const char* path() const { return record->path.c_str(); }
+    const AbfHeader& header() const { return file.header(); }
+    std::uint32_t samplesPerChannel() const { return file.samplesPerChannel(); }  // as opened
     // Samples of one sweep, all channels: the buffer size every read of this file needs.
     std::size_t sweepCapacity() const;
-    std::size_t sampleBytes() const { return header.dataFormat == 0 ? 2 : 4; }
+    std::size_t sampleBytes() const { return header().dataFormat == 0 ? 2 : 4; }
 };
 
 // Opens the source as the methods do (default pseudo-sweep length). 0 after reporting.
-int openSource(SourceFile& record, OpenSource& source);
+int openSource(RunSession& run, SourceFile& record, OpenSource& source);
 // Every source in order; stops at the first that cannot be opened.
-int openSources(std::span<SourceFile> records, std::vector<OpenSource>& sources);
+int openSources(RunSession& run, std::span<SourceFile> records, std::vector<OpenSource>& sources);
 
 // The values of the source's sweep list, bounded by the sweeps the open found. The text is
 // completed in place as the list parser does.
 std::vector<std::uint32_t> selectedSweeps(OpenSource& source);
 
 // The checks before an output is made; each shows its message and returns false on refusal.
-bool sameSweepCounts(const std::vector<std::vector<std::uint32_t>>& lists);
+bool sameSweepCounts(RunSession& run, const std::vector<std::vector<std::uint32_t>>& lists);
 // Equal samples per sweep, and (as the selection already made sure) one sample type, so that
 // one buffer size serves every source.
-bool sameSweepSizes(std::span<const OpenSource> sources);
+bool sameSweepSizes(RunSession& run, std::span<const OpenSource> sources);
 // An output without sweeps holds no samples, and such a file cannot be opened again.
-bool anySweepSelected(std::size_t count);
+bool anySweepSelected(RunSession& run, std::size_t count);
 // The sweep starts an output with this header would store, in order. In the event modes (2 and
 // 4) the file can only be opened again when they are not negative and strictly increase.
-bool startsReadable(const AbfHeader& header, std::span<const std::uint32_t> starts);
+bool startsReadable(RunSession& run, const AbfHeader& header,
+                    std::span<const std::uint32_t> starts);
 
 // Reads sweep s (all channels) into buffer; n receives the samples read. 0 after reporting.
 int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32_t& n);
@@ -107,9 +109,11 @@ int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
 // The method's output: its name, its file number and its header.
 class MethodOutput {
   public:
+    explicit MethodOutput(RunSession& run) : run_(run) {}
+
     // Forms the output name from the source path and asks before overwriting. 0 when the user
     // gave the name up, or when it would be one of the run's sources (after a message).
-    bool chooseName(const std::string& sourcePath, WindowHandle owner, std::string_view suffix,
+    bool chooseName(const std::string& sourcePath, std::string_view suffix,
                     const std::vector<std::string>& sourcePaths);
 
     // Creates the file with the given header (a copy of a source's). 0 after reporting.
@@ -128,6 +132,7 @@ class MethodOutput {
     int commit();
 
     const std::string& name() const { return name_; }
+    RunSession& run() const { return run_; }
     AbfHeader& header() { return header_; }
     std::uint32_t firstStart() const { return firstStart_; }
 
@@ -146,29 +151,12 @@ class MethodOutput {
   private:
     void reportOutOfMemory() const;
 
+    RunSession& run_;
     std::string name_;
     OpenFileNumber file_;
     AbfHeader header_{};
     std::uint32_t firstStart_ = 0;
     bool started_ = false;
-};
-
-// What became of a run's outputs, for the caller that asked for the run: collected while a
-// RunRecordScope is alive (one at a time), ignored otherwise.
-struct RunRecord {
-    std::vector<std::string> written;   // committed
-    std::vector<std::string> declined;  // the user would not have the existing file overwritten
-};
-
-class RunRecordScope {
-  public:
-    explicit RunRecordScope(RunRecord& record);
-    ~RunRecordScope();
-    RunRecordScope(const RunRecordScope&) = delete;
-    RunRecordScope& operator=(const RunRecordScope&) = delete;
-
-  private:
-    RunRecord* previous_;
 };
 
 // A time shift in synch-time units that does not fit the 32-bit times of a file.
@@ -178,4 +166,4 @@ inline bool fitsSynchTime(std::int64_t value) {
     return value >= kMinSynchTime && value <= kMaxSynchTime;
 }
 // Refuses a source whose times cannot be shifted within 32 bits. Returns 0.
-int reportTimeTooFar(const char* path);
+int reportTimeTooFar(RunSession& run, const char* path);

@@ -19,14 +19,14 @@ int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
         !output.allocate(work, source.sweepCapacity()))
         return 0;
 
-    auto n = static_cast<std::uint32_t>(source.samplesPerChannel * source.header.channelCount);
+    auto n = static_cast<std::uint32_t>(source.samplesPerChannel() * source.header().channelCount);
     if (!readSweep(source, baselineSweep, baseline.data(), n)) return 0;
-    ProgressScope progress(static_cast<std::int64_t>(sweeps.size()), output.name());
+    RunProgress progress(output.run(), static_cast<std::int64_t>(sweeps.size()), output.name());
     for (std::size_t k = 0; k < sweeps.size(); ++k) {
         if (!readSweep(source, sweeps[k], work.data(), n)) return 0;
         subtractInPlace<Sample>(work, baseline, n, invert);
         if (!output.append(work.data(), starts[k], n)) return 0;
-        progress.advance();
+        if (!progress.advance()) return 0;
     }
     return 1;
 }
@@ -40,37 +40,37 @@ int subtractSweeps(OpenSource& first, OpenSource& second,
     std::vector<Sample> b;
     if (!output.allocate(a, capacity) || !output.allocate(b, capacity)) return 0;
 
-    auto n = static_cast<std::uint32_t>(first.samplesPerChannel * first.header.channelCount);
-    ProgressScope progress(static_cast<std::int64_t>(lists[0].size()), output.name());
+    auto n = static_cast<std::uint32_t>(first.samplesPerChannel() * first.header().channelCount);
+    RunProgress progress(output.run(), static_cast<std::int64_t>(lists[0].size()), output.name());
     for (std::size_t k = 0; k < lists[0].size(); ++k) {
         if (!readSweep(first, lists[0][k], a.data(), n)) return 0;
         if (!readSweep(second, lists[1][k], b.data(), n)) return 0;
         subtractInPlace<Sample>(a, b, n, invert);
         if (!output.append(a.data(), starts[k], n)) return 0;
-        progress.advance();
+        if (!progress.advance()) return 0;
     }
     return 1;
 }
 
 }  // namespace
 
-int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, WindowHandle owner,
+int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, RunSession& run,
                      std::string_view suffix) {
-    MethodOutput output;
-    if (!output.chooseName(record.path, owner, suffix, {record.path})) return kMethodStopped;
+    MethodOutput output(run);
+    if (!output.chooseName(record.path, suffix, {record.path})) return kMethodStopped;
 
     OpenSource source;
-    if (!openSource(record, source)) return kMethodStopped;
+    if (!openSource(run, record, source)) return kMethodStopped;
     const std::vector<std::uint32_t> sweeps = selectedSweeps(source);
-    if (!anySweepSelected(sweeps.size())) return kMethodRefused;
+    if (!anySweepSelected(run, sweeps.size())) return kMethodRefused;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(source, sweeps, starts)) return kMethodStopped;
-    if (!startsReadable(source.header, starts)) return kMethodRefused;
-    if (!output.create(source.header)) return kMethodStopped;
+    if (!startsReadable(run, source.header(), starts)) return kMethodRefused;
+    if (!output.create(source.header())) return kMethodStopped;
     // A sweep number below 1 is out of range for the library as well.
     auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
     int done =
-        source.header.dataFormat == 0
+        source.header().dataFormat == 0
             ? subtractBaselineSweeps<std::int16_t>(source, sweep, sweeps, starts, invert, output)
             : subtractBaselineSweeps<float>(source, sweep, sweeps, starts, invert, output);
     if (!done) return kMethodStopped;
@@ -80,26 +80,27 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Win
     return kMethodWritten;
 }
 
-int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert,
-                  WindowHandle owner, std::string_view suffix) {
-    MethodOutput output;
-    if (!output.chooseName(firstRecord.path, owner, suffix, {firstRecord.path, secondRecord.path}))
+int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert, RunSession& run,
+                  std::string_view suffix) {
+    MethodOutput output(run);
+    if (!output.chooseName(firstRecord.path, suffix, {firstRecord.path, secondRecord.path}))
         return kMethodStopped;
 
     std::vector<OpenSource> sources(2);
-    if (!openSource(firstRecord, sources[0]) || !openSource(secondRecord, sources[1]))
+    if (!openSource(run, firstRecord, sources[0]) || !openSource(run, secondRecord, sources[1]))
         return kMethodStopped;
     std::vector<std::vector<std::uint32_t>> lists{selectedSweeps(sources[0]),
                                                   selectedSweeps(sources[1])};
-    if (!sameSweepCounts(lists) || !sameSweepSizes(sources) || !anySweepSelected(lists[0].size()))
+    if (!sameSweepCounts(run, lists) || !sameSweepSizes(run, sources) ||
+        !anySweepSelected(run, lists[0].size()))
         return kMethodRefused;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
-    if (!startsReadable(sources[0].header, starts)) return kMethodRefused;
+    if (!startsReadable(run, sources[0].header(), starts)) return kMethodRefused;
 
     OpenSource& first = sources[0];
-    if (!output.create(first.header)) return kMethodStopped;
-    int done = first.header.dataFormat == 0
+    if (!output.create(first.header())) return kMethodStopped;
+    int done = first.header().dataFormat == 0
                    ? subtractSweeps<std::int16_t>(first, sources[1], lists, starts, invert, output)
                    : subtractSweeps<float>(first, sources[1], lists, starts, invert, output);
     if (!done) return kMethodStopped;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "combine/methods.h"
-#include "option_items.h"
 
 namespace {
 
@@ -42,19 +41,16 @@ CombineMethodRow concatRow() {
         .flag = nullptr,
         .suffix = [](CombineOptions& o) { return &o.combinedSuffix; },
         .defaultSuffix = "-combined",
-        .suffixLabel = "Combined Suffix",
         .minFiles = 1,
         .maxFiles = 0,
         .offered = [](std::span<const SourceFile> files) { return !files.empty(); },
-        .addItems = nullptr,
-        .withdraw = nullptr,
         .notOfferedText = [](std::span<const SourceFile>) { return std::string("no file given"); },
         .naming = NamingFirstSource,
         .takesSource = nullptr,
         .everySweep = false,
         .noOutputText = nullptr,
         .extras = ExtraNone,
-        .run = [](const MethodCall& c) { return concatenateFiles(c.files, c.owner, c.suffix); },
+        .run = [](const MethodCall& c) { return concatenateFiles(c.files, c.run, c.suffix); },
     };
 }
 
@@ -67,25 +63,12 @@ CombineMethodRow subtractRow() {
         .flag = [](CombineOptions& o) { return &o.subtract; },
         .suffix = [](CombineOptions& o) { return &o.subtractedSuffix; },
         .defaultSuffix = "-subtracted",
-        .suffixLabel = "Subtracted Suffix",
         .minFiles = 1,
         .maxFiles = 2,
         .offered =
             [](std::span<const SourceFile> files) {
                 return (files.size() == 1 || files.size() == 2) && sameChannels(files);
             },
-        .addItems =
-            [](std::vector<DialogItem>& items, CombineOptions& o, std::span<SourceFile> files) {
-                if (files.size() == 1) {
-                    items.push_back(yesNoItem(o.subtract, "Subtract traces within this file?"));
-                    items.push_back(rangeItem(o.baselineSweep, "Trace to use as baseline?", 1,
-                                              files[0].sweepTotal));
-                } else {
-                    items.push_back(yesNoItem(o.subtract, "Subtract two files?"));
-                }
-                items.push_back(yesNoItem(o.invert, "Invert result?"));
-            },
-        .withdraw = [](CombineOptions& o) { o.subtract = o.invert = 'N'; },
         .notOfferedText =
             [](std::span<const SourceFile> files) {
                 if (files.size() > 2) {
@@ -104,10 +87,10 @@ CombineMethodRow subtractRow() {
             [](const MethodCall& c) {
                 const bool invert = c.options.invert == 'Y';
                 if (c.files.size() == 1) {
-                    return subtractBaseline(c.files[0], c.options.baselineSweep, invert, c.owner,
+                    return subtractBaseline(c.files[0], c.options.baselineSweep, invert, c.run,
                                             c.suffix);
                 }
-                return subtractFiles(c.files[0], c.files[1], invert, c.owner, c.suffix);
+                return subtractFiles(c.files[0], c.files[1], invert, c.run, c.suffix);
             },
     };
 }
@@ -121,18 +104,12 @@ CombineMethodRow averageRow() {
         .flag = [](CombineOptions& o) { return &o.average; },
         .suffix = [](CombineOptions& o) { return &o.averagedSuffix; },
         .defaultSuffix = "-averaged",
-        .suffixLabel = "Averaged Suffix",
         .minFiles = 2,
         .maxFiles = 0,
         .offered =
             [](std::span<const SourceFile> files) {
                 return files.size() >= 2 && sameChannels(files);
             },
-        .addItems =
-            [](std::vector<DialogItem>& items, CombineOptions& o, std::span<SourceFile>) {
-                items.push_back(yesNoItem(o.average, "Average across files?"));
-            },
-        .withdraw = [](CombineOptions& o) { o.average = 'N'; },
         .notOfferedText =
             [](std::span<const SourceFile> files) {
                 if (files.size() == 1) {
@@ -146,7 +123,7 @@ CombineMethodRow averageRow() {
         .everySweep = false,
         .noOutputText = nullptr,
         .extras = ExtraNone,
-        .run = [](const MethodCall& c) { return averageFiles(c.files, c.owner, c.suffix); },
+        .run = [](const MethodCall& c) { return averageFiles(c.files, c.run, c.suffix); },
     };
 }
 
@@ -159,21 +136,12 @@ CombineMethodRow reduceRow() {
         .flag = [](CombineOptions& o) { return &o.reduce; },
         .suffix = [](CombineOptions& o) { return &o.reducedSuffix; },
         .defaultSuffix = "-reduced",
-        .suffixLabel = "Single Channel Suffix",
         .minFiles = 1,
         .maxFiles = 0,
         .offered =
             [](std::span<const SourceFile> files) {
                 return !files.empty() && (!sameChannels(files) || files.front().channelCount > 1);
             },
-        .addItems =
-            [](std::vector<DialogItem>& items, CombineOptions& o, std::span<SourceFile> files) {
-                // Two files of different channel counts are asked without a question mark.
-                const bool twoDiffer = files.size() == 2 && !sameChannels(files);
-                items.push_back(yesNoItem(o.reduce, twoDiffer ? "Remove Unnecessary Channels"
-                                                              : "Remove Unnecessary Channels?"));
-            },
-        .withdraw = [](CombineOptions& o) { o.reduce = 'N'; },
         .notOfferedText =
             [](std::span<const SourceFile> files) {
                 if (files.size() == 1) {
@@ -186,7 +154,7 @@ CombineMethodRow reduceRow() {
         .everySweep = true,
         .noOutputText = "cannot reduce: no file has more than one channel outside continuous mode",
         .extras = ExtraNone,
-        .run = [](const MethodCall& c) { return reduceToOneChannel(c.files, c.owner, c.suffix); },
+        .run = [](const MethodCall& c) { return reduceToOneChannel(c.files, c.run, c.suffix); },
     };
 }
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "combine/host.h"
+#include "combine/run_session.h"
 
 enum OutputNameResult {
     NameChosen,    // outputName stands (new, to be overwritten, or chosen in the save dialog)
@@ -14,13 +15,16 @@ enum OutputNameResult {
     NameIsSource,  // the name is one of the run's sources (a message said so)
 };
 
+// Whether the two names reach one file (the names compared when either cannot be looked up).
+bool isSameFile(const std::string& a, const std::string& b);
+
 // Forms the output name next to sourcePath and confirms it. outputName is empty when the user
 // gave the output up, or when the name would be one of the run's sources (sourcePaths; a message
 // says so), so a source is never written.
-OutputNameResult makeOutputName(const std::string& sourcePath, std::string& outputName,
-                                WindowHandle owner, std::string_view suffix,
+OutputNameResult makeOutputName(RunSession& run, const std::string& sourcePath,
+                                std::string& outputName, std::string_view suffix,
                                 std::span<const std::string> sourcePaths);
 
-// Leaves name as it is when no readable file has it or the user agrees to overwrite; otherwise
-// replaces it with a name chosen in the save dialog, or empties it when that is cancelled.
-void confirmOverwrite(std::string& name, WindowHandle owner);
+// Leaves name as it is when no readable file has it or the host agrees to overwrite; otherwise
+// replaces it with the host's other name, or empties it when the host gives the output up.
+void confirmOverwrite(std::string& name, CombineHost& host);

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "appcore/messages.h"
+#include "abf/reader.h"
+#include "combine/request.h"
+#include "combine/source_facts.h"
 #include "method_run.h"
+#include "naming.h"
 #include "sweeplist/sweeplist.h"
 
 namespace {
@@ -13,16 +16,6 @@ namespace {
 // A suffix field that lost its terminator is read up to its last character.
 std::string textOf(const std::array<char, kSuffixSize>& buffer) {
     return {buffer.data(), strnlen(buffer.data(), buffer.size() - 1)};
-}
-
-std::span<SourceFile> selectedFiles(const CombineOptions& o) {
-    return o.files.first(std::min(o.files.size(), static_cast<size_t>(std::max(o.fileCount, 0))));
-}
-
-const char* conflictMessage(int count) {
-    for (const MethodConflict& c : methodConflicts())
-        if (count >= c.minFiles && (c.maxFiles == 0 || count <= c.maxFiles)) return c.message;
-    return "Conflicting combine methods. More than 1 method checked.";
 }
 
 // The sweeps the method takes from the source; the list text is parsed from a copy, as the
@@ -41,62 +34,48 @@ std::vector<std::uint32_t> contributedSweeps(const CombineMethodRow& row, const 
 
 }  // namespace
 
-CombinePlan planCombine(const CombineState& state) { return planCombine(state, combineMethods()); }
-
-CombinePlan planCombine(const CombineState& state, std::span<const CombineMethodRow> table) {
-    CombinePlan plan;
-    CombineOptions options = state.options;
-    std::span<SourceFile> files = selectedFiles(options);
-    if (files.empty()) return plan;
-    const int count = static_cast<int>(files.size());
-
-    std::vector<const CombineMethodRow*> chosen;
-    const CombineMethodRow* fallback = nullptr;
-    for (const CombineMethodRow& row : table) {
-        if (!row.flag) {
-            if (!fallback) fallback = &row;
-        } else if (looksAtFlag(row, count) && *row.flag(options) == 'Y') {
-            chosen.push_back(&row);
-        }
-    }
-    if (chosen.size() > 1) {
-        plan.kind = PlanRefused;
-        plan.message = conflictMessage(count);
-        return plan;
-    }
-    const CombineMethodRow* row = chosen.empty() ? fallback : chosen.front();
-    if (!row) return plan;
-
-    plan.kind = PlanMethod;
-    plan.method = row;
-    plan.suffix = textOf(*row->suffix(options));
-    for (const SourceFile& f : files) {
-        plan.sources.push_back({f.path, contributedSweeps(*row, f)});
-        const bool takes = row->naming == NamingEachSource
-                               ? !row->takesSource || row->takesSource(f)
-                               : &f == &files.front();
-        if (takes) plan.outputs.push_back(outputPathFor(f.path, plan.suffix));
-    }
-    return plan;
+void refuse(CombinePlan& plan, PlanRefusal why, std::string text, std::string file) {
+    plan.kind = PlanRefused;
+    plan.refusal = why;
+    plan.outputs.clear();
+    plan.messages.push_back({MessageError, 0, std::move(file), text});
+    plan.message = std::move(text);
 }
 
-CombineResult runPlan(CombineState& state, const CombinePlan& plan, WindowHandle owner) {
+namespace {}  // namespace
+
+void planMethod(const CombineMethodRow& row, CombineOptions& options, std::span<SourceFile> files,
+                CombinePlan& plan) {
+    plan.kind = PlanMethod;
+    plan.method = &row;
+    plan.suffix = textOf(*row.suffix(options));
+    // Typed, or read from someone else's parameter file: "/../x" would write elsewhere.
+    if (const size_t at = plan.suffix.find_first_of(kPathSeparators); at != std::string::npos) {
+        refuse(plan, RefusalSuffix,
+               std::string("The file suffix must not contain '") + plan.suffix[at] +
+                   "': outputs are written next to their sources.");
+        return;
+    }
+    for (const SourceFile& f : files) {
+        plan.sources.push_back({f.path, contributedSweeps(row, f)});
+        const bool takes = row.naming == NamingEachSource ? !row.takesSource || row.takesSource(f)
+                                                          : &f == &files.front();
+        if (takes) plan.outputs.push_back(outputPathFor(f.path, plan.suffix));
+    }
+}
+
+namespace {
+
+// Runs the plan's method on files with options through the host.
+CombineResult runMethod(const CombinePlan& plan, std::span<SourceFile> files,
+                        const CombineOptions& options, CombineHost& host) {
     CombineResult result;
-    if (plan.kind == PlanNothing) return result;
-    if (plan.kind == PlanRefused) {
-        showError(plan.message);
-        result.outcome = RunRefused;
-        result.methodResult = kMethodRefused;
-        return result;
-    }
-    RunRecord record;
-    {
-        RunRecordScope scope(record);
-        MethodCall call{selectedFiles(state.options), state.options, plan.suffix, owner};
-        result.methodResult = plan.method->run(call);
-    }
-    result.written = std::move(record.written);
-    result.declined = std::move(record.declined);
+    RunSession run(host);
+    MethodCall call{files, options, plan.suffix, run};
+    result.methodResult = plan.method->run(call);
+    result.written = run.written();
+    result.declined = run.declinedOutputs();
+    result.messages = run.messages();
     if (result.methodResult == kMethodWritten) {
         result.outcome = RunWritten;
     } else if (result.methodResult == kMethodRefused) {
@@ -105,4 +84,170 @@ CombineResult runPlan(CombineState& state, const CombinePlan& plan, WindowHandle
         result.outcome = result.declined.empty() ? RunStopped : RunOutputDeclined;
     }
     return result;
+}
+
+// A plan that will not run: its messages told to the host, and its outcome.
+CombineResult notRun(const CombinePlan& plan, CombineHost& host) {
+    CombineResult result;
+    result.messages = plan.messages;
+    for (const CombineMessage& message : plan.messages) host.report(message);
+    if (plan.kind == PlanRefused) {
+        result.outcome = RunRefused;
+        result.methodResult = kMethodRefused;
+    } else if (plan.kind == PlanFailed) {
+        result.outcome = RunStopped;
+    }
+    return result;
+}
+
+}  // namespace
+
+CombineResult runPlan(const CombinePlan& plan, std::span<SourceFile> files,
+                      const CombineOptions& options, CombineHost& host) {
+    if (plan.kind != PlanMethod) return notRun(plan, host);
+    return runMethod(plan, files, options, host);
+}
+
+CombineResult runPlan(const CombinePlan& plan, CombineHost& host) {
+    if (plan.kind != PlanMethod) return notRun(plan, host);
+    // The methods complete open ranges of the lists in place: they work on a copy.
+    std::vector<SourceFile> files = plan.files;
+    CombineOptions options = plan.options;
+    options.files = files;
+    options.fileCount = static_cast<std::int32_t>(files.size());
+    return runMethod(plan, files, options, host);
+}
+
+CombinePlan planCombine(const CombineRequest& request) {
+    CombinePlan plan;
+    const CombineMethodRow* row = request.method;
+    const int count = static_cast<int>(request.sources.size());
+    if (!row || request.sources.empty()) return plan;
+    if (count > kMaxSources) {
+        refuse(plan, RefusalTooManyFiles,
+               "too many files: " + std::to_string(count) + " given, at most " +
+                   std::to_string(kMaxSources));
+        return plan;
+    }
+    CombineOptions& options = plan.options;
+    setDefaultOptions(options);
+    if (request.suffix) {
+        const std::string& suffix = *request.suffix;
+        if (suffix.empty()) {
+            refuse(plan, RefusalSuffix,
+                   "The file suffix must not be empty: the output would replace its source.");
+            return plan;
+        }
+        if (suffix.size() >= kSuffixSize || suffix.find('\0') != std::string::npos) {
+            refuse(plan, RefusalSuffix,
+                   "The file suffix is too long: " + std::to_string(suffix.size()) +
+                       " characters, at most " + std::to_string(kSuffixSize - 1) + ".");
+            return plan;
+        }
+        *row->suffix(options) = suffixText(suffix);
+    }
+
+    // Each source opened once, for its header.
+    plan.files.assign(request.sources.size(), SourceFile{});
+    for (std::size_t i = 0; i < request.sources.size(); ++i) {
+        const std::string& path = request.sources[i].path;
+        AbfErrorCode code = 0;
+        if (readSourceFacts(plan.files[i], path, &code) != 1) {
+            plan.kind = PlanFailed;
+            std::string text = abfHasErrorMessage(code)
+                                   ? abfErrorMessage(code, path)
+                                   : "Unknown error number: " + std::to_string(code) + "\r\n";
+            plan.messages.push_back({MessageError, code, path, text});
+            plan.message = std::move(text);
+            plan.files.clear();
+            return plan;
+        }
+    }
+    std::string warning;
+    const std::string refusal = sourcesRefusal(plan.files, warning);
+    if (!warning.empty()) plan.messages.push_back({MessageError, 0, {}, warning});
+    if (!refusal.empty()) {
+        refuse(plan, RefusalSources, refusal);
+        return plan;
+    }
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+        SourceFile& file = plan.files[i];
+        const std::string& list = request.sources[i].sweepList;
+        file.sweepList = {};
+        if (list.empty()) {
+            const std::string every = "1.." + std::to_string(file.sweepTotal);
+            std::memcpy(file.sweepList.data(), every.data(), every.size());
+            continue;
+        }
+        if (row->everySweep) {
+            refuse(plan, RefusalSweepList,
+                   std::string(row->command) + " takes every sweep of a file; give no sweep list",
+                   file.path);
+            return plan;
+        }
+        SweepListResult parsed = parseSweepList(list, 1, std::max(file.sweepTotal, 0));
+        if (parsed.error) {
+            refuse(plan, RefusalSweepList, describeSweepListError(list, *parsed.error), file.path);
+            return plan;
+        }
+        if (parsed.sweeps.empty()) {
+            refuse(plan, RefusalSweepList, "the sweep list \"" + list + "\" names no sweep",
+                   file.path);
+            return plan;
+        }
+        // Room for the methods to complete an open range ("5.." becomes "5..<last>").
+        constexpr std::size_t kCompletionRoom = 11;
+        if (list.size() + kCompletionRoom >= kSweepListSize) {
+            refuse(plan, RefusalSweepList,
+                   "the sweep list is too long: " + std::to_string(list.size()) +
+                       " characters, at most " +
+                       std::to_string(kSweepListSize - kCompletionRoom - 1),
+                   file.path);
+            return plan;
+        }
+        std::memcpy(file.sweepList.data(), list.data(), list.size());
+    }
+
+    if (request.baselineSweep) {
+        const std::int32_t baseline = *request.baselineSweep;
+        if (!(row->extras & ExtraBaseline) || plan.files.size() != 1) {
+            refuse(plan, RefusalBaseline,
+                   "a baseline sweep applies to a subtraction within one file");
+            return plan;
+        }
+        if (baseline < 1 || baseline > plan.files[0].sweepTotal) {
+            refuse(plan, RefusalBaseline,
+                   "the baseline sweep " + std::to_string(baseline) +
+                       " is not one of its sweeps 1.." + std::to_string(plan.files[0].sweepTotal),
+                   plan.files[0].path);
+            return plan;
+        }
+    }
+    if (!row->offered(plan.files)) {
+        refuse(plan, RefusalNotOffered, row->notOfferedText(plan.files));
+        return plan;
+    }
+    if (row->flag) *row->flag(options) = 'Y';
+    if (row->extras & ExtraInvert) options.invert = request.invert ? 'Y' : 'N';
+    if ((row->extras & ExtraBaseline) && plan.files.size() == 1)
+        options.baselineSweep = request.baselineSweep.value_or(1);
+    options.files = plan.files;
+    options.fileCount = count;
+
+    planMethod(*row, options, plan.files, plan);
+    if (plan.kind != PlanMethod) return plan;
+    if (plan.outputs.empty()) {
+        refuse(plan, RefusalNoOutput, row->noOutputText ? row->noOutputText : "nothing to write");
+        return plan;
+    }
+    for (const std::string& output : plan.outputs) {
+        for (const SourceFile& source : plan.files) {
+            if (isSameFile(output, source.path)) {
+                refuse(plan, RefusalOutputIsSource,
+                       "the output " + output + " would replace the source " + source.path, output);
+                return plan;
+            }
+        }
+    }
+    return plan;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "appmodel/platform_host.h"
 #include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
@@ -90,7 +91,7 @@ Annotated annotate(const std::string& names, int32_t time) {
         abfOpenForReading(dir.file("src.abf").c_str(), &source, 0, &header, nullptr, nullptr));
     EXPECT_TRUE(abfCloseFile(source));
     EXPECT_TRUE(abfOpenForWriting(dir.file("out.abf").c_str(), &output, 0, &header));
-    annotateOutput(output, header, names, time);
+    annotateOutput(PlatformRun().get(), output, header, names, time);
     EXPECT_TRUE(abfCommitHeader(output, &header));
     EXPECT_TRUE(abfCloseFile(output));
 
@@ -150,7 +151,7 @@ TEST(AnnotateOutput, AFailedTagIsReportedAndTheNextIsTried) {
     ASSERT_TRUE(abfOpenForWriting(dir.file("out.abf").c_str(), &output, NoSweeps, &header));
     HeadlessPlatform headless;
     PlatformScope scope(headless);
-    annotateOutput(output, header, std::string(70, 'n'), 0);
+    annotateOutput(PlatformRun().get(), output, header, std::string(70, 'n'), 0);
     EXPECT_EQ(headless.messages().size(), 2u);
     for (const auto& m : headless.messages()) EXPECT_EQ(m.caption, "Error");
     EXPECT_TRUE(abfCloseFile(output));

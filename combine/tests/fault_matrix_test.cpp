@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "abf/io_faults.h"
+#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 #include "testsupport/scratch.h"
@@ -17,14 +18,14 @@ namespace {
 
 using Method = std::function<int(std::span<SourceFile>)>;
 
-// The library's messages are shown cut to 79 characters.
-std::string shown79(const std::string& text) { return text.substr(0, 79); }
+// The library's messages are shown whole, however long the scratch paths.
+std::string whole(const std::string& text) { return text; }
 
 // Whether the text is the library's message for some code about the file.
 bool isLibraryMessage(const std::string& text, const std::string& file) {
     for (AbfErrorCode code = 1001; code <= 1040; ++code) {
-        char buffer[512];
-        if (abfErrorText(code, file.c_str(), buffer, sizeof buffer) == 1 && shown79(buffer) == text)
+        char buffer[1024];
+        if (abfErrorText(code, file.c_str(), buffer, sizeof buffer) == 1 && whole(buffer) == text)
             return true;
     }
     return false;
@@ -38,24 +39,35 @@ struct MethodCase {
 };
 
 const MethodCase kMethods[] = {
-    {"average", [](std::span<SourceFile> s) { return averageFiles(s, kNoWindow, "-out"); }, 2},
+    {"average",
+     [](std::span<SourceFile> s) { return averageFiles(s, PlatformRun().get(), "-out"); }, 2},
     {"subtract_two",
-     [](std::span<SourceFile> s) { return subtractFiles(s[0], s[1], false, kNoWindow, "-out"); },
+     [](std::span<SourceFile> s) {
+         return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-out");
+     },
      2},
     {"subtract_baseline",
-     [](std::span<SourceFile> s) { return subtractBaseline(s[0], 1, true, kNoWindow, "-out"); }, 1},
-    {"concat", [](std::span<SourceFile> s) { return concatenateFiles(s, kNoWindow, "-out"); }, 2},
+     [](std::span<SourceFile> s) {
+         return subtractBaseline(s[0], 1, true, PlatformRun().get(), "-out");
+     },
+     1},
+    {"concat",
+     [](std::span<SourceFile> s) { return concatenateFiles(s, PlatformRun().get(), "-out"); }, 2},
     {"concat_copied",
-     [](std::span<SourceFile> s) { return concatenateFiles(s, kNoWindow, "-out"); }, 2, true},
+     [](std::span<SourceFile> s) { return concatenateFiles(s, PlatformRun().get(), "-out"); }, 2,
+     true},
     // The same where the system will not copy between files: the sweeps are read and written.
     {"concat_copy_refused",
      [](std::span<SourceFile> s) {
          refuseFileCopy(true);
-         return concatenateFiles(s, kNoWindow, "-out");
+         return concatenateFiles(s, PlatformRun().get(), "-out");
      },
      2, true},
     {"reduce",
-     [](std::span<SourceFile> s) { return reduceToOneChannel(s.first(1), kNoWindow, "-out"); }, 1},
+     [](std::span<SourceFile> s) {
+         return reduceToOneChannel(s.first(1), PlatformRun().get(), "-out");
+     },
+     1},
 };
 
 enum FaultKind { FaultDiskFull, FaultWriteError, FaultReadError, FaultShortRead };
@@ -121,7 +133,7 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
         // A temporary store may hold a source's synch section as it is read: its failure is that
         // source's; the output's own writes fail as a full disk.
         if (pathPart == "/a-out.abf") {
-            EXPECT_EQ(text, shown79("Disk full writing file '" + output + "'."));
+            EXPECT_EQ(text, whole("Disk full writing file '" + output + "'."));
         } else {
             bool named = isLibraryMessage(text, output);
             for (const SourceFile& source : runSources())

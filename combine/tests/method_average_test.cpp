@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 #include "sample_math.h"
@@ -16,7 +17,7 @@ TEST_F(AverageFiles, ALastSweepShorterThanAScanAloneMakesAnOutputThatOpens) {
     const AbfFixture fixture = AbfFixture().channels(2).samplesPerSweep(4).sweeps(2).sampleCount(5);
     addSource("a.abf", fixture, "2");
     addSource("b.abf", fixture, "2");
-    EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
+    EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
     EXPECT_EQ(readWritten(path("a-averaged.abf")).sweeps16.size(), 1u);
     EXPECT_TRUE(messages().empty());
 }
@@ -24,7 +25,7 @@ TEST_F(AverageFiles, ALastSweepShorterThanAScanAloneMakesAnOutputThatOpens) {
 TEST_F(AverageFiles, Int16MeansAreExactAndTruncatedTowardZero) {
     addSource("a.abf", episodic({{30000, -3, 3, -32768, 32767, 1}}));
     addSource("b.abf", episodic({{30000, -4, 4, -32767, -32768, 0}}));
-    EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
+    EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
     EXPECT_EQ(readWritten(path("a-averaged.abf")).sweeps16,
               (Sweeps16{{30000, -3, 3, -32767, 0, 0}}));
     EXPECT_TRUE(messages().empty());
@@ -66,7 +67,7 @@ TEST_F(AverageFiles, LastSweepsOfDifferentLengths) {
         clearSources();
         for (std::size_t i = 0; i < c.lastSweeps.size(); ++i)
             addSource(prefix + "-" + std::to_string(i) + ".abf", file(c.lastSweeps[i]), "2");
-        EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
+        EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
         EXPECT_EQ(readWritten(path(prefix + "-0-averaged.abf")).sweeps16, Sweeps16{c.mean});
         EXPECT_TRUE(messages().empty());
     }
@@ -96,7 +97,7 @@ TEST_F(AverageFiles, FloatSumsRoundAfterEveryAdditionInSourceOrder) {
     addSource("a.abf", episodicFloat({{1e8f, 0.5f}}));
     addSource("b.abf", episodicFloat({{1.0f, 0.25f}}));
     addSource("c.abf", episodicFloat({{-1e8f, 0.75f}}));
-    EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
+    EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
     EXPECT_EQ(readWritten(path("a-averaged.abf")).sweepsF, (SweepsF{{0.0f, 0.5f}}));
 }
 
@@ -111,7 +112,7 @@ TEST_F(AverageFiles, KthListedSweepsAreAveragedWithTheFirstFilesStartsTagsAndHea
     addSource("a.abf", a, "1..10");
     addSource("b.abf", b, "11..20");
 
-    EXPECT_EQ(averageFiles(sources(), kNoWindow, "-averaged"), 1);
+    EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
     Written out = readWritten(path("a-averaged.abf"));
     Sweeps16 expected;
     std::vector<std::int32_t> starts;

@@ -1,3 +1,4 @@
+#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 
@@ -10,7 +11,7 @@ TEST_F(Concatenation, OneSourceIsCopiedInListOrderWithItsTimes) {
     auto a = episodic({{1, 1}, {2, 2}, {3, 3}}, {10, 20, 30});
     a.tags({{15, "stim", 1, 0}});
     addSource("a.abf", a, "3,1");
-    EXPECT_EQ(concatenateFiles(sources(), kNoWindow, "-combined"), 1);
+    EXPECT_EQ(concatenateFiles(sources(), PlatformRun().get(), "-combined"), 1);
     Written out = readWritten(path("a-combined.abf"));
     EXPECT_EQ(out.sweeps16, (Sweeps16{{3, 3}, {1, 1}}));
     EXPECT_EQ(out.starts, (std::vector<std::int32_t>{30, 10}));
@@ -23,7 +24,7 @@ TEST_F(Concatenation, EventSweepsInTimeOrderAreWritten) {
     a.synch({{0, 2}, {100, 2}, {200, 2}});
     addSource("a.abf", a, "1,3");
     addSource("b.abf", AbfFixture(a).startTime(3601), "2");  // 10000 units later
-    EXPECT_EQ(concatenateFiles(sources(), kNoWindow, "-combined"), 1);
+    EXPECT_EQ(concatenateFiles(sources(), PlatformRun().get(), "-combined"), 1);
     EXPECT_EQ(readWritten(path("a-combined.abf")).starts,
               (std::vector<std::int32_t>{0, 200, 10100}));
 }
@@ -58,7 +59,7 @@ TEST_F(Concatenation, LaterSourcesAreShiftedByTheTimeBetweenRecordingsInTheirOwn
                       .synchTimeUnit(c.bSynchUnit)
                       .tags({{-50, "b", 1, 0}}),
                   "3,2");
-        EXPECT_EQ(concatenateFiles(sources().last(2), kNoWindow, "-combined"), 1);
+        EXPECT_EQ(concatenateFiles(sources().last(2), PlatformRun().get(), "-combined"), 1);
         Written out = readWritten(path(a + "-combined.abf"));
         EXPECT_EQ(out.sweeps16, (Sweeps16{{1}, {2}, {5}, {4}}));
         EXPECT_EQ(out.starts, (std::vector<std::int32_t>{0, 500, 300 + c.shift, 200 + c.shift}));
@@ -72,7 +73,7 @@ TEST_F(Concatenation, CountsMayDifferAndAnEmptyListStillContributesItsTags) {
     addSource("a.abf", episodic({{1}, {2}}));
     addSource("b.abf", b, "");
     addSource("c.abf", episodic({{7}, {8}, {9}}), "1..3");
-    EXPECT_EQ(concatenateFiles(sources(), kNoWindow, "-combined"), 1);
+    EXPECT_EQ(concatenateFiles(sources(), PlatformRun().get(), "-combined"), 1);
     Written out = readWritten(path("a-combined.abf"));
     EXPECT_EQ(out.sweeps16, (Sweeps16{{1}, {2}, {7}, {8}, {9}}));
     // One second at 100 us per sample is 10000 units.

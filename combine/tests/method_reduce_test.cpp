@@ -1,3 +1,4 @@
+#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 
@@ -24,7 +25,7 @@ AbfFixture fourChannels(int sweeps, int samplesPerSweep) {
 
 TEST_F(Reduction, ChannelZeroOfEverySweepWithTheHeaderOfOneChannel) {
     addSource("a.abf", fourChannels(3, 2000).tags({{60, "stim", 1, 0}}), "2");
-    EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), 1);
+    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), 1);
     Written out = readWritten(path("a-reduced.abf"));
     EXPECT_EQ(out.header.channelCount, 1);
     EXPECT_EQ(out.header.samplesPerSweep, 500);
@@ -43,7 +44,7 @@ TEST_F(Reduction, OnlyMultiChannelEpisodicFilesGetAnOutput) {
     addSource("two.abf", AbfFixture().channels(2).samplesPerSweep(4).sweeps(2));
     addSource("four.abf", fourChannels(1, 8));
     addSource("gapfree.abf", AbfFixture().mode(ModeContinuous).channels(2).sampleCount(64));
-    EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), 1);
+    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), 1);
     EXPECT_FALSE(exists("one-reduced.abf"));
     EXPECT_EQ(readWritten(path("two-reduced.abf")).sweeps16, (Sweeps16{{1, 3}, {5, 7}}));
     EXPECT_EQ(readWritten(path("four-reduced.abf")).sweeps16, (Sweeps16{{10001, 10005}}));
@@ -62,7 +63,7 @@ TEST_F(Reduction, GivingUpTheSecondNameLeavesTheFirstOutputAndMakesNoThird) {
     testsupport::writeFileBytes(path("b-reduced.abf"), kept);
     ui_.answerNextMessage(ButtonNo);
     ui_.cancelNextSave();
-    EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), 0);
+    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), 0);
     EXPECT_TRUE(exists("a-reduced.abf"));
     EXPECT_EQ(testsupport::readFileBytes(path("b-reduced.abf")), kept);
     EXPECT_FALSE(exists("c-reduced.abf"));
@@ -71,7 +72,7 @@ TEST_F(Reduction, GivingUpTheSecondNameLeavesTheFirstOutputAndMakesNoThird) {
 // One sample of two channels: no whole scan, so the kept channel would hold nothing.
 TEST_F(Reduction, AFileOfLessThanOneScanIsRefusedBeforeItsOutputExists) {
     addSource("a.abf", AbfFixture().channels(2).samplesPerSweep(4).sampleCount(1));
-    EXPECT_EQ(reduceToOneChannel(sources(), kNoWindow, "-reduced"), -1);
+    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), -1);
     EXPECT_FALSE(exists("a-reduced.abf"));
     // The library's text, as far as the message buffer holds it.
     char full[512];

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "abf/io_faults.h"
+#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 
@@ -11,19 +12,21 @@ namespace {
 
 using MethodRun = MethodTest;
 
-// The library's messages are shown cut to 79 characters; the scratch paths may be long.
-std::string shown79(const std::string& text) { return text.substr(0, 79); }
+// The library's messages are shown whole, however long the scratch paths.
+std::string whole(const std::string& text) { return text; }
 using Method = std::function<int(std::span<SourceFile>)>;
 
-int average(std::span<SourceFile> s) { return averageFiles(s, kNoWindow, "-out"); }
+int average(std::span<SourceFile> s) { return averageFiles(s, PlatformRun().get(), "-out"); }
 int subtractTwo(std::span<SourceFile> s) {
-    return subtractFiles(s[0], s[1], false, kNoWindow, "-out");
+    return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-out");
 }
 int subtractOne(std::span<SourceFile> s) {
-    return subtractBaseline(s[0], 1, false, kNoWindow, "-out");
+    return subtractBaseline(s[0], 1, false, PlatformRun().get(), "-out");
 }
-int concatenate(std::span<SourceFile> s) { return concatenateFiles(s, kNoWindow, "-out"); }
-int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, kNoWindow, "-out"); }
+int concatenate(std::span<SourceFile> s) {
+    return concatenateFiles(s, PlatformRun().get(), "-out");
+}
+int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, PlatformRun().get(), "-out"); }
 
 TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
     const auto twoSweeps = episodic({{1, 2}, {3, 4}});
@@ -146,8 +149,7 @@ TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndKeepsTheOutputAsWritten) {
 
         EXPECT_EQ(methods[i](sources().last(2)), 0);
         ASSERT_EQ(messages().size(), shown + 1);
-        EXPECT_EQ(messages().back(),
-                  shown79("File '" + path(a + ".abf") + "': error reading data."));
+        EXPECT_EQ(messages().back(), whole("File '" + path(a + ".abf") + "': error reading data."));
         EXPECT_TRUE(exists(a + "-out.abf"));
     }
 }
@@ -159,7 +161,7 @@ TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutput) {
     fault.failWrite(2, 0, true, "a-out.abf");  // the provisional header and one sweep pass
     EXPECT_EQ(average(sources()), 0);
     EXPECT_EQ(messages(), std::vector<std::string>{
-                              shown79("Disk full writing file '" + path("a-out.abf") + "'.")});
+                              whole("Disk full writing file '" + path("a-out.abf") + "'.")});
     // Left as far as written: the provisional header and the first sweep.
     EXPECT_EQ(testsupport::readFileBytes(path("a-out.abf")).size(),
               testsupport::kExtendedHeaderBytes + 2 * sizeof(std::int16_t));

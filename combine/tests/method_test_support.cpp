@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "combine/engine.h"
+#include "combine/source_facts.h"
 
 namespace methodtest {
 
@@ -140,7 +140,7 @@ SourceFile& MethodTest::addSource(const std::string& name, const AbfFixture& fix
     snapshots_[file] = testsupport::readFileBytes(file);
 
     SourceFile& source = sources_.emplace_back();
-    if (!describeSource(source, file)) {
+    if (readSourceFacts(source, file, nullptr) != 1) {
         ADD_FAILURE() << "cannot describe " << name;
         return source;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "appmodel/platform_host.h"
 #include "platform/headless.h"
 #include "testsupport/scratch.h"
 
@@ -18,7 +19,7 @@ void touch(const std::string& path) { testsupport::writeFileBytes(path, std::vec
 std::string outputFor(const std::string& source, std::string_view suffix,
                       std::vector<std::string> sources = {}) {
     std::string name;
-    makeOutputName(source, name, kNoWindow, suffix, sources);
+    makeOutputName(PlatformRun().get(), source, name, suffix, sources);
     return name;
 }
 

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "abf/abf.h"
+#include "appmodel/combine_state.h"
+#include "appmodel/platform_host.h"
+#include "appmodel/selection.h"
 #include "check.h"
-#include "combine/combine_state.h"
-#include "combine/engine.h"
 #include "combine/methods.h"
 #include "fuzz/targets.h"
 #include "platform/headless.h"
@@ -78,22 +79,24 @@ void fuzzCombine(const std::uint8_t* data, std::size_t size) {
         };
         const Run runs[] = {
             {{dir.file("a-averaged.abf")},
-             [](std::vector<SourceFile>& s) { return averageFiles(s, kNoWindow, "-averaged"); }},
-            {{dir.file("a-subtracted.abf")},
              [](std::vector<SourceFile>& s) {
-                 return subtractFiles(s[0], s[1], false, kNoWindow, "-subtracted");
+                 return averageFiles(s, PlatformRun().get(), "-averaged");
              }},
             {{dir.file("a-subtracted.abf")},
              [](std::vector<SourceFile>& s) {
-                 return subtractBaseline(s[0], 1, true, kNoWindow, "-subtracted");
+                 return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-subtracted");
+             }},
+            {{dir.file("a-subtracted.abf")},
+             [](std::vector<SourceFile>& s) {
+                 return subtractBaseline(s[0], 1, true, PlatformRun().get(), "-subtracted");
              }},
             {{dir.file("a-combined.abf")},
              [](std::vector<SourceFile>& s) {
-                 return concatenateFiles(s, kNoWindow, "-combined");
+                 return concatenateFiles(s, PlatformRun().get(), "-combined");
              }},
             {{dir.file("a-reduced.abf"), dir.file("b-reduced.abf")},
              [](std::vector<SourceFile>& s) {
-                 return reduceToOneChannel(s, kNoWindow, "-reduced");
+                 return reduceToOneChannel(s, PlatformRun().get(), "-reduced");
              }},
         };
         for (const Run& run : runs) {

@@ -203,6 +203,22 @@ void fuzzSweepList(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(textOf(walked) == after);
     for (std::uint32_t v : values) FUZZ_CHECK(v >= in.lower && v <= in.upper);
 
+    // The value API gives the same sweeps as the buffer parser with room to complete the text,
+    // and an error only when that parser finds the text invalid (a list whose exclusions leave
+    // nothing is a list, of no sweep).
+    if (in.upper <= static_cast<std::uint32_t>(INT32_MAX)) {
+        const std::size_t roomy = in.text.size() + 1 + 16;
+        std::vector<char> wide = buffer(in.text, roomy);
+        std::vector<std::uint32_t> reference = listValues(wide.data(), roomy, in.lower, in.upper);
+        const bool valid = model(in.text, true, roomy, in.lower, in.upper).valid;
+        SweepListResult parsed =
+            parseSweepList(in.text, static_cast<int>(in.lower), static_cast<int>(in.upper));
+        FUZZ_CHECK(parsed.sweeps == reference);
+        FUZZ_CHECK((parsed.ok() && !parsed.sweeps.empty()) == valid);
+        FUZZ_CHECK(parsed.ok() || parsed.sweeps.empty());
+        if (parsed.error) FUZZ_CHECK(parsed.error->position <= in.text.size());
+    }
+
     if (!expected.valid) return;
 
     // Index mode on the counted text: the k-th value, the same count, the text untouched.

@@ -48,14 +48,19 @@ void BatchPlatform::printLine(const std::string& line) {
 }
 
 MessageButton BatchPlatform::messageBox(const MessageBoxRequest& request) {
-    std::string line = batchMessageLine(request.caption, request.text);
-    if (request.buttons == ButtonsOk) {
-        printLine(line);
-        return ButtonOk;
+    MessageButton answer = ButtonOk;
+    if (request.buttons != ButtonsOk) {
+        answer = options_.answer ? options_.answer(request) : ButtonNo;
+        if (answer != ButtonYes) answer = ButtonNo;
     }
-    MessageButton answer = options_.answer ? options_.answer(request) : ButtonNo;
-    if (answer != ButtonYes) answer = ButtonNo;
-    printLine(line + (answer == ButtonYes ? " Yes" : " No"));
+    std::string line;
+    if (options_.line) {
+        line = options_.line(request, answer);
+    } else {
+        line = batchMessageLine(request.caption, request.text);
+        if (request.buttons != ButtonsOk) line += answer == ButtonYes ? " Yes" : " No";
+    }
+    if (!line.empty()) printLine(line);
     return answer;
 }
 

@@ -1,6 +1,7 @@
 #include "testsupport/abf_fixture.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -106,6 +107,26 @@ AbfFixture& AbfFixture::channelName(int physical, std::string text) {
 
 AbfFixture& AbfFixture::channelUnit(int physical, std::string text) {
     units_.at(static_cast<std::size_t>(physical)) = std::move(text);
+    return *this;
+}
+
+AbfFixture& AbfFixture::adc(float rangeVolts, std::int32_t resolution) {
+    adcRange_ = rangeVolts;
+    adcResolution_ = resolution;
+    return *this;
+}
+
+AbfFixture& AbfFixture::gainChain(int physical, float instrumentScale, float signalGain,
+                                  float programmableGain, float instrumentOffset,
+                                  float signalOffset) {
+    chains_.push_back(
+        {physical,
+         {instrumentScale, signalGain, programmableGain, instrumentOffset, signalOffset}});
+    return *this;
+}
+
+AbfFixture& AbfFixture::telegraph(int physical, std::int16_t enable, float extraGain) {
+    telegraphs_.push_back({physical, enable, extraGain});
     return *this;
 }
 
@@ -215,9 +236,9 @@ ByteImage AbfFixture::build() const {
     file.putI32(field::kSamplesPerSweep, samplesPerSweep_);
     file.putI32(field::kSweepsPerRun, sweeps_.value_or(1));
     file.putF32(field::kSweepStartToStart, sweepStartToStart_);
-    file.putF32(field::kAdcRange, 10.24f);
+    file.putF32(field::kAdcRange, adcRange_);
     file.putF32(field::kDacRange, 10.24f);
-    file.putI32(field::kAdcResolution, 32768);
+    file.putI32(field::kAdcResolution, adcResolution_);
     file.putI32(field::kDacResolution, 32768);
     for (int i = 0; i < kMaxChannels; ++i) {
         std::size_t at = static_cast<std::size_t>(i);
@@ -226,6 +247,25 @@ ByteImage AbfFixture::build() const {
                     at < sequence_.size() ? sequence_[at] : std::int16_t{-1});
         file.putText(field::kChannelNames + 10 * at, 10, names_[at]);
         file.putText(field::kChannelUnits + 8 * at, 8, units_[at]);
+    }
+    for (const Chain& chain : chains_) {
+        const std::size_t at = 4 * static_cast<std::size_t>(chain.channel);
+        const std::size_t offsets[] = {field::kInstrumentScale, field::kSignalGain,
+                                       field::kProgrammableGain, field::kInstrumentOffset,
+                                       field::kSignalOffset};
+        for (std::size_t k = 0; k < std::size(offsets); ++k)
+            file.putF32(offsets[k] + at, chain.values[k]);
+    }
+    for (const Telegraph& t : telegraphs_) {
+        const auto at = static_cast<std::size_t>(t.channel);
+        if (extended) {
+            file.putI16(field::kTelegraphEnable + 2 * at, t.enable);
+            file.putF32(field::kTelegraphExtraGain + 4 * at, t.extraGain);
+        } else {
+            file.putI16(field::kAutosampleEnable, t.enable);
+            file.putI16(field::kAutosampleChannel, static_cast<std::int16_t>(t.channel));
+            file.putF32(field::kAutosampleExtraGain, t.extraGain);
+        }
     }
     file.putText(field::kOldComment, 56, comment_);
     if (extended) file.putText(field::kFileComment, 128, comment_);

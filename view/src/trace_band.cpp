@@ -73,10 +73,13 @@ void drawTitle(QPainter& painter, const QFontMetrics& metrics, const BandLayout&
 QString valueTitle(const TraceSet& set) {
     QString name = set.channelName.empty() ? QStringLiteral("channel %1").arg(set.channel)
                                            : QString::fromStdString(set.channelName);
-    // int16 samples are drawn as stored: say so next to the unit.
     QString unit = QString::fromStdString(set.channelUnit);
-    if (set.storedCounts)
+    // Counts drawn as stored say so next to the unit; a chain without a scale says why.
+    if (set.storedCounts && !set.units.scaled) {
+        unit = QStringLiteral("ADC counts, no scale");
+    } else if (set.storedCounts) {
         unit = unit.isEmpty() ? QStringLiteral("ADC counts") : unit + ", ADC counts";
+    }
     return unit.isEmpty() ? name : name + " (" + unit + ")";
 }
 
@@ -268,7 +271,14 @@ BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band)
     result.sweepsSelected = set.sweepsSelected;
     result.sweepsDrawn = static_cast<std::uint32_t>(set.sweeps.size());
     result.cut = result.sweepsDrawn < result.sweepsSelected;
-    drawTitle(painter, metrics, layout, band, sweepsText(result));
+    result.channel = set.channel;
+    result.channelCount = set.channelCount;
+    result.channelNames = set.channelNames;
+    const QString yTitle = valueTitle(set);
+    result.channelTitle = yTitle.toStdString();
+    drawTitle(painter, metrics, layout, band,
+              QString::fromStdString(channelCaption(result)) + QStringLiteral("  ") +
+                  QChar(0x00B7) + QStringLiteral("  ") + sweepsText(result));
 
     double low = 0, high = 0;
     valueRange(set.range, low, high);
@@ -288,7 +298,7 @@ BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band)
     result.valueHigh = high;
     result.timeSpanMs = spanMs;
     const Mapping map(plot, low, high, set.spanSamples, columns);
-    drawAxes(painter, metrics, layout, plot, yTicks, xTicks, map, spanMs, valueTitle(set));
+    drawAxes(painter, metrics, layout, plot, yTicks, xTicks, map, spanMs, yTitle);
 
     painter.setClipRect(plot, Qt::IntersectClip);
     for (std::size_t k = 0; k < set.sweeps.size(); ++k) {
@@ -300,7 +310,13 @@ BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band)
         }
     }
     painter.restore();
+    result.traces = std::make_shared<const TraceSet>(std::move(load.traces));
     return result;
+}
+
+std::string channelCaption(const BandResult& result) {
+    return result.channelTitle + ", channel " + std::to_string(result.channel) + " of " +
+           std::to_string(result.channelCount);
 }
 
 std::vector<BandResult> drawBands(QPainter& painter, const QRect& area,

@@ -2,15 +2,10 @@
 // The About box and the texts it shows.
 
 #include <string>
-#include <string_view>
 
 class QWidget;
 
-inline constexpr char kRevision[] = "$Revision: 5.5 $";
-
-// The text after ": " up to the next blank ("5.5"); empty when there is no ": ".
-std::string versionFromRevision(std::string_view revision);
-// "SweepMix, Version 5.5".
+// "SweepMix, Version 0.1", the version of project() in the top-level CMakeLists.txt.
 std::string aboutTitleLine();
 // Our notice, ending with the build date as the compiler writes it ("Mmm dd yyyy").
 std::string aboutNotice();

@@ -12,8 +12,10 @@
 #include "app/commands.h"
 #include "app/dialog_runner.h"
 #include "app/shell_state.h"
+#include "app/view_content.h"
 
 class QAction;
+class QMenu;
 class TraceView;
 
 inline constexpr int kMainWindowWidth = 700;
@@ -42,6 +44,11 @@ class MainWindow : public QMainWindow {
     std::vector<QAction*> accelerators(int id) const;
     // The central area: the selected recordings and the last output.
     TraceView* traceView() const { return view_; }
+    // View menu: "Stored counts" (checkable) and the Channel menu, which offers, when it opens,
+    // the names of the channels the drawn files sample.
+    QAction* storedCountsItem() const { return storedCountsItem_; }
+    QMenu* channelMenu() const { return channelMenu_; }
+    const ViewChoice& viewChoice() const { return viewChoice_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -49,6 +56,8 @@ class MainWindow : public QMainWindow {
   private:
     void buildMenu();
     void buildAccelerators();
+    void fillChannelMenu();
+    void showChannel(const std::string& name);
     void presetOptionDialog();
     void enableGo();
     void focusMainWindow();
@@ -70,6 +79,9 @@ class MainWindow : public QMainWindow {
     std::map<int, QAction*> menuItems_;
     std::multimap<int, QAction*> accelerators_;
     TraceView* view_ = nullptr;
+    QAction* storedCountsItem_ = nullptr;
+    QMenu* channelMenu_ = nullptr;
+    ViewChoice viewChoice_;
     std::vector<std::string> outputs_;           // written by the last Go that wrote any
     std::vector<std::string> outputsSelection_;  // the selection they were made from
 };

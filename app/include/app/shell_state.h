@@ -6,7 +6,7 @@
 #include <string>
 
 #include "appcore/app_state.h"
-#include "combine/combine_state.h"
+#include "appmodel/combine_state.h"
 #include "paramdlg/dialog_spec.h"
 
 inline constexpr char kProductTitle[] = "SweepMix";

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,17 +32,27 @@ class TraceView : public QWidget {
     const QImage& image() const { return image_; }
     const std::vector<BandResult>& results() const { return results_; }
 
+    // What the pointer at `position` reads in the drawn bands ("cell1.abf  sweep 4  t = 23.40 ms
+    // Im = -312.6 pA"), empty where it reads nothing. As the pointer moves over the view,
+    // `onReadout` receives it (empty when it leaves the bands).
+    std::string readoutAt(const QPoint& position) const;
+    std::function<void(const std::string&)> onReadout;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     void redraw();
+    void tellReadout(const std::string& text);
 
     ViewContent content_;
     QImage image_;
     std::vector<BandResult> results_;
     QTimer resizeTimer_;  // a resize draws once the size has settled
     bool stale_ = true;
+    std::string readout_;  // the last text given to onReadout
 };

@@ -15,8 +15,8 @@ MessageButton showError(std::string_view text);
 // Modal box without owner, the caption given, warning icon, Yes and No; the button pressed.
 MessageButton askYesNo(std::string_view text, std::string_view caption);
 
-// Shows the library's message for the code, naming the file, in an error box (cut to 79
-// characters); "Unknown error number: <code>" when the library has none. Returns 0, so that a
+// Shows the library's message for the code, naming the whole file, in an error box;
+// "Unknown error number: <code>" when the library has none. Returns 0, so that a
 // caller can return it as its own failure.
 int reportAbfError(const char* fileName, AbfErrorCode code);
 

@@ -1,7 +1,8 @@
 #pragma once
-// The combine methods as one table. Go's choice of method, the method questions of the option
-// dialog, the suffix items and the command line's subcommands are all read from it, so a new
-// method is a new row here plus the file that does its work.
+// The combine methods as one table: the engine's half of each method (name, file counts, naming,
+// run function). The command line's subcommands are read from it; the option dialog's half of a
+// method (its questions and suffix label) is a row of the desktop program's table with the same
+// command. A new method is a row in each plus the file that does its work.
 
 #include <array>
 #include <cstdint>
@@ -12,16 +13,15 @@
 #include <vector>
 
 #include "combine/options.h"
+#include "combine/run_session.h"
 #include "combine/source_file.h"
-#include "paramdlg/dialog_spec.h"
-#include "platform/platform.h"
 
 // What a method's run function is given: the selection, the options, its own suffix.
 struct MethodCall {
     std::span<SourceFile> files;
     const CombineOptions& options;
     std::string_view suffix;
-    WindowHandle owner;
+    RunSession& run;
 };
 
 // Where the outputs of a method go.
@@ -45,19 +45,14 @@ struct CombineMethodRow {
     char* (*flag)(CombineOptions& options);
     std::array<char, kSuffixSize>* (*suffix)(CombineOptions& options);
     const char* defaultSuffix;  // as setDefaultOptions leaves it
-    const char* suffixLabel;    // its item on the option dialog's suffix page
 
     // Go looks at the flag for this many selected files (maxFiles 0: no upper limit).
     int minFiles;
     int maxFiles;
 
-    // Whether the option dialog offers the method for this selection; when it is not offered,
-    // withdraw resets the method's options ('N') as the option table is built.
+    // Whether the method fits these files (the option dialog offers it then).
     bool (*offered)(std::span<const SourceFile> files);
-    void (*addItems)(std::vector<DialogItem>& items, CombineOptions& options,
-                     std::span<SourceFile> files);
-    void (*withdraw)(CombineOptions& options);
-    // Why the method is not offered, in words for the command line.
+    // Why the method does not fit, in words.
     std::string (*notOfferedText)(std::span<const SourceFile> files);
 
     OutputNaming naming;
@@ -89,7 +84,3 @@ const CombineMethodRow* findMethod(std::span<const CombineMethodRow> table, std:
 
 // Whether the row's flag counts for a selection of fileCount files.
 bool looksAtFlag(const CombineMethodRow& row, int fileCount);
-
-// buildOptionTable (options.h) with the methods of the given table.
-void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table,
-                      std::span<const CombineMethodRow> methods);

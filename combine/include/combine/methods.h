@@ -7,25 +7,25 @@
 #include <span>
 #include <string_view>
 
+#include "combine/run_session.h"
 #include "combine/source_file.h"
-#include "platform/platform.h"
 
 // The k-th sweep of every source's list, averaged sample by sample ("-averaged").
-int averageFiles(std::span<SourceFile> sources, WindowHandle owner, std::string_view suffix);
+int averageFiles(std::span<SourceFile> sources, RunSession& run, std::string_view suffix);
 
 // Sweep baselineSweep of the file subtracted from each sweep of its list ("-subtracted").
-int subtractBaseline(SourceFile& source, int32_t baselineSweep, bool invert, WindowHandle owner,
+int subtractBaseline(SourceFile& source, int32_t baselineSweep, bool invert, RunSession& run,
                      std::string_view suffix);
 
 // The k-th listed sweep of second subtracted from the k-th listed sweep of first.
-int subtractFiles(SourceFile& first, SourceFile& second, bool invert, WindowHandle owner,
+int subtractFiles(SourceFile& first, SourceFile& second, bool invert, RunSession& run,
                   std::string_view suffix);
 
 // The listed sweeps of every source, file after file, shifted by the time between recordings.
-int concatenateFiles(std::span<SourceFile> sources, WindowHandle owner, std::string_view suffix);
+int concatenateFiles(std::span<SourceFile> sources, RunSession& run, std::string_view suffix);
 
 // Physical channel 0 of every sweep of each multi-channel episodic source, one output each.
-int reduceToOneChannel(std::span<SourceFile> sources, WindowHandle owner, std::string_view suffix);
+int reduceToOneChannel(std::span<SourceFile> sources, RunSession& run, std::string_view suffix);
 
 // Reduction makes an output for a source with several channels outside continuous mode.
 bool reducible(const SourceFile& source);

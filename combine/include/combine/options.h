@@ -1,5 +1,5 @@
 #pragma once
-// The combine options and the option dialog's item table built from them.
+// The combine options: what a method reads besides its files and suffix.
 
 #include <array>
 #include <cstdint>
@@ -7,11 +7,8 @@
 #include <string_view>
 
 #include "combine/source_file.h"
-#include "paramdlg/dialog_spec.h"
 
 inline constexpr size_t kSuffixSize = 128;
-inline constexpr size_t kOptionItemSlots = 44;
-inline constexpr size_t kMaxOptionPages = 4;
 
 constexpr std::array<char, kSuffixSize> suffixText(std::string_view text) {
     std::array<char, kSuffixSize> buffer{};
@@ -34,15 +31,4 @@ struct CombineOptions {
     std::array<char, kSuffixSize> reducedSuffix = suffixText("-reduced");
 };
 
-// Storage of the option table that buildOptionTable installs into the option dialog.
-struct OptionTable {
-    std::array<DialogItem, kOptionItemSlots> items{};
-    std::array<uint32_t, kMaxOptionPages + 1> pageSizes{};  // [0] page count, then the sizes
-    std::array<const char*, kMaxOptionPages> pageNames{};
-};
-
 void setDefaultOptions(CombineOptions& options);
-
-// Fills the table for options.fileCount files (method page, one sweep-list item for each of the
-// first ten files, suffix page) and installs it into the dialog.
-void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table);

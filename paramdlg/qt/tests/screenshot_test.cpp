@@ -5,7 +5,7 @@
 #include <QTabBar>
 #include <filesystem>
 
-#include "combine/options.h"
+#include "appmodel/option_table.h"
 #include "dialog_driver.h"
 #include "platform/headless.h"
 #include "testsupport/scratch.h"

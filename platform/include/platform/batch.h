@@ -17,6 +17,9 @@ enum ProgressDisplay { ProgressWhenTerminal, ProgressAlways, ProgressNever };
 
 struct BatchOptions {
     std::function<MessageButton(const MessageBoxRequest&)> answer = {};
+    // The line printed for a box and the answer it got; empty prints nothing. Without it, the
+    // "<caption>: <text>" line, a question followed by its answer.
+    std::function<std::string(const MessageBoxRequest&, MessageButton)> line = {};
     std::FILE* out = stderr;
     ProgressDisplay progress = ProgressWhenTerminal;
 };

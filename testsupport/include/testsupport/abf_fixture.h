@@ -62,6 +62,16 @@ inline constexpr std::size_t kChannelToLogical = 378;  // i16[16]
 inline constexpr std::size_t kSamplingSequence = 410;  // i16[16]
 inline constexpr std::size_t kChannelNames = 442;      // char[16][10]
 inline constexpr std::size_t kChannelUnits = 602;      // char[16][8]
+inline constexpr std::size_t kProgrammableGain = 730;  // f32[16]
+inline constexpr std::size_t kInstrumentScale = 922;   // f32[16]
+inline constexpr std::size_t kInstrumentOffset = 986;  // f32[16]
+inline constexpr std::size_t kSignalGain = 1050;       // f32[16]
+inline constexpr std::size_t kSignalOffset = 1114;     // f32[16]
+inline constexpr std::size_t kAutosampleEnable = 262;
+inline constexpr std::size_t kAutosampleChannel = 264;
+inline constexpr std::size_t kAutosampleExtraGain = 268;
+inline constexpr std::size_t kTelegraphEnable = 4512;     // i16[16], extended layout only
+inline constexpr std::size_t kTelegraphExtraGain = 4576;  // f32[16], extended layout only
 inline constexpr std::size_t kActiveOutput = 1440;
 inline constexpr std::size_t kHeaderSize = 2034;
 inline constexpr std::size_t kFileComment = 5154;  // char[128], extended layout only
@@ -110,6 +120,15 @@ class AbfFixture {
     AbfFixture& comment(std::string text);
     AbfFixture& channelName(int physical, std::string text);
     AbfFixture& channelUnit(int physical, std::string text);
+    // The converter and a channel's gain chain. Without these the converter is 10.24 V over
+    // 32768 counts and every gain and offset is 0 (a chain without a scale).
+    AbfFixture& adc(float rangeVolts, std::int32_t resolution);
+    AbfFixture& gainChain(int physical, float instrumentScale, float signalGain = 1.0f,
+                          float programmableGain = 1.0f, float instrumentOffset = 0.0f,
+                          float signalOffset = 0.0f);
+    // The amplifier's telegraphed gain for one channel: the per-channel arrays of the extended
+    // layout, or the single-channel fields of the older one.
+    AbfFixture& telegraph(int physical, std::int16_t enable, float extraGain);
 
     // Data section. Without explicit samples the builder writes rampSample(i)
     // (or rampFloatSample) for sampleCount samples; the default count is the
@@ -162,6 +181,19 @@ class AbfFixture {
     std::string comment_;
     std::vector<std::string> names_ = std::vector<std::string>(16);
     std::vector<std::string> units_ = std::vector<std::string>(16, "pA");
+    float adcRange_ = 10.24f;
+    std::int32_t adcResolution_ = 32768;
+    struct Chain {
+        int channel;
+        float values[5];
+    };
+    std::vector<Chain> chains_;
+    struct Telegraph {
+        int channel;
+        std::int16_t enable;
+        float extraGain;
+    };
+    std::vector<Telegraph> telegraphs_;
     std::optional<std::size_t> sampleCount_;
     std::optional<std::vector<std::int16_t>> int16Samples_;
     std::optional<std::vector<float>> floatSamples_;

@@ -1,7 +1,8 @@
 #pragma once
 // Bands of traces: the chosen sweeps of one channel of a data file drawn over each other, on a
-// time axis in ms from the sweep start, with the channel's name and unit, tick labels and a
-// colour per sweep. Works on any QPainter (a widget's paint event, a QImage).
+// time axis in ms from the sweep start, in the channel's unit (channelUnits of the library) or
+// as the counts stored, with the channel's name and unit, tick labels and a colour per sweep.
+// Works on any QPainter (a widget's paint event, a QImage).
 //
 // Sweeps are read one at a time through the library, and each is reduced at once to the minimum
 // and maximum per pixel column, so memory stays at one sweep and a drawing reads at most
@@ -14,6 +15,7 @@
 #include <QRect>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "abf/abf.h"
 
 class QPainter;
+class QPoint;
+struct TraceSet;
 
 constexpr std::uint32_t kMaxBandSweeps = 50;
 // Samples read for one band (all channels of a sweep count): sweeps of millions of samples are
@@ -31,6 +35,8 @@ struct TraceBand {
     std::string path;
     std::string sweepList;       // a sweep list such as "1..20,X5..8"; empty: all sweeps
     std::optional<int> channel;  // physical channel; none: the first sampled
+    std::string channelName;     // the sampled channel of this name, where the file has one
+    bool storedCounts = false;   // int16 data drawn as the counts stored, not in units
     std::string label;           // shown at the top left; empty: the path
     std::uint32_t maxSweeps = kMaxBandSweeps;  // draw at most the first this many listed sweeps
     std::uint64_t sampleBudget = kBandSampleBudget;  // ... and no more than fit in this budget
@@ -57,12 +63,37 @@ struct BandResult {
     double valueLow = 0;
     double valueHigh = 0;
     double timeSpanMs = 0;
+    // The channel drawn: its physical number, how many channels the file samples and their names
+    // in sampling order, and its title ("Im (pA)", "Im (pA, ADC counts)").
+    int channel = -1;
+    int channelCount = 0;
+    std::vector<std::string> channelNames;
+    std::string channelTitle;
+    // What was drawn, for reading values back under a pointer (bandReadout).
+    std::shared_ptr<const TraceSet> traces;
 };
 
 // Draws one band into `area`: background, a title line (label; how many sweeps, and "first 50 of
 // 21474 sweeps" when cut), axes with ticks and the traces. Uses the painter's font; leaves the
 // painter's state as it found it.
 BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band);
+
+// The band's title text naming its channel: "Im (pA), channel 0 of 2".
+std::string channelCaption(const BandResult& result);
+
+// What lies under a pointer at `position` in a band drawn with `result`: the sweep drawn nearest
+// the pointer there, and the value of its sample nearest the pointer's time, as the band shows it
+// (units, or counts). None outside the plot or where no sweep has a sample.
+struct BandReadout {
+    std::uint32_t sweep = 0;
+    std::size_t sample = 0;  // index within the sweep, from 0
+    double timeMs = 0;
+    double value = 0;
+    // "cell1.abf  sweep 4  t = 23.40 ms  Im = -312.6 pA"
+    std::string text;
+};
+std::optional<BandReadout> bandReadout(const TraceBand& band, const BandResult& result,
+                                       const QPoint& position);
 
 // Stacks the bands top to bottom in equal shares of `area`, a small gap between them; one result
 // per band, in order.

@@ -1,0 +1,35 @@
+#pragma once
+// What the shell calls: choosing the sources and running the combine on them.
+
+#include <span>
+#include <string>
+
+#include "appcore/app_state.h"
+#include "appmodel/combine_state.h"
+#include "platform/file_dialogs.h"
+#include "platform/platform.h"
+
+// Prepares the open-file dialog that every chooseSources reuses.
+void initOpenDialog(CombineState& state, WindowHandle owner);
+
+// Runs the open-file dialog into result and title, starting in the nearest existing ancestor of
+// dataDirectory (which is shortened to it). Non-zero when the user confirmed a choice.
+int chooseSources(CombineState& state, WindowHandle owner, std::span<char> result,
+                  std::span<char> title, unsigned* extensionOffset, FileDialogError* error);
+
+// The Open command: a new selection, described, checked and given its option table; the
+// chosen file title goes to app.fileTitle and the title bar of the owner.
+// 0 when a selection stands, -1 when the selection is empty afterwards.
+int openSources(AppState& app, CombineState& state, WindowHandle owner);
+
+// Describes every path of the selection into sources; 1 when they can be combined.
+int checkSelection(CombineState& state);
+
+// The checks of checkSelection on sources already described; 1 when they can be combined.
+int checkSources(const CombineState& state);
+
+// Fills the record from the file's header; 1 on success, 0 after reporting the failure.
+int describeSource(SourceFile& source, const std::string& path);
+
+// Forgets the selection; dataDirectory stays for the next open dialog.
+void releaseSelection(CombineState& state);

@@ -1,0 +1,42 @@
+#include "appmodel/platform_host.h"
+
+#include <array>
+
+#include "appcore/messages.h"
+#include "platform/file_dialogs.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr size_t kOutputNameSize = 2048;
+
+}  // namespace
+
+void PlatformHost::report(const CombineMessage& message) { showError(message.text); }
+
+bool PlatformHost::overwrite(const std::string& path) {
+    std::string caption = std::string(fileNamePart(path)) + " exists!";
+    return askYesNo("Do you wish to owerwrite this file?", caption) == ButtonYes;
+}
+
+std::string PlatformHost::otherName(const std::string& path) {
+    SaveFileRequest request;
+    request.owner = owner_;
+    request.filters = {{"ABF data Files (*.abf;*.dat)", "*.abf;*.dat"}};
+    request.initialName = path;
+    request.initialDirectory = std::string(directoryPart(path));
+    request.title = "File Already Exists. Save as another file:";
+    request.overwritePrompt = true;
+    request.defaultExtension = "abf";
+    std::array<char, kOutputNameSize> chosen{};
+    if (showSaveFileDialog(request, chosen, {}, nullptr)) return chosen.data();
+    return {};
+}
+
+void PlatformHost::progressBegin(std::int64_t total, std::string_view text) {
+    currentPlatform().progressBegin(total, text);
+}
+
+void PlatformHost::progressAdvance(std::int64_t steps) { currentPlatform().progressAdvance(steps); }
+
+void PlatformHost::progressEnd() { currentPlatform().progressEnd(); }

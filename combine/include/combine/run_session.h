@@ -1,0 +1,52 @@
+#pragma once
+// One run of a method: the host it reports to and asks, and what it did, collected as values.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "combine/host.h"
+
+class RunSession {
+  public:
+    explicit RunSession(CombineHost& host) : host_(host) {}
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+    CombineHost& host() { return host_; }
+
+    // Reports the engine's own text; returns 0 so that a caller can return it as its failure.
+    int fail(std::string text, std::string file = {});
+    // Reports the library's message for code, naming the whole file. Returns 0.
+    int failWith(AbfErrorCode code, const std::string& file);
+
+    void wrote(const std::string& output) { written_.push_back(output); }
+    void declined(const std::string& output) { declined_.push_back(output); }
+
+    const std::vector<CombineMessage>& messages() const { return messages_; }
+    const std::vector<std::string>& written() const { return written_; }
+    const std::vector<std::string>& declinedOutputs() const { return declined_; }
+
+  private:
+    CombineHost& host_;
+    std::vector<CombineMessage> messages_;
+    std::vector<std::string> written_;
+    std::vector<std::string> declined_;
+};
+
+// Progress of one output, ended when it goes out of scope.
+class RunProgress {
+  public:
+    RunProgress(RunSession& run, std::int64_t total, std::string_view text);
+    ~RunProgress();
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
+    // False when the host cancelled the run (after a message saying so).
+    bool advance(std::int64_t steps = 1);
+
+  private:
+    RunSession& run_;
+};
+
+inline constexpr char kRunCancelled[] = "Cancelled.";

@@ -1,0 +1,33 @@
+#include "combine/run_session.h"
+
+#include <utility>
+
+#include "abf/reader.h"
+
+int RunSession::fail(std::string text, std::string file) {
+    messages_.push_back({MessageError, 0, std::move(file), std::move(text)});
+    host_.report(messages_.back());
+    return 0;
+}
+
+int RunSession::failWith(AbfErrorCode code, const std::string& file) {
+    std::string text = abfHasErrorMessage(code)
+                           ? abfErrorMessage(code, file)
+                           : "Unknown error number: " + std::to_string(code) + "\r\n";
+    messages_.push_back({MessageError, code, file, std::move(text)});
+    host_.report(messages_.back());
+    return 0;
+}
+
+RunProgress::RunProgress(RunSession& run, std::int64_t total, std::string_view text) : run_(run) {
+    run_.host().progressBegin(total, text);
+}
+
+RunProgress::~RunProgress() { run_.host().progressEnd(); }
+
+bool RunProgress::advance(std::int64_t steps) {
+    run_.host().progressAdvance(steps);
+    if (!run_.host().cancelled()) return true;
+    run_.fail(kRunCancelled);
+    return false;
+}

@@ -1,0 +1,189 @@
+// The engine as values: a request, its plan or refusal, and a run answered by a host.
+#include "combine/request.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "abf/reader.h"
+#include "testsupport/abf_fixture.h"
+#include "testsupport/scratch.h"
+
+namespace {
+
+using testsupport::AbfFixture;
+using testsupport::ScratchDir;
+
+// Answers from a script and keeps what it was told.
+struct ScriptedHost : CombineHost {
+    bool overwriteAnswer = false;
+    std::string otherNameAnswer;
+    int cancelAfter = -1;  // advances before the run is cancelled; -1 never
+    std::vector<CombineMessage> reported;
+    std::vector<std::string> asked;
+    std::int64_t advanced = 0;
+
+    void report(const CombineMessage& message) override { reported.push_back(message); }
+    bool overwrite(const std::string& path) override {
+        asked.push_back(path);
+        return overwriteAnswer;
+    }
+    std::string otherName(const std::string&) override { return otherNameAnswer; }
+    void progressBegin(std::int64_t, std::string_view) override {}
+    void progressAdvance(std::int64_t steps) override { advanced += steps; }
+    void progressEnd() override {}
+    bool cancelled() override { return cancelAfter >= 0 && advanced >= cancelAfter; }
+};
+
+const CombineMethodRow* method(const char* name) { return findMethod(combineMethods(), name); }
+
+class Request : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AbfFixture().sweeps(4).samplesPerSweep(8).writeTo(dir.file("a.abf"));
+        AbfFixture().sweeps(4).samplesPerSweep(8).writeTo(dir.file("b.abf"));
+        AbfFixture().channels(2).sweeps(4).samplesPerSweep(8).writeTo(dir.file("two.abf"));
+        AbfFixture().floatData().writeTo(dir.file("f.abf"));
+        AbfFixture().sweeps(4).samplesPerSweep(8).writeTo(dir.file("a-x.abf"));
+    }
+    CombineRequest request(const char* name, std::vector<RequestSource> sources) {
+        CombineRequest r;
+        r.method = method(name);
+        for (RequestSource& s : sources) s.path = dir.file(s.path);
+        r.sources = std::move(sources);
+        return r;
+    }
+    ScratchDir dir;
+};
+
+TEST_F(Request, RefusalsSayWhyAndWriteNothing) {
+    struct Case {
+        const char* name;
+        CombineRequest request;
+        PlanRefusal refusal;
+        std::string message;
+        std::string file;  // the message's file, relative; empty: none
+    };
+    CombineRequest many = request("concat", {});
+    for (int i = 0; i < 31; ++i) many.sources.push_back({dir.file("a.abf"), ""});
+    CombineRequest emptySuffix = request("average", {{"a.abf", ""}, {"b.abf", ""}});
+    emptySuffix.suffix = "";
+    CombineRequest slash = emptySuffix;
+    slash.suffix = "/../x";
+    CombineRequest baselineTwo = request("subtract", {{"a.abf", ""}, {"b.abf", ""}});
+    baselineTwo.baselineSweep = 2;
+    CombineRequest baselineFar = request("subtract", {{"a.abf", ""}});
+    baselineFar.baselineSweep = 5;
+    CombineRequest intoSource = request("concat", {{"a.abf", ""}, {"a-x.abf", ""}});
+    intoSource.suffix = "-x";
+    const Case cases[] = {
+        {"too many", many, RefusalTooManyFiles, "too many files: 31 given, at most 30", ""},
+        {"empty suffix", emptySuffix, RefusalSuffix,
+         "The file suffix must not be empty: the output would replace its source.", ""},
+        {"separator", slash, RefusalSuffix,
+         "The file suffix must not contain '/': outputs are written next to their sources.", ""},
+        {"list", request("average", {{"a.abf", "1..9"}, {"b.abf", ""}}), RefusalSweepList,
+         "invalid sweep list \"1..9\" at character 4: sweep 9 is not within 1..4", "a.abf"},
+        {"no sweep", request("average", {{"a.abf", "1,X1"}, {"b.abf", ""}}), RefusalSweepList,
+         "the sweep list \"1,X1\" names no sweep", "a.abf"},
+        {"every sweep", request("reduce", {{"two.abf", "1"}}), RefusalSweepList,
+         "reduce takes every sweep of a file; give no sweep list", "two.abf"},
+        {"baseline of two", baselineTwo, RefusalBaseline,
+         "a baseline sweep applies to a subtraction within one file", ""},
+        {"baseline", baselineFar, RefusalBaseline,
+         "the baseline sweep 5 is not one of its sweeps 1..4", "a.abf"},
+        {"one to average", request("average", {{"a.abf", ""}}), RefusalNotOffered,
+         "cannot average a single file; give two or more files", ""},
+        {"formats", request("concat", {{"a.abf", ""}, {"f.abf", ""}}), RefusalSources,
+         "Data format does not match.", ""},
+        {"one channel", request("reduce", {{"a.abf", ""}}), RefusalNotOffered,
+         "cannot reduce " + dir.file("a.abf") + ": it has a single channel", ""},
+        {"into a source", intoSource, RefusalOutputIsSource,
+         "the output " + dir.file("a-x.abf") + " would replace the source " + dir.file("a-x.abf"),
+         "a-x.abf"},
+    };
+    const auto before = testsupport::regularFilesIn(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CombinePlan plan = planCombine(c.request);
+        ASSERT_EQ(plan.kind, PlanRefused);
+        EXPECT_EQ(plan.refusal, c.refusal);
+        EXPECT_EQ(plan.message, c.message);
+        ASSERT_FALSE(plan.messages.empty());
+        EXPECT_EQ(plan.messages.back().text, c.message);
+        EXPECT_EQ(plan.messages.back().file, c.file.empty() ? "" : dir.file(c.file));
+        EXPECT_TRUE(plan.outputs.empty());
+        ScriptedHost host;
+        const CombineResult result = runPlan(plan, host);
+        EXPECT_EQ(result.outcome, RunRefused);
+        EXPECT_EQ(host.reported, plan.messages);
+    }
+    EXPECT_EQ(testsupport::regularFilesIn(dir.path()), before);
+}
+
+TEST_F(Request, AFileThatCannotBeReadIsNamedWhole) {
+    const std::string deep = dir.file(std::string(150, 'd'));
+    ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+    const std::string cut = deep + "/cut.abf";
+    testsupport::writeFileBytes(cut, std::vector<std::uint8_t>(300, 0));
+    CombineRequest r = request("average", {{"a.abf", ""}});
+    r.sources.push_back({cut, ""});
+    const CombinePlan plan = planCombine(r);
+    ASSERT_EQ(plan.kind, PlanFailed);
+    ASSERT_EQ(plan.messages.size(), 1u);
+    EXPECT_EQ(plan.messages[0].file, cut);
+    EXPECT_NE(plan.messages[0].code, 0);
+    EXPECT_EQ(plan.messages[0].text, abfErrorMessage(plan.messages[0].code, cut));
+    ScriptedHost host;
+    EXPECT_EQ(runPlan(plan, host).outcome, RunStopped);
+}
+
+TEST_F(Request, TheHostAnswersForAnExistingOutput) {
+    const CombineRequest r = request("average", {{"a.abf", "1..3"}, {"b.abf", "2..4"}});
+    const CombinePlan plan = planCombine(r);
+    ASSERT_EQ(plan.kind, PlanMethod);
+    ASSERT_EQ(plan.outputs, std::vector<std::string>{dir.file("a-averaged.abf")});
+    EXPECT_EQ(plan.sources[1].sweeps, (std::vector<std::uint32_t>{2, 3, 4}));
+
+    ScriptedHost first;
+    CombineResult written = runPlan(plan, first);
+    ASSERT_EQ(written.outcome, RunWritten);
+    EXPECT_EQ(written.written, plan.outputs);
+    EXPECT_TRUE(first.asked.empty());
+    EXPECT_EQ(first.advanced, 3);
+    const auto bytes = testsupport::readFileBytes(plan.outputs[0]);
+
+    ScriptedHost no;
+    CombineResult declined = runPlan(plan, no);
+    EXPECT_EQ(declined.outcome, RunOutputDeclined);
+    EXPECT_EQ(declined.declined, plan.outputs);
+    EXPECT_EQ(no.asked, plan.outputs);
+    EXPECT_TRUE(declined.messages.empty());
+
+    ScriptedHost elsewhere;
+    elsewhere.otherNameAnswer = dir.file("other.abf");
+    EXPECT_EQ(runPlan(plan, elsewhere).written, std::vector<std::string>{dir.file("other.abf")});
+    EXPECT_EQ(testsupport::readFileBytes(dir.file("other.abf")), bytes);
+
+    ScriptedHost yes;
+    yes.overwriteAnswer = true;
+    EXPECT_EQ(runPlan(plan, yes).outcome, RunWritten);
+    EXPECT_EQ(testsupport::readFileBytes(plan.outputs[0]), bytes);
+}
+
+TEST_F(Request, ACancelStopsTheRunWithAMessage) {
+    const CombinePlan plan = planCombine(request("concat", {{"a.abf", ""}, {"b.abf", ""}}));
+    ASSERT_EQ(plan.kind, PlanMethod);
+    ScriptedHost host;
+    host.cancelAfter = 2;
+    const CombineResult result = runPlan(plan, host);
+    EXPECT_EQ(result.outcome, RunStopped);
+    EXPECT_TRUE(result.written.empty());
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].text, "Cancelled.");
+    EXPECT_EQ(host.reported, result.messages);
+}
+
+}  // namespace
