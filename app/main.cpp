@@ -11,12 +11,15 @@
 #include "app/main_window.h"
 #include "app/program_arguments.h"
 #include "paramdlg_qt/parameter_dialog.h"
+#include "platform/program_start.h"
 #include "platform_qt/qt_platform.h"
 #include "sweepmix/version.h"
 
 int main(int argc, char** argv) {
-    const ProgramArguments parsed =
-        parseProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
+    // In UTF-8 also on Windows, where argv holds the names in the ANSI code page.
+    std::vector<std::string> arguments = programArguments(argc, argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    const ProgramArguments parsed = parseProgramArguments(arguments);
     switch (parsed.request) {
         case ProgramRequestHelp:
             std::fputs(kProgramHelp, stdout);
