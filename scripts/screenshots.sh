@@ -5,7 +5,9 @@
 #   main-window, main-window-readout (the pointer over the first band, its value in the status
 #   bar), main-window-counts (View, Stored counts), view-channel-menu (View, Channel open),
 #   dialog-page1..3 (the option dialog on Combine Method, File Information and File Suffix for a
-#   two-file selection), parameter-error, help; and BUILD_DIR/screenshots/plot-cell1.png and
+#   two-file selection), parameter-error, help, after-go (the box that names what Go wrote),
+#   dialog-menu (a right click on the option dialog's background), progress-cancel (the progress
+#   window half way, with Cancel); and BUILD_DIR/screenshots/plot-cell1.png and
 #   plot-pair-vm.png, what `sweepmix-batch plot` draws of the demo current and potential.
 # Usage: scripts/screenshots.sh [BUILD_DIR]     (default build)
 set -euo pipefail
@@ -70,9 +72,15 @@ shot() {
 }
 geometry() { xdotool getwindowgeometry --shell "$1"; }
 
+waitFor exists cell1-combined.abf  # the command line's run
+# "Status upon completion?" is on: a box names what was written, before the main window shows.
+waitFor found SWEEPMIX
+shot after-go "$window"
+xdotool windowfocus --sync "$window"
+xdotool key Return
+waitFor gone SWEEPMIX
 waitFor found 'SWEEPMIX - cell1.abf'
 main=$window
-waitFor exists cell1-combined.abf  # the command line's run
 shot main-window "$main"
 
 # The pointer over the first band, near the trough of the evoked currents: the status bar reads
@@ -108,6 +116,15 @@ for page in 2 3; do
   shot "dialog-page$page" "$dialog"
 done
 xdotool mousemove --window "$dialog" 20 50 click 4
+# A right click on the background, near the bottom left corner: the dialog and its menu.
+eval "$(geometry "$dialog" | sed 's/^/D/')"
+xdotool mousemove --window "$dialog" 8 $((DHEIGHT - 60)) click 3
+sleep 0.8
+import -window root -crop "$((DWIDTH + 220))x$((DHEIGHT + 120))+$DX+$DY" +repage \
+  "$out/sweepmix-dialog-menu.png"
+echo "$out/sweepmix-dialog-menu.png"
+xdotool key Escape
+sleep 0.3
 # A sweep list out of range in the first file's field, then Tab.
 xdotool mousemove --window "$dialog" 70 80 click --repeat 3 1
 xdotool key ctrl+a
@@ -143,3 +160,8 @@ waitFor menuOpen
 xdotool key x
 wait "$pid"
 pid=
+
+# The progress window half way, drawn by the test that pictures it.
+env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch" TMPDIR="$scratch" \
+  "$build/app/app_tests" --gtest_filter=ProgressScreenshot.* >/dev/null
+echo "$out/sweepmix-progress-cancel.png"

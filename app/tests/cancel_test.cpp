@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <filesystem>
 
 #include "appmodel/go.h"
 #include "appmodel/selection.h"
@@ -62,6 +64,27 @@ TEST(GoCancel, TheRunStopsAtTheNextSweep) {
     EXPECT_EQ(result.messages.back().text, kRunCancelled);
     EXPECT_EQ(platform.boxes, std::vector<std::string>{});
     EXPECT_EQ(platform.progressDialog(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The progress window half way, with its Cancel button, as a picture under
+// BUILD_DIR/screenshots (scripts/screenshots.sh runs it on a real display too).
+TEST(ProgressScreenshot, HalfWayWithCancel) {
+    QtPlatform platform;
+    platform.progressBegin(40, "cell1-averaged.abf");
+    QProgressDialog* dialog = platform.progressDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    platform.progressAdvance(20);
+    dialog->setValue(20);
+    QCoreApplication::processEvents();
+    const std::string dir = std::string(SWEEPMIX_BUILD_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(dialog->grab().save(QString::fromStdString(dir + "/sweepmix-progress-cancel.png")));
+    platform.progressEnd();
 }
 
 }  // namespace
