@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -229,6 +230,23 @@ TEST_F(Selection, ANewSelectionReplacesTheOldOne) {
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(state_.sources.size(), 2u);
     EXPECT_STREQ(state_.sources[0].sweepList.data(), "1..2");
+}
+
+}  // namespace
+
+namespace {
+
+// A file that cannot be read: one box that names it, and no file's name left in the title.
+TEST_F(Selection, AnUnreadableFileGivesOneBoxAndAnUntitledWindow) {
+    write("a.abf", AbfFixture().sweeps(2));
+    std::ofstream(dir_.file("notes.abf")) << "not a recording\n";
+    headless_.chooseNextOpen(dir_.path(), {"a.abf", "notes.abf"});
+    EXPECT_EQ(open(), -1);
+    ASSERT_EQ(headless_.messages().size(), 1u);
+    EXPECT_NE(headless_.messages()[0].text.find(dir_.file("notes.abf")), std::string::npos)
+        << headless_.messages()[0].text;
+    EXPECT_EQ(headless_.windowText(app_.mainWindow), "SWEEPMIX - (untitled)");
+    EXPECT_EQ(app_.fileTitle[0], '\0');
 }
 
 }  // namespace
