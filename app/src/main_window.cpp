@@ -349,10 +349,13 @@ void MainWindow::runGo(WindowHandle owner) {
     const bool cancelled =
         std::any_of(result.messages.begin(), result.messages.end(),
                     [](const CombineMessage& m) { return m.code == 0 && m.text == kRunCancelled; });
-    if (cancelled) outputsLabel_->setText("Go cancelled.");
+    // A run that wrote nothing leaves no word of an earlier one.
+    outputsLabel_->setText(cancelled ? "Go cancelled." : "");
     if (result.written.empty()) return;
     const std::vector<WrittenOutput> written = describeOutputs(result.written);
-    outputsLabel_->setText(QString::fromStdString(completionStatus(written)));
+    std::string status = completionStatus(written);
+    if (cancelled) status += " Go cancelled.";
+    outputsLabel_->setText(QString::fromStdString(status));
     if (shell_.optionDialog().statusOnCompletion)
         messageBox(owner, completionText(written), kProgramName, IconInformation, ButtonsOk);
     outputs_ = result.written;

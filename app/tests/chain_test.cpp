@@ -57,6 +57,23 @@ TEST_F(Chain, AveragingTwoFilesFromTheDialogBringsTheDialogBack) {
     EXPECT_EQ(readKey("Parameters", "Average across files?"), "1");
 }
 
+// Cancelled from the progress window: no box, the status bar says so, the dialog comes back.
+TEST_F(Chain, ACancelledGoSaysSoInTheStatusBar) {
+    recording(1, 6).writeTo(scratch_.file("a.abf"));
+    recording(2, 6).writeTo(scratch_.file("b.abf"));
+    startUp();
+    ui_.chooseNextOpen(scratch_.path(), {"a.abf", "b.abf"});
+    answerDialog(-1, [this](DialogSpec&) { tick(item("Average across files?")); });
+    answerDialog(1);
+    ui_.cancelProgressAt(3);
+    drain();
+    ASSERT_EQ(dialogRuns_.size(), 2u);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+    ASSERT_FALSE(ui_.progress().empty());
+    EXPECT_EQ(ui_.progress().back().position, 3);
+    EXPECT_EQ(window_->outputsStatus(), "Go cancelled.");
+}
+
 TEST_F(Chain, OpenFromTheDialogRunsTheOpenDialogAndTheDialogComesBack) {
     recording(1, 2).writeTo(scratch_.file("a.abf"));
     startUp();

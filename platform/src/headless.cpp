@@ -154,6 +154,16 @@ void HeadlessPlatform::progressAdvance(std::int64_t steps) {
     progress_.back().position += steps;
 }
 
+void HeadlessPlatform::cancelProgressAt(std::int64_t position) { cancelAt_ = position; }
+
+bool HeadlessPlatform::progressCancelled() {
+    if (cancelAt_ < 0 || progress_.empty() || progress_.back().ended ||
+        progress_.back().position < cancelAt_)
+        return false;
+    cancelAt_ = -1;  // used up: the next run goes through
+    return true;
+}
+
 void HeadlessPlatform::progressEnd() {
     if (progress_.empty() || progress_.back().ended) {
         fail("progress ended with none running");

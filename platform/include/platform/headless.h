@@ -46,6 +46,8 @@ class HeadlessPlatform : public Platform {
     void overflowNextOpen();  // the dialog reports that its result did not fit
     void chooseNextSave(std::string fullPath);
     void cancelNextSave();
+    // The user cancels the next progress once it has advanced this far.
+    void cancelProgressAt(std::int64_t position);
     void setFailureHandler(std::function<void(const std::string&)> handler);
     // What is scripted but was not asked for; empty when the script was used up.
     std::string unusedScript() const;
@@ -70,6 +72,7 @@ class HeadlessPlatform : public Platform {
     void progressBegin(std::int64_t total, std::string_view text) override;
     void progressAdvance(std::int64_t steps) override;
     void progressEnd() override;
+    bool progressCancelled() override;
 
   private:
     void fail(const std::string& message);
@@ -85,5 +88,6 @@ class HeadlessPlatform : public Platform {
     std::vector<std::string> helpDocuments_;
     std::vector<ProgressRecord> progress_;
     int beeps_ = 0;
+    std::int64_t cancelAt_ = -1;  // none scripted
     std::unique_ptr<WindowTitles> windows_;
 };
