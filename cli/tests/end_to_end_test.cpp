@@ -328,6 +328,30 @@ TEST(EndToEnd, EachMethodWritesWhatTheEngineWritesForTheSameSettings) {
     }
 }
 
+TEST(EndToEnd, ALargeDifferenceSaturatesInsteadOfChangingSign) {
+    ScratchDir dir;
+    // Sweep 1 holds -30000 counts, sweep 2 +30000: their difference does not fit 16 bits.
+    std::vector<std::int16_t> samples(2 * 4, -30000);
+    std::fill(samples.begin() + 4, samples.end(), std::int16_t{30000});
+    AbfFixture().sweeps(2).samplesPerSweep(4).samples(samples).writeTo(dir.file("big.abf"));
+    struct Case {
+        std::vector<std::string> extra;
+        const char* value;
+    } cases[] = {{{}, "32767"}, {{"--invert"}, "-32768"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::vector<std::string> arguments{"subtract", dir.file("big.abf:2"), "--baseline", "1",
+                                           "--force"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        BatchRun run = runBatchProcess(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        BatchRun csv = runBatchProcess({"export", dir.file("big-subtracted.abf"), "--counts"});
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        const std::string v = c.value;
+        EXPECT_EQ(csv.out, "sample,1\n0," + v + "\n1," + v + "\n2," + v + "\n3," + v + "\n");
+    }
+}
+
 TEST(EndToEnd, AnExistingOutputIsLeftAloneWithoutForce) {
     ScratchDir dir;
     writeFixtures(dir);
