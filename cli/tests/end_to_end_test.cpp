@@ -54,8 +54,7 @@ void writeFixtures(const ScratchDir& dir) {
         .samplesPerSweep(8)
         .synch({{0, 8}, {100, 8}})
         .writeTo(dir.file("fixed.abf"));
-    // A day before a.abf; its sweeps move back within 32-bit times (100 us units), its tag does
-    // not.
+    // A day before a.abf: after it, its times would fall before the output's start.
     AbfFixture()
         .sweeps(kSweeps)
         .samplesPerSweep(kSamples)
@@ -205,8 +204,9 @@ TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
          "sweepmix-batch: Sweep start times must increase in an event-mode output."},
         {{"concat", "{d}/a.abf", "{d}/daybefore.abf"},
          1,
-         "The recordings are too far apart in time to combine '" + dir.file("daybefore.abf") +
-             "'."},
+         "'" + dir.file("daybefore.abf") + "' was recorded before '" + dir.file("a.abf") +
+             "': its times would fall before the start of the output. Select the earlier "
+             "recording first."},
     };
     for (const FailureCase& c : cases) expectFailsCleanly(c, dir);
 }
@@ -660,6 +660,17 @@ TEST(EndToEnd, DemoRecordingsAreReproducibleAndCombine) {
     ASSERT_EQ(out["sweeps"].size(), 20u);
     // cell2 was recorded 90 s after cell1: its first sweep starts 90 s in, in 10 us units.
     EXPECT_EQ(out["sweeps"][10]["start"], 9000000);
+    // Newer first: cell1's times would come before the output's start. Refused, nothing written.
+    const std::vector<std::string> before = testsupport::regularFilesIn(first.path());
+    BatchRun newerFirst = runBatchProcess(
+        {"concat", first.file("cell2.abf"), first.file("cell1.abf"), "--suffix", "-n"});
+    EXPECT_EQ(newerFirst.status, 1);
+    EXPECT_EQ(newerFirst.err, "sweepmix-batch: " + first.file("cell1.abf") + ": '" +
+                                  first.file("cell1.abf") + "' was recorded before '" +
+                                  first.file("cell2.abf") +
+                                  "': its times would fall before the start of the output. Select "
+                                  "the earlier recording first.\n");
+    EXPECT_EQ(testsupport::regularFilesIn(first.path()), before);
     EXPECT_EQ(runBatchProcess({"average", first.file("cell1.abf"), first.file("cell2.abf")}).status,
               0);
     EXPECT_EQ(runBatchProcess({"reduce", first.file("pair.abf")}).status, 0);

@@ -141,7 +141,13 @@ int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
     return 1;
 }
 
-int reportTimeTooFar(RunSession& run, const char* path) {
+int reportShiftRefused(RunSession& run, ShiftedTime why, const char* path, const char* firstPath) {
+    if (why == ShiftedBeforeStart) {
+        return run.fail(std::string("'") + path + "' was recorded before '" + firstPath +
+                            "': its times would fall before the start of the output. Select "
+                            "the earlier recording first.",
+                        path);
+    }
     return run.fail(
         std::string("The recordings are too far apart in time to combine '") + path + "'.", path);
 }
@@ -208,9 +214,13 @@ int MethodOutput::copyTags(OpenSource& source, std::int64_t offset) {
         AbfTag tag{};
         if (!readTag(source, t, tag)) return 0;
         AbfErrorCode code = 0;
-        std::int64_t time = tag.tagTime + offset;
-        if (!fitsSynchTime(time)) return reportTimeTooFar(run_, source.path());
-        tag.tagTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(time));
+        if (offset != 0) {
+            const std::int64_t time = tag.tagTime + offset;
+            // Checked before the output was made; kept here so that no time can wrap.
+            if (ShiftedTime fit = shiftedTagTime(time); fit != ShiftedFits)
+                return reportShiftRefused(run_, fit, source.path(), source.path());
+            tag.tagTime = static_cast<std::int32_t>(time);
+        }
         if (!abfAddTag(file_.get(), &header_, &tag, &code)) return run_.failWith(code, name_);
     }
     return 1;

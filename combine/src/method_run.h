@@ -159,11 +159,23 @@ class MethodOutput {
     bool started_ = false;
 };
 
-// A time shift in synch-time units that does not fit the 32-bit times of a file.
-inline constexpr std::int64_t kMinSynchTime = INT32_MIN;
-inline constexpr std::int64_t kMaxSynchTime = UINT32_MAX;
-inline bool fitsSynchTime(std::int64_t value) {
-    return value >= kMinSynchTime && value <= kMaxSynchTime;
+// Where a sweep start or tag time lands once shifted by the time between two recordings.
+enum ShiftedTime {
+    ShiftedFits,
+    ShiftedBeforeStart,  // below zero: it would read back as a time long after the output's end
+    ShiftedTooLate,      // beyond the 32 bits of its field, or onto the "no start recorded" value
+};
+// Sweep starts are unsigned 32-bit times, with all ones meaning that no start was recorded.
+inline constexpr std::int64_t kNoStartRecorded = UINT32_MAX;
+inline ShiftedTime shiftedSweepStart(std::int64_t value) {
+    return value < 0                   ? ShiftedBeforeStart
+           : value >= kNoStartRecorded ? ShiftedTooLate
+                                       : ShiftedFits;
 }
-// Refuses a source whose times cannot be shifted within 32 bits. Returns 0.
-int reportTimeTooFar(RunSession& run, const char* path);
+// Tag times are signed 32-bit times.
+inline ShiftedTime shiftedTagTime(std::int64_t value) {
+    return value < 0 ? ShiftedBeforeStart : value > INT32_MAX ? ShiftedTooLate : ShiftedFits;
+}
+// Refuses a source whose times cannot be shifted: too far from the first recording for 32 bits,
+// or (ShiftedBeforeStart) recorded before it. Returns 0.
+int reportShiftRefused(RunSession& run, ShiftedTime why, const char* path, const char* firstPath);

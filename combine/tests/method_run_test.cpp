@@ -28,6 +28,10 @@ int concatenate(std::span<SourceFile> s) {
 }
 int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, PlatformRun().get(), "-out"); }
 
+constexpr char kRecordedBefore[] =
+    "'*' was recorded before '#': its times would fall before the start of the output. Select the "
+    "earlier recording first.";
+
 TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
     const auto twoSweeps = episodic({{1, 2}, {3, 4}});
     const auto otherSize = episodic({{1, 2, 3}, {4, 5, 6}});
@@ -53,11 +57,23 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
         {"concatenate, 1 h apart in 1 us units", concatenate,
          AbfFixture(twoSweeps).startTime(7200).synchTimeUnit(1), nullptr,
          "The recordings are too far apart in time to combine '*'."},
-        // The sweep starts fit once moved back a day (in 100 us units); a tag does not.
-        {"concatenate, a day before, a tag near the limit", concatenate,
-         AbfFixture(twoSweeps).date(20240114).startTime(3600).synchTimeUnit(100).tags(
-             {{INT32_MIN + 1000, "late"}}),
+        // The sweep starts fit once moved on a day (in 100 us units); a tag does not.
+        {"concatenate, a day after, a tag near the limit", concatenate,
+         AbfFixture(twoSweeps).date(20240116).startTime(3600).synchTimeUnit(100).tags(
+             {{INT32_MAX - 1000, "late"}}),
          nullptr, "The recordings are too far apart in time to combine '*'."},
+        // Times before the first recording would read back as times long after it.
+        {"concatenate, 90 s before", concatenate,
+         AbfFixture(twoSweeps).date(20240115).startTime(3510), nullptr, kRecordedBefore},
+        {"concatenate, 1 s before, only a tag", concatenate,
+         AbfFixture(twoSweeps).date(20240115).startTime(3599).synchTimeUnit(100).tags(
+             {{5000, "early"}}),
+         "", kRecordedBefore},
+        {"concatenate, a day before", concatenate,
+         AbfFixture(twoSweeps).date(20240114).startTime(3600).synchTimeUnit(100), nullptr,
+         kRecordedBefore},
+        {"concatenate, 30 days before", concatenate, AbfFixture(twoSweeps).date(20231216), nullptr,
+         kRecordedBefore},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -73,6 +89,8 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
         std::string expected = c.message;
         if (auto star = expected.find('*'); star != std::string::npos)
             expected.replace(star, 1, path(b));
+        if (auto hash = expected.find('#'); hash != std::string::npos)
+            expected.replace(hash, 1, path(a));
         const auto texts = messages();
         EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
                   std::vector<std::string>{expected});
