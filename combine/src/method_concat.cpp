@@ -54,9 +54,6 @@ int tagsShiftable(OpenSource& source, std::int64_t shift, ShiftedTime* fit) {
 
 int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix) {
     if (records.empty()) return kMethodRefused;
-    MethodOutput output(run);
-    if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
-
     // Every source is opened before the output exists, so that a source that cannot be read or
     // shifted stops the run without leaving a partial output.
     std::vector<OpenSource> sources;
@@ -100,6 +97,8 @@ int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string
     if (!anySweepSelected(run, starts.size()) || !startsReadable(run, sources[0].header(), starts))
         return kMethodRefused;
 
+    MethodOutput output(run);
+    if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
     OpenSource& first = sources[0];
     if (!output.create(first.header())) return kMethodStopped;
     std::vector<unsigned char> buffer;  // samples of either type, copied as they are

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "annotation.h"
+#include "combine/file_names.h"
 #include "combine/plan.h"
 #include "naming.h"
 #include "sweeplist/sweeplist.h"
@@ -69,10 +70,15 @@ std::vector<std::uint32_t> selectedSweeps(OpenSource& source) {
     return listValues(list.data(), list.size(), 1, upper);
 }
 
-bool sameSweepCounts(RunSession& run, const std::vector<std::vector<std::uint32_t>>& lists) {
-    for (const auto& list : lists) {
-        if (list.size() != lists.front().size()) {
-            run.fail(kDifferentSweepCounts);
+bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
+                     const std::vector<std::vector<std::uint32_t>>& lists) {
+    auto said = [&](std::size_t i) {
+        const std::string& path = sources[i].record->path;
+        return path.substr(fileNameStart(path)) + " has " + std::to_string(lists[i].size());
+    };
+    for (std::size_t i = 1; i < lists.size(); ++i) {
+        if (lists[i].size() != lists.front().size()) {
+            run.fail(std::string(kDifferentSweepCounts) + ": " + said(0) + ", " + said(i) + ".");
             return false;
         }
     }

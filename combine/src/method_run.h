@@ -27,7 +27,7 @@ inline constexpr int kMethodWritten = 1;   // the output was written
 inline constexpr int kMethodStopped = 0;   // name abandoned, or a file operation failed
 inline constexpr int kMethodRefused = -1;  // a check refused the sources
 
-inline constexpr char kDifferentSweepCounts[] = "Different numbers of sweeps.";
+inline constexpr char kDifferentSweepCounts[] = "Different numbers of sweeps";
 inline constexpr char kDifferentSweepSizes[] = "Different numbers of samples per sweep.";
 inline constexpr char kDifferentFormats[] = "Data format does not match.";
 inline constexpr char kNoSweepsSelected[] = "No sweeps selected.";
@@ -82,8 +82,10 @@ int openSources(RunSession& run, std::span<SourceFile> records, std::vector<Open
 // completed in place as the list parser does.
 std::vector<std::uint32_t> selectedSweeps(OpenSource& source);
 
-// The checks before an output is made; each shows its message and returns false on refusal.
-bool sameSweepCounts(RunSession& run, const std::vector<std::vector<std::uint32_t>>& lists);
+// The checks before an output is made, and before the question whether to overwrite one; each
+// shows its message and returns false on refusal. A count mismatch names the files and counts.
+bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
+                     const std::vector<std::vector<std::uint32_t>>& lists);
 // Equal samples per sweep, and (as the selection already made sure) one sample type, so that
 // one buffer size serves every source.
 bool sameSweepSizes(RunSession& run, std::span<const OpenSource> sources);

@@ -43,11 +43,13 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
         const char* message;
     };
     const Case cases[] = {
-        {"average, counts", average, twoSweeps, "1", "Different numbers of sweeps."},
+        {"average, counts", average, twoSweeps, "1",
+         "Different numbers of sweeps: {a} has 2, {b} has 1."},
         {"average, sizes", average, otherSize, nullptr, "Different numbers of samples per sweep."},
         {"average, formats", average, episodicFloat({{1, 2}, {3, 4}}), nullptr,
          "Data format does not match."},
-        {"subtract, counts", subtractTwo, twoSweeps, "2..1,1", "Different numbers of sweeps."},
+        {"subtract, counts", subtractTwo, twoSweeps, "2..1,1",
+         "Different numbers of sweeps: {a} has 2, {b} has 3."},
         {"subtract, sizes", subtractTwo, otherSize, nullptr,
          "Different numbers of samples per sweep."},
         {"concatenate, sizes", concatenate, otherSize, nullptr,
@@ -91,6 +93,8 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
             expected.replace(star, 1, path(b));
         if (auto hash = expected.find('#'); hash != std::string::npos)
             expected.replace(hash, 1, path(a));
+        if (auto at = expected.find("{a}"); at != std::string::npos) expected.replace(at, 3, a);
+        if (auto at = expected.find("{b}"); at != std::string::npos) expected.replace(at, 3, b);
         const auto texts = messages();
         EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
                   std::vector<std::string>{expected});
