@@ -269,6 +269,25 @@ bool osSameNamedFile(const char* a, const char* b) {
            info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
+std::uint32_t osCreateUnique(const char* prefix, std::string& name) {
+    const std::wstring start = wide(prefix);
+    if (start.empty()) return ERROR_INVALID_NAME;
+    ULONGLONG tick = GetTickCount64() ^ (static_cast<ULONGLONG>(GetCurrentProcessId()) << 20);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring candidate = start + std::to_wstring((tick + attempt * 7919u) % 1000000u);
+        HANDLE h = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            name = narrow(candidate);
+            return 0;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return lastError();
+    }
+    return ERROR_FILE_EXISTS;
+}
+
 std::uint32_t osRemove(const char* path) {
     const std::wstring name = wide(path);
     if (name.empty()) return ERROR_INVALID_NAME;

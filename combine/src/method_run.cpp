@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "abf/output_file.h"
 #include "annotation.h"
 #include "combine/file_names.h"
 #include "combine/plan.h"
@@ -165,10 +166,16 @@ bool MethodOutput::chooseName(const std::string& sourcePath, std::string_view su
     return !name_.empty();
 }
 
+MethodOutput::~MethodOutput() {
+    file_.close();
+    if (!partial_.empty()) abfRemoveFile(partial_);
+}
+
 int MethodOutput::create(const AbfHeader& header) {
     header_ = header;
     AbfErrorCode code = 0;
-    if (!abfOpenForWriting(name_.c_str(), file_.receive(), BufferedWrites, &header_, &code)) {
+    if (!abfCreatePartialFile(name_, partial_, &code)) return run_.failWith(code, name_);
+    if (!abfOpenForWriting(partial_.c_str(), file_.receive(), BufferedWrites, &header_, &code)) {
         return run_.failWith(code, name_);
     }
     return 1;
@@ -235,7 +242,9 @@ int MethodOutput::copyTags(OpenSource& source, std::int64_t offset) {
 int MethodOutput::commit() {
     AbfErrorCode code = 0;
     if (!abfCommitHeader(file_.get(), &header_, &code)) return run_.failWith(code, name_);
-    file_.close();
+    if (!abfCloseFile(file_.release(), &code)) return run_.failWith(code, name_);
+    if (!abfReplaceFile(partial_, name_, &code)) return run_.failWith(code, name_);
+    partial_.clear();
     run_.wrote(name_);
     return 1;
 }

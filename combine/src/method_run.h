@@ -6,8 +6,10 @@
 // reads `if (!step) return kMethodStopped;`.
 //
 // Whatever a run holds is released when it goes out of scope, finished or not, so a later run
-// finds its file numbers free. An output closed without commit stays on disk as far as it was
-// written. Sources are only ever opened for reading.
+// finds its file numbers free. An output is whole or absent: it is written under a name of its
+// own beside its final name and takes that name only once committed; a run that stops on the way
+// removes it, and a file that had the final name stays as it was. Sources are only ever opened
+// for reading.
 
 #include <cstddef>
 #include <cstdint>
@@ -112,6 +114,9 @@ int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
 class MethodOutput {
   public:
     explicit MethodOutput(RunSession& run) : run_(run) {}
+    ~MethodOutput();
+    MethodOutput(const MethodOutput&) = delete;
+    MethodOutput& operator=(const MethodOutput&) = delete;
 
     // Forms the output name from the source path and asks before overwriting. 0 when the user
     // gave the name up, or when it would be one of the run's sources (after a message).
@@ -130,7 +135,8 @@ class MethodOutput {
     void annotate(const std::string& sourceNames);
     // Every tag of the source, its time moved by offset synch-time units. 0 after reporting.
     int copyTags(OpenSource& source, std::int64_t offset = 0);
-    // Writes the sections and the final header and closes the file. 0 after reporting.
+    // Writes the sections and the final header, closes the file and gives it its name (replacing
+    // a file of that name). 0 after reporting.
     int commit();
 
     const std::string& name() const { return name_; }
@@ -155,6 +161,7 @@ class MethodOutput {
 
     RunSession& run_;
     std::string name_;
+    std::string partial_;  // the file being written, until it takes name_
     OpenFileNumber file_;
     AbfHeader header_{};
     std::uint32_t firstStart_ = 0;

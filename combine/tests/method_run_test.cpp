@@ -1,8 +1,10 @@
 // What every method run shares: refusals before an output exists, failures part-way, and the
 // release of everything a stopped run held (checked after every test by MethodTest).
+#include <algorithm>
 #include <functional>
 
 #include "abf/io_faults.h"
+#include "abf/output_file.h"
 #include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
@@ -146,7 +148,7 @@ TEST_F(MethodRun, OutputsThatCouldNotBeOpenedAgainAreRefused) {
     }
 }
 
-TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndKeepsTheOutputAsWritten) {
+TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndLeavesNoOutput) {
     const Method methods[] = {average, subtractTwo, subtractOne, concatenate, reduce};
     const char* names[] = {"average", "subtract two", "subtract baseline", "concatenate", "reduce"};
     for (std::size_t i = 0; i < std::size(methods); ++i) {
@@ -168,25 +170,46 @@ TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndKeepsTheOutputAsWritten) {
         addSource("b" + n + ".abf", fixture);
         fault.failRead(reads - 1, "/" + a + ".abf");
         const std::size_t shown = ui_.messages().size();
+        const auto before = filesInDir();
 
         EXPECT_EQ(methods[i](sources().last(2)), 0);
         ASSERT_EQ(messages().size(), shown + 1);
         EXPECT_EQ(messages().back(), whole("File '" + path(a + ".abf") + "': error reading data."));
-        EXPECT_TRUE(exists(a + "-out.abf"));
+        EXPECT_EQ(filesInDir(), before) << "no output, whole or in part";
     }
 }
 
-TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutput) {
+TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutputAndKeepsTheOldOneWhole) {
     addSource("a.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
     addSource("b.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    testsupport::writeFileBytes(path("a-out.abf"), old);
+    const auto before = filesInDir();
+    ui_.answerNextMessage(ButtonYes);  // overwrite it
     ScopedIoFault fault;
     fault.failWrite(2, 0, true, "a-out.abf");  // the provisional header and one sweep pass
     EXPECT_EQ(average(sources()), 0);
-    EXPECT_EQ(messages(), std::vector<std::string>{
-                              whole("Disk full writing file '" + path("a-out.abf") + "'.")});
-    // Left as far as written: the provisional header and the first sweep.
-    EXPECT_EQ(testsupport::readFileBytes(path("a-out.abf")).size(),
-              testsupport::kExtendedHeaderBytes + 2 * sizeof(std::int16_t));
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "Do you wish to owerwrite this file?",
+                              whole("Disk full writing file '" + path("a-out.abf") + "'.")}));
+    EXPECT_EQ(filesInDir(), before) << "no partial file";
+    EXPECT_EQ(testsupport::readFileBytes(path("a-out.abf")), old);
+}
+
+TEST_F(MethodRun, AnOutputTakesItsNameOnlyWhenWhole) {
+    addSource("a.abf", episodic({{1, 2}, {3, 4}}));
+    addSource("b.abf", episodic({{5, 6}, {7, 8}}));
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    testsupport::writeFileBytes(path("a-out.abf"), old);
+    ui_.answerNextMessage(ButtonYes);
+    EXPECT_EQ(average(sources()), 1);
+    EXPECT_EQ(readWritten(path("a-out.abf")).sweeps16, (Sweeps16{{3, 4}, {5, 6}}));
+    const auto files = filesInDir();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) {
+                                return f.find(kPartialOutputMark) != std::string::npos;
+                            }),
+              0);
 }
 
 }  // namespace
