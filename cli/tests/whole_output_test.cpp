@@ -1,6 +1,7 @@
 // A combine that fails half way on the command line leaves an earlier output of the same name as
 // it was, and nothing beside it. Run in this process, so that the library's fault seam reaches it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "cli/batch.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
+#include "testsupport/unprivileged.h"
 
 namespace {
 
@@ -50,6 +52,23 @@ TEST(WholeOutput, ADiskFullRunLeavesTheEarlierOutputByteForByte) {
         EXPECT_EQ(testsupport::readFileBytes(output), good);
         EXPECT_EQ(testsupport::regularFilesIn(dir.path()), files) << "a partial file was left";
     }
+}
+
+TEST(WholeOutput, AReadOnlyFolderGetsNoOutputAndSaysWhy) {
+    if (testsupport::handedToUnprivilegedUser()) return;
+    ScratchDir dir;
+    const std::string folder = dir.file("ro");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    AbfFixture().sweeps(3).samplesPerSweep(16).writeTo(folder + "/cell1.abf");
+    ::chmod(folder.c_str(), 0555);
+    testing::internal::CaptureStderr();
+    const int status = runInProcess({"concat", folder + "/cell1.abf"});
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(status, ExitFileError);
+    const std::string output = folder + "/cell1-combined.abf";
+    EXPECT_EQ(err, "sweepmix-batch: " + output + ": Cannot open file '" + output + "'.\n");
+    EXPECT_EQ(testsupport::regularFilesIn(folder), std::vector<std::string>{"cell1.abf"});
 }
 
 }  // namespace
