@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "os_backend.h"
 
@@ -218,6 +219,13 @@ std::uint32_t osCreateUnique(const char* prefix, std::string& name) {
         if (errno != EEXIST) return osError(errno);
     }
     return EEXIST;
+}
+
+std::string osErrorText(std::uint32_t error) {
+    if (error == 0) return {};
+    if (error == kOsErrorNoHandles) return std::strerror(EMFILE);
+    if (error == kOsErrorEndOfFile) return "Unexpected end of file";
+    return std::strerror(static_cast<int>(error));
 }
 
 std::uint32_t osRemove(const char* path) { return ::unlink(path) != 0 ? osError(errno) : 0; }

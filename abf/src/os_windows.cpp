@@ -288,6 +288,23 @@ std::uint32_t osCreateUnique(const char* prefix, std::string& name) {
     return ERROR_FILE_EXISTS;
 }
 
+std::string osErrorText(std::uint32_t error) {
+    if (error == 0) return {};
+    if (error == kOsErrorNoHandles) error = ERROR_TOO_MANY_OPEN_FILES;
+    if (error == kOsErrorEndOfFile) return "Unexpected end of file";
+    if (error == ENOSPC) error = ERROR_DISK_FULL;  // the fault seam speaks errno
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
+    if (text != nullptr) LocalFree(text);
+    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
+                              words.back() == L'.' || words.back() == L' '))
+        words.pop_back();
+    return words.empty() ? "Error " + std::to_string(error) : narrow(words);
+}
+
 std::uint32_t osRemove(const char* path) {
     const std::wstring name = wide(path);
     if (name.empty()) return ERROR_INVALID_NAME;

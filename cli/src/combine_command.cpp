@@ -79,7 +79,8 @@ class CommandLineHost : public CombineHost {
     }
 
     static std::string lineFor(const CombineMessage& message) {
-        const std::string text = batchMessageLine("", message.text);
+        std::string text = batchMessageLine("", message.text);
+        if (!message.reason.empty()) text += " (" + message.reason + ")";
         return "sweepmix-batch: " + (message.file.empty() ? text : message.file + ": " + text);
     }
     // One line, through the progress display so that it is not drawn over.

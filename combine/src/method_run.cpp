@@ -126,7 +126,8 @@ bool startsReadable(RunSession& run, const AbfHeader& header,
 int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32_t& n) {
     AbfErrorCode code = 0;
     if (!abfReadSweep(source.file.number(), &source.header(), sweep, buffer, &n, &code))
-        return source.run->failWith(code, source.record->path);
+        return source.run->failWith(code, source.record->path,
+                                    abfSystemReason(source.file.number()));
     return 1;
 }
 
@@ -134,7 +135,8 @@ int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buff
                 std::uint32_t& n) {
     AbfErrorCode code = 0;
     if (!abfReadChannel(source.file.number(), &source.header(), channel, sweep, buffer, &n, &code))
-        return source.run->failWith(code, source.record->path);
+        return source.run->failWith(code, source.record->path,
+                                    abfSystemReason(source.file.number()));
     return 1;
 }
 
@@ -144,7 +146,8 @@ int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
     AbfErrorCode code = 0;
     if (!abfSweepStarts(source.file.number(), &source.header(), sweeps.data(),
                         static_cast<std::uint32_t>(sweeps.size()), starts.data(), &code))
-        return source.run->failWith(code, source.record->path);
+        return source.run->failWith(code, source.record->path,
+                                    abfSystemReason(source.file.number()));
     return 1;
 }
 
@@ -174,7 +177,9 @@ MethodOutput::~MethodOutput() {
 int MethodOutput::create(const AbfHeader& header) {
     header_ = header;
     AbfErrorCode code = 0;
-    if (!abfCreatePartialFile(name_, partial_, &code)) return run_.failWith(code, name_);
+    std::string reason;
+    if (!abfCreatePartialFile(name_, partial_, &code, &reason))
+        return run_.failWith(code, name_, reason);
     if (!abfOpenForWriting(partial_.c_str(), file_.receive(), BufferedWrites, &header_, &code)) {
         return run_.failWith(code, name_);
     }
@@ -188,7 +193,7 @@ int MethodOutput::append(const void* samples, std::uint32_t start, std::uint32_t
     }
     AbfErrorCode code = 0;
     if (!abfAppendSweep(file_.get(), &header_, kNewSweep, samples, start, n, &code))
-        return run_.failWith(code, name_);
+        return failWrite(code);
     return 1;
 }
 
@@ -204,7 +209,9 @@ int MethodOutput::appendFrom(OpenSource& source, std::uint32_t firstSweep,
                              firstSweep, static_cast<std::uint32_t>(starts.size()), starts.data(),
                              nullptr, &code)) {
         const bool output = code == kAbfDiskFull || code == kAbfOutOfMemory;
-        return run_.failWith(code, output ? name_ : source.record->path);
+        return output ? run_.failWith(code, name_, abfSystemReason(file_.get()))
+                      : run_.failWith(code, source.record->path,
+                                      abfSystemReason(source.file.number()));
     }
     return 1;
 }
@@ -218,7 +225,8 @@ int readTag(OpenSource& source, std::int32_t index, AbfTag& tag) {
     AbfErrorCode code = 0;
     if (!abfReadTags(source.file.number(), &source.header(), static_cast<std::uint32_t>(index),
                      &tag, 1, &code))
-        return source.run->failWith(code, source.record->path);
+        return source.run->failWith(code, source.record->path,
+                                    abfSystemReason(source.file.number()));
     return 1;
 }
 
@@ -234,19 +242,24 @@ int MethodOutput::copyTags(OpenSource& source, std::int64_t offset) {
                 return reportShiftRefused(run_, fit, source.path(), source.path());
             tag.tagTime = static_cast<std::int32_t>(time);
         }
-        if (!abfAddTag(file_.get(), &header_, &tag, &code)) return run_.failWith(code, name_);
+        if (!abfAddTag(file_.get(), &header_, &tag, &code)) return failWrite(code);
     }
     return 1;
 }
 
 int MethodOutput::commit() {
     AbfErrorCode code = 0;
-    if (!abfCommitHeader(file_.get(), &header_, &code)) return run_.failWith(code, name_);
+    if (!abfCommitHeader(file_.get(), &header_, &code)) return failWrite(code);
     if (!abfCloseFile(file_.release(), &code)) return run_.failWith(code, name_);
-    if (!abfReplaceFile(partial_, name_, &code)) return run_.failWith(code, name_);
+    std::string reason;
+    if (!abfReplaceFile(partial_, name_, &code, &reason)) return run_.failWith(code, name_, reason);
     partial_.clear();
     run_.wrote(name_);
     return 1;
 }
 
 void MethodOutput::reportOutOfMemory() const { run_.failWith(kAbfOutOfMemory, name_); }
+
+int MethodOutput::failWrite(AbfErrorCode code) {
+    return run_.failWith(code, name_, abfSystemReason(file_.get()));
+}

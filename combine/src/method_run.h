@@ -158,6 +158,8 @@ class MethodOutput {
 
   private:
     void reportOutOfMemory() const;
+    // Reports a failed write of the output with the system's reason. Returns 0.
+    int failWrite(AbfErrorCode code);
 
     RunSession& run_;
     std::string name_;

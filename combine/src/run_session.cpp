@@ -10,11 +10,11 @@ int RunSession::fail(std::string text, std::string file) {
     return 0;
 }
 
-int RunSession::failWith(AbfErrorCode code, const std::string& file) {
+int RunSession::failWith(AbfErrorCode code, const std::string& file, std::string reason) {
     std::string text = abfHasErrorMessage(code)
                            ? abfErrorMessage(code, file)
                            : "Unknown error number: " + std::to_string(code) + "\r\n";
-    messages_.push_back({MessageError, code, file, std::move(text)});
+    messages_.push_back({MessageError, code, file, std::move(text), std::move(reason)});
     host_.report(messages_.back());
     return 0;
 }
