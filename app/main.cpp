@@ -11,6 +11,7 @@
 #include "app/display.h"
 #include "app/main_window.h"
 #include "paramdlg_qt/parameter_dialog.h"
+#include "platform/program_start.h"
 #include "platform_qt/qt_platform.h"
 #include "sweepmix/version.h"
 
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
     QtPlatform platform;
     PlatformScope scope(platform);
     ShellState shell;
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // In UTF-8 also on Windows, where argv holds the names in the ANSI code page.
+    std::vector<std::string> arguments = programArguments(argc, argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
     MainWindow window(shell, runParameterDialog, [](int code) { QCoreApplication::exit(code); });
     window.startUp(arguments);
     return QApplication::exec();

@@ -24,3 +24,11 @@ if(SWEEPMIX_TESTS)
   add_subdirectory(${sweepmix_googletest} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   # googletest names its targets GTest::gtest and GTest::gmock itself.
 endif()
+
+# What the tests need of POSIX, on Windows; files are opened in binary mode by default, as on
+# POSIX, so that fixtures written with fopen or streams keep their bytes.
+set(SWEEPMIX_TEST_COMPAT ${PROJECT_SOURCE_DIR}/testsupport/testmain/windows_compat.h)
+set(SWEEPMIX_BINARY_MODE /usr/x86_64-w64-mingw32/lib/binmode.o)
+# Test files that capture output with open_memstream, which Windows lacks; what they check
+# runs on Linux.
+set(SWEEPMIX_POSIX_ONLY_TESTS batch_test.cpp messages_test.cpp export_csv_test.cpp)

@@ -11,6 +11,8 @@ packages=(g++ cmake ninja-build clang clang-format libclang-rt-14-dev libgtest-d
 # checked by their validators, the package by lintian and tried with the desktop's own tools.
 packages+=(ccache librsvg2-bin scdoc desktop-file-utils appstream shared-mime-info xdg-utils
            libfile-mimeinfo-perl man-db bash-completion x11-utils lintian dpkg-dev)
+# The Windows build and its tests under Wine (scripts/test.sh, scripts/windows.sh).
+packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fresh machine to green tests: installs what is missing, builds and runs every test,
-# once with g++ and once with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once with g++ and once with clang under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the Qt-free tests a third time as Windows programs (MinGW-w64) under Wine.
+# SWEEPMIX_SKIP_SANITIZE=1 and SWEEPMIX_SKIP_WINDOWS=1 skip those passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -16,4 +18,25 @@ if [[ "${SWEEPMIX_SKIP_SANITIZE:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
+fi
+
+if [[ "${SWEEPMIX_SKIP_WINDOWS:-0}" != 1 ]]; then
+  # The prefix lives in the build directory; its server is kept running for the whole pass, so
+  # that each test program starts in a fraction of a second instead of seconds.
+  export WINEPREFIX=$PWD/build-win/wine WINEDEBUG=-all
+  wine=/usr/lib/wine/wine64
+  [[ -x $wine ]] || wine=wine
+  wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+  cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DSWEEPMIX_TESTS=ON -DSWEEPMIX_LINUX_BATCH="$PWD/build/cli/sweepmix-batch"
+  mkdir -p "$WINEPREFIX"
+  "$wineserver" -p
+  trap '"$wineserver" -k 2>/dev/null || true' EXIT
+  "$wine" wineboot --init >/dev/null 2>&1 || true
+  cmake --build build-win -j "$jobs"
+  ctest --test-dir build-win --output-on-failure --no-tests=error -j "$jobs"
+  zip=$(SWEEPMIX_WINDOWS_BUILD=build-win scripts/windows.sh)
+  scripts/test-windows-zip.sh "$zip" "$wine"
+  "$wineserver" -k 2>/dev/null || true
+  trap - EXIT
 fi

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +101,8 @@ TEST(DataFile, OpeningFailuresMapToCodes) {
     }
 }
 
+#ifndef _WIN32
+// Windows has no per-process limit on handles to lower.
 TEST(DataFile, NoDescriptorsLeftGives1025) {
     ScratchDir dir;
     writeBytes(dir.file("a.abf"), pattern(10));
@@ -117,6 +121,7 @@ TEST(DataFile, NoDescriptorsLeftGives1025) {
     EXPECT_EQ(file.lastError, kAbfNoFileHandles);
     EXPECT_EQ(file.file.lastOsError, kOsErrorNoHandles);
 }
+#endif
 
 TEST(DataFile, ReadingLeavesTheSourceAloneWritingEmptiesTheTarget) {
     ScratchDir dir;
@@ -220,6 +225,30 @@ TEST(DataFile, FaultSeamCountsAndPassesWrites) {
     EXPECT_EQ(file.file.readAt(0, buffer, 2), 0);
 }
 
+#ifdef _WIN32
+// Windows removes a temporary store when its handle closes, also when the process dies; until
+// then its name stays in the directory.
+TEST(TempFiles, GoneWhenClosed) {
+    std::string name;
+    {
+        OsFile temp;
+        ASSERT_EQ(temp.openTemporary("synch"), 1);
+        name = temp.osPath;
+        EXPECT_EQ(name.find("synch"), name.find_last_of("\\/") + 1) << name;
+        ASSERT_EQ(temp.write("12345", 5), 1);
+        EXPECT_EQ(temp.fileSize(), 5);
+    }
+    EXPECT_EQ(access(name.c_str(), F_OK), -1);
+    EXPECT_TRUE(tempFilesStartingWith("synch").empty());
+    ScratchDir dir;
+    {
+        OsFile spool;
+        ASSERT_EQ(spool.open(dir.file("spool").c_str(), false, OsAttrDeleteOnClose), 1);
+        ASSERT_EQ(spool.write("abc", 3), 1);
+    }
+    EXPECT_EQ(access(dir.file("spool").c_str(), F_OK), -1);
+}
+#else
 TEST(TempFiles, PrivateAndNeverLeftBehind) {
     {
         OsFile temp;
@@ -254,6 +283,8 @@ TEST(TempFiles, PrivateAndNeverLeftBehind) {
     ASSERT_EQ(spool.open(path, false, OsAttrDeleteOnClose), 1);
     EXPECT_EQ(access(path, F_OK), -1);
 }
+
+#endif
 
 TEST(TempFiles, UncreatableStoreGives1023) {
     ScratchDir dir;

@@ -54,11 +54,13 @@ TEST_F(SpoolTest, TwentyFiveRecordsSpillTwiceIntoAPrivateFile) {
     EXPECT_EQ(store.cached, 5u);
     EXPECT_EQ(spoolCount(store), 25u);
     EXPECT_EQ(store.spool.fileSize(), 20 * kRecord);
+#ifndef _WIN32  // on Windows the name goes when the store closes
     struct stat st;
     ASSERT_EQ(fstat(store.spool.handle, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_nlink, 0u) << "the temporary file must have no name left";
     EXPECT_TRUE(testsupport::regularFilesIn(testsupport::tempDirectory()).empty());
+#endif
 }
 
 TEST_F(SpoolTest, ReadsComeFromFileStaleTailAndLiveCache) {

@@ -290,7 +290,9 @@ TEST(SynchArray, ManyEntriesRoundTrip) {
     for (std::uint32_t i = 0; i < n; i += 7) {
         ASSERT_EQ(getOne(array, i), (SynchEntry{i, 2 * i, 4 * i + 1})) << i;
     }
-    EXPECT_TRUE(tempFilesStartingWith("synch").empty());
+#ifndef _WIN32
+    EXPECT_TRUE(tempFilesStartingWith("synch").empty());  // on Windows: gone when closed
+#endif
 }
 
 TEST(SynchSectionReader, ReadsThroughWindowsAndFailsPastTheFile) {

@@ -25,7 +25,11 @@ void startupFailure(QtMsgType type, const QMessageLogContext&, const QString& me
 }  // namespace
 
 bool displayConfigured() {
+#ifdef Q_OS_WIN
+    return true;  // Windows always has its desktop
+#else
     return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+#endif
 }
 
 void installStartupFailureHandler() { qInstallMessageHandler(startupFailure); }

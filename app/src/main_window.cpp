@@ -375,7 +375,7 @@ void MainWindow::goFromCommandLine(const std::vector<std::string>& names) {
     combine.sourcePaths.clear();
     combine.sources.clear();
     bool accepted = true;
-    if (names.size() > static_cast<std::size_t>(kMaxSources)) {
+    if (exceedsSourceLimit(names.size())) {
         showError("too many selected files");
         accepted = false;
     } else {

@@ -77,6 +77,8 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
         "channel, with the same checks, messages and output files as SweepMix.",
         "sweepmix-batch"};
     app.require_subcommand(1);
+    // A name such as /data/a.abf is a file, not a Windows-style option.
+    app.allow_windows_style_options(false);
     app.footer(kFooter);
     app.set_version_flag("--version", std::string("sweepmix-batch ") + kSweepmixVersion,
                          "print the version and exit");

@@ -1,8 +1,16 @@
 #include "batch_process.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#else
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <stdexcept>
@@ -14,6 +22,97 @@
 BatchRun runBatchProcess(const std::vector<std::string>& arguments, const std::string& directory) {
     return runProgram(SWEEPMIX_BATCH, arguments, directory);
 }
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
+}
+
+// One argument as the C runtime's command-line parser will give it back.
+std::wstring quoted(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\"") == std::wstring::npos)
+        return argument;
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+HANDLE captureFile(const std::filesystem::path& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_TEMPORARY, nullptr);
+}
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace
+
+BatchRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& directory) {
+    // Captured into files: the program's output is small and a wait needs no second thread.
+    static int serial = 0;
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() /
+        ("run" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial));
+    const std::filesystem::path outPath = base.string() + ".out";
+    const std::filesystem::path errPath = base.string() + ".err";
+    HANDLE out = captureFile(outPath);
+    HANDLE err = captureFile(errPath);
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot capture the output");
+    std::wstring commandLine = quoted(wide(program));
+    for (const std::string& argument : arguments) commandLine += L" " + quoted(wide(argument));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const std::wstring where = wide(directory);
+    const BOOL started =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       directory.empty() ? nullptr : where.c_str(), &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    BatchRun run;
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        run.status = static_cast<int>(code);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    } else {
+        run.status = 127;
+    }
+    run.out = slurp(outPath);
+    run.err = slurp(errPath);
+    std::error_code ignored;
+    std::filesystem::remove(outPath, ignored);
+    std::filesystem::remove(errPath, ignored);
+    return run;
+}
+
+#else
 
 BatchRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& directory) {
@@ -62,6 +161,8 @@ BatchRun runProgram(const std::string& program, const std::vector<std::string>& 
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
+
+#endif
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -1,9 +1,9 @@
 #pragma once
 // The run every combine method shares: output name, sources opened for reading, one output
 // opened for writing, sample buffers, sweeps appended, annotation, the sources' tags copied,
-// the header committed. Every helper reports its own failure to the user (the library's
-// message naming the source for reads and the output for writes) and returns 0, so a method
-// reads `if (!step) return kMethodStopped;`.
+// the header committed. Every helper reports its own failure to the run's host as a message
+// value (the library's message naming the whole source for reads and the output for writes)
+// and returns 0, so a method reads `if (!step) return kMethodStopped;`.
 //
 // Whatever a run holds is released when it goes out of scope, finished or not, so a later run
 // finds its file numbers free. An output is whole or absent: it is written under a name of its

@@ -183,7 +183,12 @@ TEST_P(FaultMatrix, EveryWriteAndReadFailingInTurn) {
     // The library's temporary stores, by their prefixes.
     std::vector<std::string> tempParts;
     for (const char* prefix : {"synch", "SPL", "DAC"})
+#ifdef _WIN32
+        // Named by the system's temporary directory, spelt its own way ("Z:\...\synch...").
+        tempParts.push_back(std::string("\\") + prefix);
+#else
         tempParts.push_back(testsupport::tempDirectory() + "/" + prefix);
+#endif
 
     // A clean run, counted: every write goes to the output or a temporary store.
     std::uint64_t writes = 0, reads = 0, outputWrites = 0;

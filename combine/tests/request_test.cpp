@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "abf/io_faults.h"
 #include "abf/reader.h"
+#include "combine/source_facts.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
 
@@ -138,6 +140,18 @@ TEST_F(Request, AFileThatCannotBeReadIsNamedWhole) {
     EXPECT_EQ(plan.messages[0].text, abfErrorMessage(plan.messages[0].code, cut));
     ScriptedHost host;
     EXPECT_EQ(runPlan(plan, host).outcome, RunStopped);
+}
+
+TEST_F(Request, ThePlanReadsEachSourceOnce) {
+    ScopedIoFault fault;
+    fault.failRead(UINT32_MAX, "/a.abf");
+    SourceFile facts;
+    ASSERT_EQ(readSourceFacts(facts, dir.file("a.abf"), nullptr), 1);
+    const std::uint64_t once = ioReadCount();
+    ASSERT_GT(once, 0u);
+    fault.failRead(UINT32_MAX, "/a.abf");
+    EXPECT_EQ(planCombine(request("average", {{"a.abf", "1..3"}, {"b.abf", ""}})).kind, PlanMethod);
+    EXPECT_EQ(ioReadCount(), once);
 }
 
 TEST_F(Request, TheHostAnswersForAnExistingOutput) {

@@ -42,6 +42,16 @@ bool sameExistingFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+std::string createPrivateFile(const std::string& directory, const std::string& prefix) {
+    std::string pattern = directory + "/" + prefix + "XXXXXX";
+    const int fd = ::mkstemp(pattern.data());  // 0600
+    if (fd < 0) return {};
+    ::close(fd);
+    return pattern;
+}
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
 bool makeDirectory(const std::string& path, bool* parentMissing) {
     const bool made = ::mkdir(path.c_str(), 0777) == 0;
     if (parentMissing != nullptr) *parentMissing = !made && errno == ENOENT;

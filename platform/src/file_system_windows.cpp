@@ -67,6 +67,30 @@ bool sameExistingFile(const std::string& a, const std::string& b) {
            info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
+std::string createPrivateFile(const std::string& directory, const std::string& prefix) {
+    // The user's own temporary directory is private to the user already.
+    const std::string start = directory + "\\" + prefix;
+    const unsigned long long seed = GetTickCount64() * 2654435761ull + GetCurrentProcessId();
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = start + std::to_string((seed + attempt * 7919ull) % 1000000000ull);
+        const std::wstring wideName = toUtf16(name);
+        if (wideName.empty()) return {};
+        HANDLE h = CreateFileW(wideName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return name;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return {};
+    }
+    return {};
+}
+
+bool removeFile(const std::string& path) {
+    const std::wstring name = toUtf16(path);
+    return !name.empty() && DeleteFileW(name.c_str()) != 0;
+}
+
 bool makeDirectory(const std::string& path, bool* parentMissing) {
     const std::wstring name = toUtf16(path);
     const bool made = !name.empty() && CreateDirectoryW(name.c_str(), nullptr) != 0;

@@ -31,8 +31,12 @@ std::size_t driveLength(std::string_view path) {
 
 std::string joinPath(std::string_view directory, std::string_view name) {
     std::string path(directory);
+    // A directory written with '/' only (also on Windows) goes on with '/'.
+    const char separator =
+        path.find('/') != std::string::npos && path.find('\\') == std::string::npos ? '/'
+                                                                                    : kSeparator;
     if (!path.empty() && !isSeparator(path.back()) && path.size() != driveLength(path))
-        path += kSeparator;
+        path += separator;
     path += name;
     return path;
 }

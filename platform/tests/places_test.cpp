@@ -24,6 +24,46 @@ class ScopedEnv {
     std::optional<std::string> old_;
 };
 
+#ifdef _WIN32
+TEST(Places, FollowTheEnvironment) {
+    ScopedEnv profile("USERPROFILE", "C:\\Users\\Ann");
+    ScopedEnv appData("APPDATA", "C:\\Users\\Ann\\AppData\\Roaming");
+    EXPECT_EQ(settingsDirectory(), "C:\\Users\\Ann\\AppData\\Roaming\\SweepMix");
+    EXPECT_EQ(defaultDataDirectory(), "C:\\Users\\Ann\\lab");
+    EXPECT_EQ(defaultParameterDirectory(), "C:\\Users\\Ann\\labparms");
+    {
+        ScopedEnv tmp("TMP", "D:\\scratch");
+        EXPECT_EQ(tempDirectory(), "D:\\scratch");
+    }
+}
+
+TEST(Paths, SplitAndJoin) {
+    struct Case {
+        const char* path;
+        const char* directory;
+        const char* name;
+    } cases[] = {
+        {"C:\\data\\Messungen 2023\\Zelle_\xc3\xa4_07.abf", "C:\\data\\Messungen 2023",
+         "Zelle_\xc3\xa4_07.abf"},
+        {"C:\\x.abf", "C:\\", "x.abf"},
+        {"C:x.abf", "C:", "x.abf"},
+        {"C:/data/x.abf", "C:/data", "x.abf"},
+        {"\\\\server\\share\\rec\\CELL1.ABF", "\\\\server\\share\\rec", "CELL1.ABF"},
+        {"x.abf", "", "x.abf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(directoryPart(c.path), c.directory);
+        EXPECT_EQ(fileNamePart(c.path), c.name);
+    }
+    EXPECT_EQ(joinPath("C:\\data", "a.abf"), "C:\\data\\a.abf");
+    EXPECT_EQ(joinPath("C:\\data\\", "a.abf"), "C:\\data\\a.abf");
+    EXPECT_EQ(joinPath("C:/data/", "a.abf"), "C:/data/a.abf");
+    EXPECT_EQ(joinPath("C:", "a.abf"), "C:a.abf");
+    EXPECT_EQ(joinPath("\\\\server\\share", "a.abf"), "\\\\server\\share\\a.abf");
+    EXPECT_EQ(joinPath("", "a.abf"), "a.abf");
+}
+#else
 TEST(Places, FollowTheEnvironment) {
     ScopedEnv home("HOME", "/home/ann");
     {
@@ -71,6 +111,7 @@ TEST(Paths, SplitAndJoin) {
     EXPECT_EQ(joinPath("/", "a.abf"), "/a.abf");
     EXPECT_EQ(joinPath("", "a.abf"), "a.abf");
 }
+#endif
 
 TEST(Paths, MakeDirectoriesCreatesParents) {
     TempDir dir;

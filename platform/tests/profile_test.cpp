@@ -173,6 +173,8 @@ TEST(ProfileWrite, RefusesWhatWouldBreakTheLines) {
     }
 }
 
+#ifndef _WIN32
+// FIFOs, modes and symbolic links are POSIX's.
 TEST(ProfileWrite, UnwritablePlacesFailCleanly) {
     TempDir dir;
     ::mkdir(dir.file("adir").c_str(), 0755);
@@ -212,6 +214,7 @@ TEST(ProfileWrite, KeepsModeAndWritesThroughLinks) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(readBytes(file), "[S]\nK=new\n");
 }
+#endif
 
 TEST(ProfileWrite, RoundTripThroughManyKeys) {
     TempDir dir;

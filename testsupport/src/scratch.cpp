@@ -1,6 +1,12 @@
 #include "testsupport/scratch.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "../testmain/windows_compat.h"
+#else
 #include <dirent.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,12 +35,18 @@ std::vector<std::string> regularFilesIn(const std::string& dir) {
 }
 
 int openDescriptors() {
+#ifdef _WIN32
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    return static_cast<int>(handles);
+#else
     int count = 0;
     if (DIR* dir = ::opendir("/proc/self/fd")) {
         while (::readdir(dir) != nullptr) ++count;
         ::closedir(dir);
     }
     return count;
+#endif
 }
 
 std::vector<std::uint8_t> readFileBytes(const std::string& path) {
@@ -56,7 +68,8 @@ void writeFileBytes(const std::string& path, const ByteImage& image) {
 }
 
 ScratchDir::ScratchDir() {
-    std::string pattern = (fs::path(tempDirectory()) / "fixtures.XXXXXX").string();
+    // Joined with '/', which Windows takes too: names stay spelt alike on both systems.
+    std::string pattern = tempDirectory() + "/fixtures.XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr)
@@ -70,7 +83,7 @@ ScratchDir::~ScratchDir() {
 }
 
 std::string ScratchDir::file(std::string_view name) const {
-    return (fs::path(path_) / name).string();
+    return path_ + "/" + std::string(name);
 }
 
 }  // namespace testsupport

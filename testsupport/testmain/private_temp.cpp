@@ -5,12 +5,21 @@
 #include <filesystem>
 #include <vector>
 
+#ifdef _WIN32
+#include "windows_compat.h"
+#endif
+
 namespace testsupport {
 
 namespace fs = std::filesystem;
 
 PrivateTempRun::PrivateTempRun() {
+#ifdef _WIN32
+    const char* base = std::getenv("SWEEPMIX_TEST_TMPDIR");
+    if (base == nullptr) base = std::getenv("TMPDIR");
+#else
     const char* base = std::getenv("TMPDIR");
+#endif
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/run.XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
@@ -20,6 +29,11 @@ PrivateTempRun::PrivateTempRun() {
     }
     path_ = buffer.data();
     setenv("TMPDIR", path_.c_str(), 1);
+#ifdef _WIN32
+    // Where Windows looks first for its temporary directory.
+    setenv("TMP", path_.c_str(), 1);
+    setenv("TEMP", path_.c_str(), 1);
+#endif
 }
 
 int PrivateTempRun::finish(int status) {

@@ -74,7 +74,7 @@ int openSources(AppState& app, CombineState& state, WindowHandle owner) {
         state.dataDirectory = first;
         for (std::string_view name : namesAfterDirectory(buffer)) {
             // A selection mistake must not end the program: refuse it like an incompatible one.
-            if (state.sourcePaths.size() == kMaxSources) {
+            if (exceedsSourceLimit(state.sourcePaths.size() + 1)) {
                 showError("too many selected files");
                 return refuseSelection(state);
             }

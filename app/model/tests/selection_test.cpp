@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,7 +143,7 @@ TEST_F(Selection, OnlyTheFirstFilesModeIsExamined) {
 
 TEST_F(Selection, OneFileSetsTheDirectoryTitleAndRecord) {
     std::string sub = dir_.file("rec.v2");
-    ASSERT_EQ(system(("mkdir -p '" + sub + "'").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directories(sub));
     const std::string path = sub + "/cell.3.abf";
     AbfFixture().channels(2).sweeps(7).samplesPerSweep(256).date(20240301).startTime(4000).writeTo(
         path);

@@ -8,6 +8,10 @@
 
 #include "combine/host.h"
 
+// The library's message for code naming the whole file, or "Unknown error number: <code>" for a
+// code the library has no message for (the desktop program's words).
+std::string libraryErrorText(AbfErrorCode code, const std::string& file);
+
 class RunSession {
   public:
     explicit RunSession(CombineHost& host) : host_(host) {}

@@ -1,7 +1,6 @@
 #include "dialog_behaviour.h"
 
 #include <locale.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -29,6 +28,7 @@
 #include "paramdlg/parameter_files.h"
 #include "paramdlg_qt/dialog_windows.h"
 #include "paramdlg_qt/page_controls.h"
+#include "platform/file_system.h"
 #include "platform/places.h"
 #include "sweeplist/sweeplist.h"
 
@@ -113,7 +113,7 @@ uint32_t listBound(double limit) {
 
 void removeBackup(DialogWindows& windows) {
     if (windows.backupFile.empty()) return;
-    ::unlink(windows.backupFile.c_str());
+    removeFile(windows.backupFile);
     windows.backupFile.clear();
 }
 
@@ -153,11 +153,10 @@ class KeepWorkingDirectory {
 };
 
 bool createBackupFile(DialogWindows& windows) {
-    std::string pattern = tempDirectory() + "/pktXXXXXX";
-    int fd = ::mkstemp(pattern.data());  // 0600: the values may be private
-    if (fd < 0) return false;
-    ::close(fd);
-    windows.backupFile = pattern;
+    // Private: the values may be.
+    std::string name = createPrivateFile(tempDirectory(), "pkt");
+    if (name.empty()) return false;
+    windows.backupFile = name;
     return true;
 }
 

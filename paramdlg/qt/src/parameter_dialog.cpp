@@ -1,7 +1,5 @@
 #include "paramdlg_qt/parameter_dialog.h"
 
-#include <unistd.h>
-
 #include <QLabel>
 #include <memory>
 
@@ -9,6 +7,7 @@
 #include "paramdlg/dialog_template.h"
 #include "paramdlg_qt/dialog_font.h"
 #include "paramdlg_qt/dialog_windows.h"
+#include "platform/file_system.h"
 #include "platform/native_windows.h"
 #include "template_dialog.h"
 
@@ -30,7 +29,7 @@ class RunScope {
         windows_.editWatcher = nullptr;
         dialog_.reset();
         spec_.windows = nullptr;
-        if (!windows_.backupFile.empty()) ::unlink(windows_.backupFile.c_str());
+        if (!windows_.backupFile.empty()) removeFile(windows_.backupFile);
     }
     std::unique_ptr<ParameterDialog> dialog_;
 

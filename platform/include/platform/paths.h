@@ -1,6 +1,6 @@
 #pragma once
 // Path helpers. Paths use '/' as the separator; on Windows '\' as well, after an optional drive
-// ("C:"), and joinPath puts '\' there.
+// ("C:"), and joinPath adds '\' unless the directory is written with '/' only.
 
 #include <cstddef>
 #include <string>
