@@ -49,8 +49,16 @@ TEST(WholeOutput, ADiskFullRunLeavesTheEarlierOutputByteForByte) {
         }
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, ExitFileError);
+#ifdef _WIN32
+        // The system's words, whatever they are there.
+        EXPECT_TRUE(err.starts_with("sweepmix-batch: " + output + ": Disk full writing file '" +
+                                    output + "'. (") &&
+                    err.ends_with(")\n"))
+            << err;
+#else
         EXPECT_EQ(err, "sweepmix-batch: " + output + ": Disk full writing file '" + output +
                            "'. (No space left on device)\n");
+#endif
         EXPECT_EQ(testsupport::readFileBytes(output), good);
         EXPECT_EQ(testsupport::regularFilesIn(dir.path()), files) << "a partial file was left";
     }

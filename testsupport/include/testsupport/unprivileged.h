@@ -20,8 +20,13 @@ namespace testsupport {
 int rerunAsUnprivilegedUser(const std::string& filter);
 
 // True when the current test was run as user nobody in another process (and its result checked
-// here): the caller returns. False when the test is to run here.
+// here), or skipped on Windows, where file modes stop no one: the caller returns. False when the
+// test is to run here.
 inline bool handedToUnprivilegedUser() {
+#ifdef _WIN32
+    [] { GTEST_SKIP() << "file modes stop no one on Windows"; }();
+    return true;
+#endif
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     const int status =
         rerunAsUnprivilegedUser(std::string(test->test_suite_name()) + "." + test->name());
