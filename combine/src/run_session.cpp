@@ -15,8 +15,9 @@ std::string libraryErrorText(AbfErrorCode code, const std::string& file) {
     return "Unknown error number: " + std::to_string(code) + "\r\n";
 }
 
-int RunSession::failWith(AbfErrorCode code, const std::string& file) {
-    messages_.push_back({MessageError, code, file, libraryErrorText(code, file)});
+int RunSession::failWith(AbfErrorCode code, const std::string& file, std::string reason) {
+    messages_.push_back(
+        {MessageError, code, file, libraryErrorText(code, file), std::move(reason)});
     host_.report(messages_.back());
     return 0;
 }

@@ -200,4 +200,52 @@ TEST_F(Request, ACancelStopsTheRunWithAMessage) {
     EXPECT_EQ(host.reported, result.messages);
 }
 
+TEST_F(Request, ChecksOfTheSourcesComeBeforeTheOverwriteQuestion) {
+    AbfFixture().sweeps(3).samplesPerSweep(8).writeTo(dir.file("three.abf"));
+    AbfFixture().sweeps(4).samplesPerSweep(6).writeTo(dir.file("short.abf"));
+    AbfFixture().sweeps(2).samplesPerSweep(8).date(20240101).writeTo(dir.file("early.abf"));
+    AbfFixture().sweeps(2).samplesPerSweep(8).date(20240102).writeTo(dir.file("late.abf"));
+    struct Case {
+        const char* method;
+        std::vector<RequestSource> sources;
+        const char* output;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"average",
+         {{"a.abf", ""}, {"three.abf", ""}},
+         "a-averaged.abf",
+         "Different numbers of sweeps: a.abf has 4, three.abf has 3."},
+        {"subtract",
+         {{"a.abf", "1..2"}, {"b.abf", ""}},
+         "a-subtracted.abf",
+         "Different numbers of sweeps: a.abf has 2, b.abf has 4."},
+        {"average",
+         {{"a.abf", ""}, {"short.abf", ""}},
+         "a-averaged.abf",
+         "Different numbers of samples per sweep."},
+        {"concat",
+         {{"late.abf", ""}, {"early.abf", ""}},
+         "late-combined.abf",
+         "'" + dir.file("early.abf") + "' was recorded before '" + dir.file("late.abf") +
+             "': its times would fall before the start of the output. Select the earlier "
+             "recording first."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+        testsupport::writeFileBytes(dir.file(c.output), old);
+        const CombinePlan plan = planCombine(request(c.method, c.sources));
+        ASSERT_EQ(plan.kind, PlanMethod);
+        ScriptedHost host;
+        host.overwriteAnswer = true;
+        const CombineResult result = runPlan(plan, host);
+        EXPECT_EQ(result.outcome, RunRefused);
+        EXPECT_TRUE(host.asked.empty()) << "no question before a refusal";
+        ASSERT_EQ(result.messages.size(), 1u);
+        EXPECT_EQ(result.messages[0].text, c.message);
+        EXPECT_EQ(testsupport::readFileBytes(dir.file(c.output)), old);
+    }
+}
+
 }  // namespace

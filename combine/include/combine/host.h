@@ -20,6 +20,7 @@ struct CombineMessage {
     AbfErrorCode code = 0;  // the library's code; 0 for the engine's own texts
     std::string file;       // the file it is about, empty when it names none
     std::string text;       // in full, as the desktop program shows it (file names whole)
+    std::string reason;     // the system's words for a failed open or write, or empty
     friend bool operator==(const CombineMessage&, const CombineMessage&) = default;
 };
 

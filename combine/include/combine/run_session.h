@@ -22,8 +22,9 @@ class RunSession {
 
     // Reports the engine's own text; returns 0 so that a caller can return it as its failure.
     int fail(std::string text, std::string file = {});
-    // Reports the library's message for code, naming the whole file. Returns 0.
-    int failWith(AbfErrorCode code, const std::string& file);
+    // Reports the library's message for code, naming the whole file, with the system's reason
+    // when there is one. Returns 0.
+    int failWith(AbfErrorCode code, const std::string& file, std::string reason = {});
 
     void wrote(const std::string& output) { written_.push_back(output); }
     void declined(const std::string& output) { declined_.push_back(output); }
