@@ -64,6 +64,9 @@ TEST(GoCancel, TheRunStopsAtTheNextSweep) {
     EXPECT_EQ(result.messages.back().text, kRunCancelled);
     EXPECT_EQ(platform.boxes, std::vector<std::string>{});
     EXPECT_EQ(platform.progressDialog(), nullptr);
+    // Nothing of the output is left, under its name or a temporary one.
+    EXPECT_EQ(testsupport::regularFilesIn(dir.path()),
+              (std::vector<std::string>{"a.abf", "b.abf"}));
 }
 
 }  // namespace
