@@ -101,19 +101,22 @@ TEST_P(RefusedCommandLine, NothingIsWrittenAndTheDialogComesUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedCommandLine,
-    testing::Values(
-        RefusedCase{
-            "NotAnAbfName", {"notes.txt", "a.abf"}, {"notes.txt"}, "This is not an ABF File!!"},
-        RefusedCase{
-            "Missing", {"a.abf", "gone.abf"}, {"Cannot open file '{dir}/gone.abf'."}, "Error"},
-        RefusedCase{"Incompatible",
-                    {"a.abf", "f.abf"},
-                    {"Data format does not match.", "Files not compatible."},
-                    "Error"},
-        RefusedCase{"TooMany",
-                    std::vector<std::string>(31, "a.abf"),
-                    {"too many selected files"},
-                    "Error"}),
+    testing::Values(RefusedCase{"NotAnAbfName",
+                                {"notes.txt", "a.abf"},
+                                {"notes.txt"},
+                                "This is not an ABF File!!"},
+                    RefusedCase{"Missing",
+                                {"a.abf", "gone.abf"},
+                                {"Cannot open file '{dir}/gone.abf'. (No such file or directory)"},
+                                "Error"},
+                    RefusedCase{"Incompatible",
+                                {"a.abf", "f.abf"},
+                                {"Data format does not match.", "Files not compatible."},
+                                "Error"},
+                    RefusedCase{"TooMany",
+                                std::vector<std::string>(31, "a.abf"),
+                                {"too many selected files"},
+                                "Error"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

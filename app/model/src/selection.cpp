@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "abf/abf.h"
+#include "abf/reader.h"
 #include "appcore/messages.h"
 #include "combine/source_facts.h"
 #include "paramdlg/trim_path.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace {
@@ -121,7 +123,12 @@ int checkSources(const CombineState& state) {
 int describeSource(SourceFile& source, const std::string& path) {
     AbfErrorCode code = 0;
     if (readSourceFacts(source, path, &code) == 1) return 1;
-    return reportAbfError(path.c_str(), code);
+    std::string reason;
+    if (canOpenForReading(path, &reason) || !abfHasErrorMessage(code))
+        return reportAbfError(path.c_str(), code);
+    // A file the system will not open: its words after the library's.
+    showError(abfErrorMessage(code, path) + " (" + reason + ")");
+    return 0;
 }
 
 void releaseSelection(CombineState& state) {
