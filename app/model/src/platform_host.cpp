@@ -15,8 +15,7 @@ constexpr size_t kOutputNameSize = 2048;
 void PlatformHost::report(const CombineMessage& message) {
     // The user who cancelled needs no box to say so; Go's status line does.
     if (message.code == 0 && message.text == kRunCancelled) return;
-    // The system's words after the library's, as the command line gives them.
-    showError(message.reason.empty() ? message.text : message.text + " (" + message.reason + ")");
+    showError(message.text);
 }
 
 bool PlatformHost::overwrite(const std::string& path) {
