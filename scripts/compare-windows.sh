@@ -50,6 +50,26 @@ both exists average cell1.abf cell2.abf
 for f in cell1-averaged.abf cell1-combined.abf cell1-base.abf cell1-subtracted.abf pair-reduced.abf; do
   same "$f" "$work/linux/$f" "$work/windows/$f"
 done
+# Bad input: the same exit status and one line naming the file, nothing written.
+mkdir -p "$work/linux/folder" "$work/windows/folder"
+sameStatus() {  # sameStatus NAME ARGS...
+  local name=$1
+  shift
+  local linuxStatus=0 windowsStatus=0
+  onLinux "$@" >/dev/null 2>"$work/$name.linux.err" || linuxStatus=$?
+  onWindows "$@" >/dev/null 2>"$work/$name.windows.err" || windowsStatus=$?
+  if [[ $linuxStatus != "$windowsStatus" || $(wc -l <"$work/$name.windows.err") != 1 ]]; then
+    echo "bad input handled otherwise: $name ($linuxStatus on Linux, $windowsStatus on Windows)" >&2
+    cat "$work/$name.windows.err" >&2
+    status=1
+  fi
+}
+sameStatus directory average folder cell1.abf
+sameStatus missing average missing.abf cell1.abf
+sameStatus refused-name average 'a<b>.abf' cell1.abf
+ls "$work/windows" >"$work/after.windows"
+ls "$work/linux" >"$work/after.linux"
+same "nothing written on bad input" "$work/after.linux" "$work/after.windows"
 both info info --json cell1-averaged.abf cell1-combined.abf pair-reduced.abf
 both export export cell1-averaged.abf --sweeps 1..3
 
