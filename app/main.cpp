@@ -4,21 +4,34 @@
 #include <QApplication>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/app_icon.h"
 #include "app/display.h"
 #include "app/main_window.h"
+#include "app/program_arguments.h"
 #include "paramdlg_qt/parameter_dialog.h"
 #include "platform/program_start.h"
 #include "platform_qt/qt_platform.h"
 #include "sweepmix/version.h"
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::printf("sweepmix %s\n", kSweepmixVersion);
-        return 0;
+    // In UTF-8 also on Windows, where argv holds the names in the ANSI code page.
+    std::vector<std::string> arguments = programArguments(argc, argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    const ProgramArguments parsed = parseProgramArguments(arguments);
+    switch (parsed.request) {
+        case ProgramRequestHelp:
+            std::fputs(kProgramHelp, stdout);
+            return 0;
+        case ProgramRequestVersion:
+            std::printf("sweepmix %s\n", kSweepmixVersion);
+            return 0;
+        case ProgramRequestBadOption:
+            std::fprintf(stderr, "sweepmix: %s\n%s\n", parsed.error.c_str(), kProgramUsageLine);
+            return 2;
+        case ProgramRequestRun:
+            break;
     }
     if (!displayConfigured()) {
         std::fprintf(stderr, "%s\n", kNoDisplayMessage);
@@ -34,10 +47,7 @@ int main(int argc, char** argv) {
     QtPlatform platform;
     PlatformScope scope(platform);
     ShellState shell;
-    // In UTF-8 also on Windows, where argv holds the names in the ANSI code page.
-    std::vector<std::string> arguments = programArguments(argc, argv);
-    if (!arguments.empty()) arguments.erase(arguments.begin());
     MainWindow window(shell, runParameterDialog, [](int code) { QCoreApplication::exit(code); });
-    window.startUp(arguments);
+    window.startUp(parsed.files);
     return QApplication::exec();
 }

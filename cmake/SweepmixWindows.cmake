@@ -31,4 +31,4 @@ set(SWEEPMIX_TEST_COMPAT ${PROJECT_SOURCE_DIR}/testsupport/testmain/windows_comp
 set(SWEEPMIX_BINARY_MODE /usr/x86_64-w64-mingw32/lib/binmode.o)
 # Test files that capture output with open_memstream, which Windows lacks; what they check
 # runs on Linux.
-set(SWEEPMIX_POSIX_ONLY_TESTS batch_test.cpp messages_test.cpp export_csv_test.cpp)
+set(SWEEPMIX_POSIX_ONLY_TESTS batch_test.cpp messages_test.cpp export_csv_test.cpp interrupt_test.cpp)

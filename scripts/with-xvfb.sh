@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display of its own (screen 1280x1024x24) and stops the display
-# afterwards. Xvfb picks a free display number itself (-displayfd), so runs at the same time
-# never race for one as `xvfb-run -a` can. Exit status: the command's, or 97 when Xvfb cannot
+# afterwards. The display number is drawn at random from a wide range, so that a run never takes
+# a number another server has just given up (whose exit would take the new socket with it, as
+# happens with the lowest free number); a number in use makes Xvfb fail, and another is drawn.
+# Exit status: the command's, or 97 when Xvfb cannot
 # start (tests treat that as skipped).
 set -u
 if (($# == 0)); then
@@ -24,11 +26,10 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
 # Starts Xvfb and sets display once it takes a client. Xvfb writes the display number once it
-# accepts clients (a loaded machine may take a while); a number another server has just given
-# up can still lose its socket to that server's exit, so a client is tried before trusting it.
+# accepts clients (a loaded machine may take a while); a client is tried before trusting it.
 startXvfb() {
   : >"$dir/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+  Xvfb ":$((RANDOM % 30000 + 1000))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
   xvfb=$!
   display=
   for _ in $(seq 600); do
@@ -47,7 +48,7 @@ startXvfb() {
     return 1
   fi
 }
-for _ in 1 2 3; do
+for _ in 1 2 3 4 5 6; do
   startXvfb && break
 done
 if [[ -z $display ]]; then

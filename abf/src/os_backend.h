@@ -54,6 +54,13 @@ bool osSameFile(OsHandle a, OsHandle b);
 bool osNameReadable(const char* path);
 bool osSameNamedFile(const char* a, const char* b);
 
+// Creates a new empty file named `prefix` followed by a unique part of its own, never one that
+// existed, with the permissions a new file of the user gets; `name` receives its whole name.
+std::uint32_t osCreateUnique(const char* prefix, std::string& name);
+
+// The system's words for an error of these calls ("Permission denied"), empty for 0.
+std::string osErrorText(std::uint32_t error);
+
 std::uint32_t osRemove(const char* path);
 // Gives `from` the name `to` in one step, replacing any file of that name, written through.
 std::uint32_t osReplace(const char* from, const char* to);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "os_backend.h"
 
@@ -199,6 +200,32 @@ bool osSameNamedFile(const char* a, const char* b) {
     struct stat sa, sb;
     return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+std::uint32_t osCreateUnique(const char* prefix, std::string& name) {
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+                         reinterpret_cast<std::uintptr_t>(&name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        name = prefix;
+        for (int i = 0; i < 6; ++i) name += kDigits[(seed >> (10 + 5 * i)) % 36];
+        // 0666 less the umask, as any new file of the user.
+        const int f = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (f >= 0) {
+            ::close(f);
+            return 0;
+        }
+        if (errno != EEXIST) return osError(errno);
+    }
+    return EEXIST;
+}
+
+std::string osErrorText(std::uint32_t error) {
+    if (error == 0) return {};
+    if (error == kOsErrorNoHandles) return std::strerror(EMFILE);
+    if (error == kOsErrorEndOfFile) return "Unexpected end of file";
+    return std::strerror(static_cast<int>(error));
 }
 
 std::uint32_t osRemove(const char* path) { return ::unlink(path) != 0 ? osError(errno) : 0; }

@@ -269,6 +269,42 @@ bool osSameNamedFile(const char* a, const char* b) {
            info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
+std::uint32_t osCreateUnique(const char* prefix, std::string& name) {
+    const std::wstring start = wide(prefix);
+    if (start.empty()) return ERROR_INVALID_NAME;
+    ULONGLONG tick = GetTickCount64() ^ (static_cast<ULONGLONG>(GetCurrentProcessId()) << 20);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring candidate = start + std::to_wstring((tick + attempt * 7919u) % 1000000u);
+        HANDLE h = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            name = narrow(candidate);
+            return 0;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return lastError();
+    }
+    return ERROR_FILE_EXISTS;
+}
+
+std::string osErrorText(std::uint32_t error) {
+    if (error == 0) return {};
+    if (error == kOsErrorNoHandles) error = ERROR_TOO_MANY_OPEN_FILES;
+    if (error == kOsErrorEndOfFile) return "Unexpected end of file";
+    if (error == ENOSPC) error = ERROR_DISK_FULL;  // the fault seam speaks errno
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
+    if (text != nullptr) LocalFree(text);
+    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
+                              words.back() == L'.' || words.back() == L' '))
+        words.pop_back();
+    return words.empty() ? "Error " + std::to_string(error) : narrow(words);
+}
+
 std::uint32_t osRemove(const char* path) {
     const std::wstring name = wide(path);
     if (name.empty()) return ERROR_INVALID_NAME;

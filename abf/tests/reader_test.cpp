@@ -1,10 +1,13 @@
 #include "abf/reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
 
+#include "abf/file_query.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
 
@@ -64,6 +67,27 @@ TEST(AbfErrorMessage, NamesTheWholeFileHoweverLong) {
     EXPECT_TRUE(abfHasErrorMessage(kAbfReadError));
     EXPECT_FALSE(abfHasErrorMessage(77777));
     EXPECT_NE(abfErrorMessage(77777, path).find("77777"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AbfFileQuery, SameFileAndReadableThroughTheFileLayer) {
+    testsupport::ScratchDir dir;
+    const std::string a = dir.file("a.abf");
+    testsupport::AbfFixture().writeTo(a);
+    testsupport::AbfFixture().writeTo(dir.file("b.abf"));
+    ASSERT_EQ(::symlink(a.c_str(), dir.file("link.abf").c_str()), 0);
+
+    EXPECT_TRUE(abfNameReadable(a));
+    EXPECT_FALSE(abfNameReadable(dir.file("missing.abf")));
+
+    EXPECT_TRUE(abfSameExistingFile(a, a));
+    EXPECT_TRUE(abfSameExistingFile(a, dir.file("link.abf")));
+    EXPECT_TRUE(abfSameExistingFile(a, dir.path() + "/./a.abf"));
+    EXPECT_FALSE(abfSameExistingFile(a, dir.file("b.abf")));
+    EXPECT_FALSE(abfSameExistingFile(a, dir.file("missing.abf")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QStatusBar>
@@ -17,8 +18,10 @@
 #include "app/trace_view.h"
 #include "app/view_content.h"
 #include "appcore/messages.h"
+#include "appmodel/completion.h"
 #include "appmodel/go.h"
 #include "appmodel/selection.h"
+#include "paramdlg/field_values.h"
 #include "paramdlg/parameter_files.h"
 #include "paramdlg_qt/menu_text.h"
 #include "platform/native_windows.h"
@@ -59,6 +62,9 @@ MainWindow::MainWindow(ShellState& shell, DialogRunner runDialog, std::function<
     view_ = new TraceView(this);
     setCentralWidget(view_);
     statusBar()->setObjectName("status");
+    outputsLabel_ = new QLabel(statusBar());
+    outputsLabel_->setObjectName("outputs");
+    statusBar()->addWidget(outputsLabel_, 1);
     view_->onReadout = [this](const std::string& text) {
         if (text.empty())
             statusBar()->clearMessage();
@@ -202,6 +208,15 @@ void MainWindow::presetOptionDialog() {
     dialog.onPrefs = [this](WindowHandle owner) {
         return editPreferences(shell_, owner, runDialog_);
     };
+    // Help and About from the dialog itself: in mode None there is no menu to reach them.
+    dialog.onHelp = [](WindowHandle) {
+        showHelp(helpDocumentUrl().toStdString());
+        return 0;
+    };
+    dialog.onAbout = [](WindowHandle owner) {
+        runAboutBox(static_cast<QWidget*>(nativeWindow(owner)));
+        return 0;
+    };
     dialog.mainWindowMode = kModeNone;
     dialog.statusOnCompletion = 1;  // what a settings file without the key means
     dialog.fileExtension = {'s', 'm', 'x', '\0'};
@@ -327,9 +342,19 @@ void MainWindow::edit() {
     focusMainWindow();
 }
 
+QString MainWindow::outputsStatus() const { return outputsLabel_->text(); }
+
 void MainWindow::runGo(WindowHandle owner) {
     const CombineResult result = runPlan(shell_.combine, planCombine(shell_.combine), owner);
+    const bool cancelled =
+        std::any_of(result.messages.begin(), result.messages.end(),
+                    [](const CombineMessage& m) { return m.code == 0 && m.text == kRunCancelled; });
+    if (cancelled) outputsLabel_->setText("Go cancelled.");
     if (result.written.empty()) return;
+    const std::vector<WrittenOutput> written = describeOutputs(result.written);
+    outputsLabel_->setText(QString::fromStdString(completionStatus(written)));
+    if (shell_.optionDialog().statusOnCompletion)
+        messageBox(owner, completionText(written), kProgramName, IconInformation, ButtonsOk);
     outputs_ = result.written;
     outputsSelection_ = shell_.combine.sourcePaths;
     refreshView(true);
@@ -362,6 +387,7 @@ void MainWindow::handleCommandLine(const std::vector<std::string>& arguments) {
         return;
     }
     combine.selectionBuffer.fill('\0');
+    shell_.app.fileTitle[0] = '\0';
     messageBox(kNoWindow, arguments.front(), kNotAbfCaption, IconNone, ButtonsOk);
     // Nothing runs, but the program never sits without a window.
     if (shell_.mode() == kModeOn)
@@ -375,23 +401,28 @@ void MainWindow::goFromCommandLine(const std::vector<std::string>& names) {
     combine.sourcePaths.clear();
     combine.sources.clear();
     bool accepted = true;
-    if (names.size() > static_cast<std::size_t>(kMaxSources)) {
+    if (exceedsSourceLimit(names.size())) {
         showError("too many selected files");
         accepted = false;
     } else {
         for (const std::string& name : names) combine.sourcePaths.push_back(absoluteName(name));
         combine.dataDirectory = std::string(directoryPart(combine.sourcePaths.front()));
-        if (!checkSelection(combine)) {
-            showError("Files not compatible.");
+        if (const int checked = checkSelection(combine); checked != 1) {
+            if (checked == 0) showError("Files not compatible.");
             accepted = false;
         }
     }
     if (accepted) {
         refreshOptions(combine);
+        // The method page exists only now that files are chosen; its saved answers apply.
+        if (pageCount(shell_.optionDialog()) > 1 && pathExists(shell_.settingsPath))
+            readPageParameters(kParameterSection, shell_.optionDialog(), shell_.settingsPath, 0);
         enableGo();
         go();
     } else {
         releaseSelection(combine);
+        shell_.app.fileTitle[0] = '\0';
+        ::setWindowTitle(handle_, "");
     }
     refreshView();
     if (shell_.mode() == kModeOn)

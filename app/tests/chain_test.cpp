@@ -38,7 +38,11 @@ TEST_F(Chain, AveragingTwoFilesFromTheDialogBringsTheDialogBack) {
     ASSERT_EQ(dialogRuns_.size(), 2u);
     EXPECT_EQ(dialogRuns_[0].pages, 3u);
     EXPECT_EQ(dialogRuns_[1].exitCodeAtStart, 0);  // Go's outcome was taken
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+    // "Status upon completion?" is on unless the settings say otherwise.
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{
+                                  "Written:\n" + scratch_.file("a-averaged.abf") + "  (3 sweeps)"});
+    EXPECT_EQ(ui_.messages().back().caption, "SWEEPMIX");
+    EXPECT_EQ(window_->outputsStatus(), "Wrote a-averaged.abf (3 sweeps).");
     std::vector<std::vector<int16_t>> expected;
     for (int k = 1; k <= 3; ++k) {
         expected.emplace_back();

@@ -25,7 +25,8 @@ TEST_F(CommandLine, TwoNamesAreCombinedAndTheDialogComesUp) {
     EXPECT_EQ(ui_.windowText(window_->handle()), "SWEEPMIX - a.abf");
     drain();
     EXPECT_TRUE(ui_.openDialogs().empty());
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{
+                                  "Written:\n" + scratch_.file("a-combined.abf") + "  (5 sweeps)"});
     EXPECT_EQ(readSweeps(scratch_.file("a-combined.abf")).size(), 5u);
     ASSERT_EQ(dialogRuns_.size(), 1u);
     EXPECT_EQ(dialogRuns_[0].pages, 3u);
@@ -44,6 +45,26 @@ TEST_F(CommandLine, InModeOnTheMainWindowIsShownAfterGo) {
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(dialogRuns_.empty());
     EXPECT_EQ(readSweeps(scratch_.file("a-all.abf")).size(), 2u);
+}
+
+// The method saved with the last session's dialog is the method of a command-line start.
+TEST_F(CommandLine, TheSavedAverageIsAppliedToTheNamedFiles) {
+    writeSettingsText(
+        "[General]\nMainWindow=N\nStatusBoxOn=0\n[Parameters]\nAverage across files?=1\n");
+    recording(1, 2).writeTo(scratch_.file("a.abf"));
+    recording(3, 2).writeTo(scratch_.file("b.abf"));
+    answerDialog(1);
+    startUp({"a.abf", "b.abf"});
+    drain();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(scratch_.file("a-combined.abf")));
+    const auto sweeps = readSweeps(scratch_.file("a-averaged.abf"));
+    ASSERT_EQ(sweeps.size(), 2u);
+    EXPECT_EQ(sweeps[1], (std::vector<std::int16_t>{2020, 2021, 2022, 2023}));
+    EXPECT_EQ(shell_.combine.options.average, 'Y');
+    EXPECT_EQ(readKey("Parameters", "Average across files?"), "1");
+    // With "Status upon completion?" off only the status bar says what was written.
+    EXPECT_EQ(window_->outputsStatus(), "Wrote a-averaged.abf (2 sweeps).");
 }
 
 struct RefusedCase {
@@ -75,6 +96,7 @@ TEST_P(RefusedCommandLine, NothingIsWrittenAndTheDialogComesUp) {
     ASSERT_EQ(dialogRuns_.size(), 1u);
     EXPECT_EQ(dialogRuns_[0].pages, 1u);
     EXPECT_FALSE(window_->menuItem(CommandGo)->isEnabled());
+    EXPECT_EQ(ui_.windowText(window_->handle()), "SWEEPMIX - (untitled)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,10 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{
             "NotAnAbfName", {"notes.txt", "a.abf"}, {"notes.txt"}, "This is not an ABF File!!"},
         RefusedCase{
-            "Missing",
-            {"a.abf", "gone.abf"},
-            {"ReadOpenError", "Cannot open file '{dir}/gone.abf'.", "Files not compatible."},
-            "Error"},
+            "Missing", {"a.abf", "gone.abf"}, {"Cannot open file '{dir}/gone.abf'."}, "Error"},
         RefusedCase{"Incompatible",
                     {"a.abf", "f.abf"},
                     {"Data format does not match.", "Files not compatible."},

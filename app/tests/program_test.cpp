@@ -38,7 +38,8 @@ TEST(Program, CombinesItsCommandLineAndQuitsThroughFileExitUnderXvfb) {
     std::filesystem::create_directories(config + "/sweepmix");
     std::filesystem::create_directories(home);
     std::ofstream(config + "/sweepmix/SWEEPMIX.ini")
-        << "[General]\nMainWindow=O\nFont size=13\n[Parameters]\nCombined Suffix=-joined\n";
+        << "[General]\nMainWindow=O\nFont size=13\nStatusBoxOn=0\n[Parameters]\nCombined "
+           "Suffix=-joined\n";
     recording(1, 2).writeTo(scratch.file("a.abf"));
     recording(2, 3).writeTo(scratch.file("b.abf"));
 
@@ -116,6 +117,27 @@ TEST(Program, PrintsItsVersionWithoutADisplay) {
     std::ifstream out(scratch.file("out"));
     const std::string text((std::istreambuf_iterator<char>(out)), {});
     EXPECT_EQ(text, std::string("sweepmix ") + kSweepmixVersion + "\n");
+}
+
+// --help needs no display either, and an unknown option is refused before any window opens.
+TEST(Program, PrintsHelpAndRefusesAnUnknownOptionWithoutADisplay) {
+    testsupport::ScratchDir scratch;
+    const std::string program =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + SWEEPMIX_PROGRAM +
+        "'";
+    const std::string out = scratch.file("out"), err = scratch.file("err");
+    auto text = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(run(program + " --help > '" + out + "' 2> '" + err + "'"), 0);
+    EXPECT_EQ(text(out).rfind("Usage: sweepmix", 0), 0u) << text(out);
+    EXPECT_EQ(text(err), "");
+    EXPECT_EQ(run(program + " --frobnicate > '" + out + "' 2> '" + err + "'"), 2);
+    EXPECT_EQ(text(out), "");
+    EXPECT_EQ(text(err),
+              "sweepmix: unknown option '--frobnicate'\nUsage: sweepmix [--help | --version] "
+              "[FILE...]\n");
 }
 
 }  // namespace

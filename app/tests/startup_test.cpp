@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "app/help.h"
 #include "app/settings.h"
 #include "shell_fixture.h"
 
@@ -76,6 +77,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, CancelledOpen,
                                          ModeCase{"HideInEditCancel", "H", 1, true, false},
                                          ModeCase{"HideInEditOk", "HideInEdit", 0, false, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A first run has no main window and no menu; the option dialog itself reaches Help.
+TEST_F(Startup, OnAFirstRunTheOptionDialogReachesHelp) {
+    startUp();
+    EXPECT_EQ(shell_.mode(), kModeNone);
+    ui_.cancelNextOpen();
+    answerDialog(1, [](DialogSpec& dialog) {
+        ASSERT_TRUE(dialog.onHelp);
+        ASSERT_TRUE(dialog.onAbout);
+        ASSERT_TRUE(dialog.onPrefs);
+        dialog.onHelp(dialog.dialogWindow);
+    });
+    drain();
+    ASSERT_EQ(ui_.helpDocuments().size(), 1u);
+    EXPECT_EQ(ui_.helpDocuments()[0], helpDocumentUrl().toStdString());
+    EXPECT_FALSE(window_->isVisible());
+}
 
 TEST_F(Startup, ModeOnShowsTheWindowAndOpenDoesNotBringUpTheDialog) {
     writeSettingsText("[General]\nMainWindow=On\n");

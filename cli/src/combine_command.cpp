@@ -7,6 +7,7 @@
 #include "combine/request.h"
 #include "platform/batch.h"
 #include "platform/file_system.h"
+#include "platform/interrupt.h"
 #include "say.h"
 #include "source_args.h"
 #include "usage_error.h"
@@ -57,11 +58,12 @@ int printPlan(const CombineMethodRow& method, const CombinePlan* plan, const std
     return status;
 }
 
-// The command line's answers: --force for the overwrite question, one line per message, and a
-// progress line drawn only on a terminal.
+// The command line's answers: --force for the overwrite question, one line per message, a
+// progress line drawn only on a terminal, and Ctrl+C or a termination signal as a cancel.
 class CommandLineHost : public CombineHost {
   public:
-    explicit CommandLineHost(bool force) : force_(force), batch_(options()) {}
+    explicit CommandLineHost(bool force, const InterruptWatch* interrupts = nullptr)
+        : force_(force), interrupts_(interrupts), batch_(options()) {}
 
     void report(const CombineMessage& message) override { print(lineFor(message)); }
     bool overwrite(const std::string&) override { return force_; }
@@ -72,10 +74,13 @@ class CommandLineHost : public CombineHost {
     }
     void progressAdvance(std::int64_t steps) override { batch_.progressAdvance(steps); }
     void progressEnd() override { batch_.progressEnd(); }
-    bool cancelled() override { return false; }
+    bool cancelled() override {
+        return interrupts_ != nullptr && interrupts_->requested() != InterruptNone;
+    }
 
     static std::string lineFor(const CombineMessage& message) {
-        const std::string text = batchMessageLine("", message.text);
+        std::string text = batchMessageLine("", message.text);
+        if (!message.reason.empty()) text += " (" + message.reason + ")";
         return "sweepmix-batch: " + (message.file.empty() ? text : message.file + ": " + text);
     }
     // One line, through the progress display so that it is not drawn over.
@@ -91,6 +96,7 @@ class CommandLineHost : public CombineHost {
     }
 
     bool force_;
+    const InterruptWatch* interrupts_;
     BatchPlatform batch_;
 };
 
@@ -164,7 +170,12 @@ int runCombineCommand(const CombineArguments& arguments) {
 
     // Warnings of the plan (a gap-free first file) are said before the run.
     for (const CombineMessage& message : plan.messages) host.report(message);
-    const CombineResult result = runPlan(plan, host);
+    // From here on a signal stops the run at its next sweep, which then leaves no output.
+    InterruptWatch interrupts;
+    CommandLineHost runHost(arguments.force, &interrupts);
+    const CombineResult result = runPlan(plan, runHost);
+    if (result.outcome != RunWritten && interrupts.requested() != InterruptNone)
+        return interruptExitStatus(interrupts.requested());
     switch (result.outcome) {
         case RunWritten:
             if (!arguments.quiet)

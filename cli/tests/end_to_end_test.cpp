@@ -54,8 +54,7 @@ void writeFixtures(const ScratchDir& dir) {
         .samplesPerSweep(8)
         .synch({{0, 8}, {100, 8}})
         .writeTo(dir.file("fixed.abf"));
-    // A day before a.abf; its sweeps move back within 32-bit times (100 us units), its tag does
-    // not.
+    // A day before a.abf: after it, its times would fall before the output's start.
     AbfFixture()
         .sweeps(kSweeps)
         .samplesPerSweep(kSamples)
@@ -192,10 +191,10 @@ TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
          "sweepmix-batch: Different numbers of samples per sweep."},
         {{"average", "{d}/a.abf:1..3", "{d}/b.abf:1..2"},
          1,
-         "sweepmix-batch: Different numbers of sweeps."},
+         "sweepmix-batch: Different numbers of sweeps: a.abf has 3, b.abf has 2."},
         {{"subtract", "{d}/a.abf:2", "{d}/b.abf"},
          1,
-         "sweepmix-batch: Different numbers of sweeps."},
+         "sweepmix-batch: Different numbers of sweeps: a.abf has 1, b.abf has 4."},
         {{"average", "{d}/a.abf", "{d}/f.abf"}, 1, "sweepmix-batch: Data format does not match."},
         {{"concat", "{d}/events.abf", "{d}/a.abf"},
          1,
@@ -205,8 +204,9 @@ TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
          "sweepmix-batch: Sweep start times must increase in an event-mode output."},
         {{"concat", "{d}/a.abf", "{d}/daybefore.abf"},
          1,
-         "The recordings are too far apart in time to combine '" + dir.file("daybefore.abf") +
-             "'."},
+         "'" + dir.file("daybefore.abf") + "' was recorded before '" + dir.file("a.abf") +
+             "': its times would fall before the start of the output. Select the earlier "
+             "recording first."},
     };
     for (const FailureCase& c : cases) expectFailsCleanly(c, dir);
 }
@@ -325,6 +325,30 @@ TEST(EndToEnd, EachMethodWritesWhatTheEngineWritesForTheSameSettings) {
                       testsupport::readFileBytes(gui.file(output)))
                 << output;
         }
+    }
+}
+
+TEST(EndToEnd, ALargeDifferenceSaturatesInsteadOfChangingSign) {
+    ScratchDir dir;
+    // Sweep 1 holds -30000 counts, sweep 2 +30000: their difference does not fit 16 bits.
+    std::vector<std::int16_t> samples(2 * 4, -30000);
+    std::fill(samples.begin() + 4, samples.end(), std::int16_t{30000});
+    AbfFixture().sweeps(2).samplesPerSweep(4).samples(samples).writeTo(dir.file("big.abf"));
+    struct Case {
+        std::vector<std::string> extra;
+        const char* value;
+    } cases[] = {{{}, "32767"}, {{"--invert"}, "-32768"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::vector<std::string> arguments{"subtract", dir.file("big.abf:2"), "--baseline", "1",
+                                           "--force"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        BatchRun run = runBatchProcess(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        BatchRun csv = runBatchProcess({"export", dir.file("big-subtracted.abf"), "--counts"});
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        const std::string v = c.value;
+        EXPECT_EQ(csv.out, "sample,1\n0," + v + "\n1," + v + "\n2," + v + "\n3," + v + "\n");
     }
 }
 
@@ -636,6 +660,17 @@ TEST(EndToEnd, DemoRecordingsAreReproducibleAndCombine) {
     ASSERT_EQ(out["sweeps"].size(), 20u);
     // cell2 was recorded 90 s after cell1: its first sweep starts 90 s in, in 10 us units.
     EXPECT_EQ(out["sweeps"][10]["start"], 9000000);
+    // Newer first: cell1's times would come before the output's start. Refused, nothing written.
+    const std::vector<std::string> before = testsupport::regularFilesIn(first.path());
+    BatchRun newerFirst = runBatchProcess(
+        {"concat", first.file("cell2.abf"), first.file("cell1.abf"), "--suffix", "-n"});
+    EXPECT_EQ(newerFirst.status, 1);
+    EXPECT_EQ(newerFirst.err, "sweepmix-batch: " + first.file("cell1.abf") + ": '" +
+                                  first.file("cell1.abf") + "' was recorded before '" +
+                                  first.file("cell2.abf") +
+                                  "': its times would fall before the start of the output. Select "
+                                  "the earlier recording first.\n");
+    EXPECT_EQ(testsupport::regularFilesIn(first.path()), before);
     EXPECT_EQ(runBatchProcess({"average", first.file("cell1.abf"), first.file("cell2.abf")}).status,
               0);
     EXPECT_EQ(runBatchProcess({"reduce", first.file("pair.abf")}).status, 0);

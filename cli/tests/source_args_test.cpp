@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "testsupport/scratch.h"
+#include "testsupport/unprivileged.h"
 #include "usage_error.h"
 
 using testsupport::ScratchDir;
@@ -57,7 +58,7 @@ TEST(SourceArgument, SplitsAtTheLastColonUnlessTheWholeArgumentIsAFile) {
 }
 
 TEST(SourceArgument, RefusesAFileThatCannotBeRead) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (testsupport::handedToUnprivilegedUser()) return;
     ScratchDir dir;
     testsupport::writeFileBytes(dir.file("locked.abf"), std::vector<std::uint8_t>{1});
     ::chmod(dir.file("locked.abf").c_str(), 0);

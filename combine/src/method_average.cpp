@@ -73,21 +73,20 @@ int averageSweeps(std::vector<OpenSource>& sources,
 
 int averageFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix) {
     if (records.empty()) return kMethodRefused;
-    MethodOutput output(run);
-    if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
-
     std::vector<OpenSource> sources;
     if (!openSources(run, records, sources)) return kMethodStopped;
 
     std::vector<std::vector<std::uint32_t>> lists;
     for (OpenSource& source : sources) lists.push_back(selectedSweeps(source));
-    if (!sameSweepCounts(run, lists) || !sameSweepSizes(run, sources) ||
+    if (!sameSweepCounts(run, sources, lists) || !sameSweepSizes(run, sources) ||
         !anySweepSelected(run, lists[0].size()))
         return kMethodRefused;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
     if (!startsReadable(run, sources[0].header(), starts)) return kMethodRefused;
 
+    MethodOutput output(run);
+    if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
     const AbfHeader& first = sources[0].header();
     if (!output.create(first)) return kMethodStopped;
     int done = first.dataFormat != 0 ? averageSweeps<float>(sources, lists, starts, output)

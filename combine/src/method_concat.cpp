@@ -36,17 +36,16 @@ bool shiftInSynchUnits(const OpenSource& first, const OpenSource& source, std::i
     return true;
 }
 
-// Whether every tag of the source still fits 32-bit times once shifted; checked before the
-// output exists, as the sweep starts are. 0 after reporting a read failure.
-int tagsShiftable(OpenSource& source, std::int64_t shift, bool* fit) {
-    *fit = true;
+// Where the tags of the source land once shifted; checked before the output exists, as the
+// sweep starts are. 0 after reporting a read failure.
+int tagsShiftable(OpenSource& source, std::int64_t shift, ShiftedTime* fit) {
+    *fit = ShiftedFits;
+    if (shift == 0) return 1;
     for (std::int32_t t = 0; t < source.header().tagTotal; ++t) {
         AbfTag tag{};
         if (!readTag(source, t, tag)) return 0;
-        if (!fitsSynchTime(std::int64_t{tag.tagTime} + shift)) {
-            *fit = false;
-            return 1;
-        }
+        *fit = shiftedTagTime(std::int64_t{tag.tagTime} + shift);
+        if (*fit != ShiftedFits) return 1;
     }
     return 1;
 }
@@ -55,9 +54,6 @@ int tagsShiftable(OpenSource& source, std::int64_t shift, bool* fit) {
 
 int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix) {
     if (records.empty()) return kMethodRefused;
-    MethodOutput output(run);
-    if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
-
     // Every source is opened before the output exists, so that a source that cannot be read or
     // shifted stops the run without leaving a partial output.
     std::vector<OpenSource> sources;
@@ -68,33 +64,41 @@ int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string
     std::size_t capacity = 0;
     std::vector<std::uint32_t> starts;  // of every output sweep, shifted
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (!shiftInSynchUnits(sources[0], sources[i], &shifts[i])) {
-            reportTimeTooFar(run, sources[i].path());
+        // Sources stay in the order given: one recorded before the first is refused, not moved.
+        auto refused = [&](ShiftedTime why) {
+            reportShiftRefused(run, why, sources[i].path(), sources[0].path());
             return kMethodRefused;
+        };
+        if (!shiftInSynchUnits(sources[0], sources[i], &shifts[i])) {
+            std::int32_t ms = 0;
+            const bool before =
+                recordingOffsetMs(sources[0].header(), sources[i].header(), &ms)
+                    ? ms < 0
+                    : recordingStart(&sources[i].header()) < recordingStart(&sources[0].header());
+            return refused(before ? ShiftedBeforeStart : ShiftedTooLate);
         }
         lists.push_back(selectedSweeps(sources[i]));
         std::vector<std::uint32_t> unshiftedStarts;
         if (!sweepStarts(sources[i], lists.back(), unshiftedStarts)) return kMethodStopped;
         starts.reserve(starts.size() + unshiftedStarts.size());
         for (std::uint32_t unshifted : unshiftedStarts) {
-            std::int64_t start = std::int64_t{unshifted} + shifts[i];
-            if (!fitsSynchTime(start)) {
-                reportTimeTooFar(run, sources[i].path());
-                return kMethodRefused;
+            const std::int64_t start = std::int64_t{unshifted} + shifts[i];
+            if (shifts[i] != 0) {
+                if (ShiftedTime fit = shiftedSweepStart(start); fit != ShiftedFits)
+                    return refused(fit);
             }
             starts.push_back(static_cast<std::uint32_t>(start));
         }
-        bool tagsFit = true;
+        ShiftedTime tagsFit = ShiftedFits;
         if (!tagsShiftable(sources[i], shifts[i], &tagsFit)) return kMethodStopped;
-        if (!tagsFit) {
-            reportTimeTooFar(run, sources[i].path());
-            return kMethodRefused;
-        }
+        if (tagsFit != ShiftedFits) return refused(tagsFit);
         capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
     }
     if (!anySweepSelected(run, starts.size()) || !startsReadable(run, sources[0].header(), starts))
         return kMethodRefused;
 
+    MethodOutput output(run);
+    if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
     OpenSource& first = sources[0];
     if (!output.create(first.header())) return kMethodStopped;
     std::vector<unsigned char> buffer;  // samples of either type, copied as they are

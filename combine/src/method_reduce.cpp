@@ -1,5 +1,7 @@
 // Reduction to one channel: for each multi-channel episodic source a new file holding physical
 // channel 0 of every sweep. The sweep lists play no part.
+#include <vector>
+
 #include "combine/methods.h"
 #include "method_run.h"
 
@@ -17,12 +19,16 @@ AbfHeader reducedHeader(const AbfHeader& source) {
     return header;
 }
 
-int reduceOne(SourceFile& record, RunSession& run, std::string_view suffix,
-              const std::vector<std::string>& selection) {
-    MethodOutput output(run);
-    if (!output.chooseName(record.path, suffix, selection)) return kMethodStopped;
-
+// A source with its checks passed: what its output is made from.
+struct ReducedSource {
     OpenSource source;
+    AbfHeader header{};
+    std::vector<std::uint32_t> starts;
+};
+
+// Opens and checks one source. kMethodWritten when it can be reduced.
+int prepareOne(SourceFile& record, RunSession& run, ReducedSource& prepared) {
+    OpenSource& source = prepared.source;
     if (!openSource(run, record, source)) return kMethodStopped;
     // Less than one scan holds no sample of the kept channel, and an output of no samples is no
     // recording the reader would open.
@@ -30,16 +36,24 @@ int reduceOne(SourceFile& record, RunSession& run, std::string_view suffix,
         run.failWith(kAbfInvalidParameters, record.path);
         return kMethodRefused;
     }
-    const AbfHeader reduced = reducedHeader(source.header());
+    prepared.header = reducedHeader(source.header());
     // Event-mode starts the source's reader tolerated may still be ones its output cannot hold.
     std::vector<std::uint32_t> every;
     for (std::int32_t s = 1; s <= source.header().sweepTotal; ++s)
         every.push_back(static_cast<std::uint32_t>(s));
     if (!anySweepSelected(run, every.size())) return kMethodRefused;
-    std::vector<std::uint32_t> starts;
-    if (!sweepStarts(source, every, starts)) return kMethodStopped;
-    if (!startsReadable(run, reduced, starts)) return kMethodRefused;
-    if (!output.create(reduced)) return kMethodStopped;
+    if (!sweepStarts(source, every, prepared.starts)) return kMethodStopped;
+    if (!startsReadable(run, prepared.header, prepared.starts)) return kMethodRefused;
+    return kMethodWritten;
+}
+
+int reduceOne(ReducedSource& prepared, RunSession& run, std::string_view suffix,
+              const std::vector<std::string>& selection) {
+    OpenSource& source = prepared.source;
+    const SourceFile& record = *source.record;
+    MethodOutput output(run);
+    if (!output.chooseName(record.path, suffix, selection)) return kMethodStopped;
+    if (!output.create(prepared.header)) return kMethodStopped;
     std::vector<unsigned char> buffer;
     // One channel of a sweep that is not a whole number of scans still gets its partial scan.
     auto channels = static_cast<std::size_t>(source.header().channelCount);
@@ -51,11 +65,12 @@ int reduceOne(SourceFile& record, RunSession& run, std::string_view suffix,
     for (std::int32_t s = 1; s <= source.header().sweepTotal; ++s) {
         auto sweep = static_cast<std::uint32_t>(s);
         if (!readChannel(source, kKeptChannel, sweep, buffer.data(), n)) return kMethodStopped;
-        if (!output.append(buffer.data(), starts[sweep - 1], n)) return kMethodStopped;
+        if (!output.append(buffer.data(), prepared.starts[sweep - 1], n)) return kMethodStopped;
         if (!progress.advance()) return 0;
     }
     output.annotate(record.baseName);
     if (!output.copyTags(source) || !output.commit()) return kMethodStopped;
+    source.file.close();
     return kMethodWritten;
 }
 
@@ -67,9 +82,17 @@ bool reducible(const SourceFile& record) {
 
 int reduceToOneChannel(std::span<SourceFile> records, RunSession& run, std::string_view suffix) {
     const std::vector<std::string> selection = pathsOf(records);
+    // Every source is checked before the first output is named or made.
+    std::vector<ReducedSource> prepared;
+    prepared.reserve(records.size());
     for (SourceFile& record : records) {
         if (!reducible(record)) continue;
-        if (int result = reduceOne(record, run, suffix, selection); result != kMethodWritten)
+        prepared.emplace_back();
+        if (int result = prepareOne(record, run, prepared.back()); result != kMethodWritten)
+            return result;
+    }
+    for (ReducedSource& source : prepared) {
+        if (int result = reduceOne(source, run, suffix, selection); result != kMethodWritten)
             return result;
     }
     return kMethodWritten;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "abf/output_file.h"
 #include "annotation.h"
+#include "combine/file_names.h"
 #include "combine/plan.h"
 #include "naming.h"
 #include "sweeplist/sweeplist.h"
@@ -69,10 +71,15 @@ std::vector<std::uint32_t> selectedSweeps(OpenSource& source) {
     return listValues(list.data(), list.size(), 1, upper);
 }
 
-bool sameSweepCounts(RunSession& run, const std::vector<std::vector<std::uint32_t>>& lists) {
-    for (const auto& list : lists) {
-        if (list.size() != lists.front().size()) {
-            run.fail(kDifferentSweepCounts);
+bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
+                     const std::vector<std::vector<std::uint32_t>>& lists) {
+    auto said = [&](std::size_t i) {
+        const std::string& path = sources[i].record->path;
+        return path.substr(fileNameStart(path)) + " has " + std::to_string(lists[i].size());
+    };
+    for (std::size_t i = 1; i < lists.size(); ++i) {
+        if (lists[i].size() != lists.front().size()) {
+            run.fail(std::string(kDifferentSweepCounts) + ": " + said(0) + ", " + said(i) + ".");
             return false;
         }
     }
@@ -119,7 +126,8 @@ bool startsReadable(RunSession& run, const AbfHeader& header,
 int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32_t& n) {
     AbfErrorCode code = 0;
     if (!abfReadSweep(source.file.number(), &source.header(), sweep, buffer, &n, &code))
-        return source.run->failWith(code, source.record->path);
+        return source.run->failWith(code, source.record->path,
+                                    abfSystemReason(source.file.number()));
     return 1;
 }
 
@@ -127,7 +135,8 @@ int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buff
                 std::uint32_t& n) {
     AbfErrorCode code = 0;
     if (!abfReadChannel(source.file.number(), &source.header(), channel, sweep, buffer, &n, &code))
-        return source.run->failWith(code, source.record->path);
+        return source.run->failWith(code, source.record->path,
+                                    abfSystemReason(source.file.number()));
     return 1;
 }
 
@@ -137,11 +146,18 @@ int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
     AbfErrorCode code = 0;
     if (!abfSweepStarts(source.file.number(), &source.header(), sweeps.data(),
                         static_cast<std::uint32_t>(sweeps.size()), starts.data(), &code))
-        return source.run->failWith(code, source.record->path);
+        return source.run->failWith(code, source.record->path,
+                                    abfSystemReason(source.file.number()));
     return 1;
 }
 
-int reportTimeTooFar(RunSession& run, const char* path) {
+int reportShiftRefused(RunSession& run, ShiftedTime why, const char* path, const char* firstPath) {
+    if (why == ShiftedBeforeStart) {
+        return run.fail(std::string("'") + path + "' was recorded before '" + firstPath +
+                            "': its times would fall before the start of the output. Select "
+                            "the earlier recording first.",
+                        path);
+    }
     return run.fail(
         std::string("The recordings are too far apart in time to combine '") + path + "'.", path);
 }
@@ -153,10 +169,18 @@ bool MethodOutput::chooseName(const std::string& sourcePath, std::string_view su
     return !name_.empty();
 }
 
+MethodOutput::~MethodOutput() {
+    file_.close();
+    if (!partial_.empty()) abfRemoveFile(partial_);
+}
+
 int MethodOutput::create(const AbfHeader& header) {
     header_ = header;
     AbfErrorCode code = 0;
-    if (!abfOpenForWriting(name_.c_str(), file_.receive(), BufferedWrites, &header_, &code)) {
+    std::string reason;
+    if (!abfCreatePartialFile(name_, partial_, &code, &reason))
+        return run_.failWith(code, name_, reason);
+    if (!abfOpenForWriting(partial_.c_str(), file_.receive(), BufferedWrites, &header_, &code)) {
         return run_.failWith(code, name_);
     }
     return 1;
@@ -169,7 +193,7 @@ int MethodOutput::append(const void* samples, std::uint32_t start, std::uint32_t
     }
     AbfErrorCode code = 0;
     if (!abfAppendSweep(file_.get(), &header_, kNewSweep, samples, start, n, &code))
-        return run_.failWith(code, name_);
+        return failWrite(code);
     return 1;
 }
 
@@ -185,7 +209,9 @@ int MethodOutput::appendFrom(OpenSource& source, std::uint32_t firstSweep,
                              firstSweep, static_cast<std::uint32_t>(starts.size()), starts.data(),
                              nullptr, &code)) {
         const bool output = code == kAbfDiskFull || code == kAbfOutOfMemory;
-        return run_.failWith(code, output ? name_ : source.record->path);
+        return output ? run_.failWith(code, name_, abfSystemReason(file_.get()))
+                      : run_.failWith(code, source.record->path,
+                                      abfSystemReason(source.file.number()));
     }
     return 1;
 }
@@ -199,7 +225,8 @@ int readTag(OpenSource& source, std::int32_t index, AbfTag& tag) {
     AbfErrorCode code = 0;
     if (!abfReadTags(source.file.number(), &source.header(), static_cast<std::uint32_t>(index),
                      &tag, 1, &code))
-        return source.run->failWith(code, source.record->path);
+        return source.run->failWith(code, source.record->path,
+                                    abfSystemReason(source.file.number()));
     return 1;
 }
 
@@ -208,20 +235,31 @@ int MethodOutput::copyTags(OpenSource& source, std::int64_t offset) {
         AbfTag tag{};
         if (!readTag(source, t, tag)) return 0;
         AbfErrorCode code = 0;
-        std::int64_t time = tag.tagTime + offset;
-        if (!fitsSynchTime(time)) return reportTimeTooFar(run_, source.path());
-        tag.tagTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(time));
-        if (!abfAddTag(file_.get(), &header_, &tag, &code)) return run_.failWith(code, name_);
+        if (offset != 0) {
+            const std::int64_t time = tag.tagTime + offset;
+            // Checked before the output was made; kept here so that no time can wrap.
+            if (ShiftedTime fit = shiftedTagTime(time); fit != ShiftedFits)
+                return reportShiftRefused(run_, fit, source.path(), source.path());
+            tag.tagTime = static_cast<std::int32_t>(time);
+        }
+        if (!abfAddTag(file_.get(), &header_, &tag, &code)) return failWrite(code);
     }
     return 1;
 }
 
 int MethodOutput::commit() {
     AbfErrorCode code = 0;
-    if (!abfCommitHeader(file_.get(), &header_, &code)) return run_.failWith(code, name_);
-    file_.close();
+    if (!abfCommitHeader(file_.get(), &header_, &code)) return failWrite(code);
+    if (!abfCloseFile(file_.release(), &code)) return run_.failWith(code, name_);
+    std::string reason;
+    if (!abfReplaceFile(partial_, name_, &code, &reason)) return run_.failWith(code, name_, reason);
+    partial_.clear();
     run_.wrote(name_);
     return 1;
 }
 
 void MethodOutput::reportOutOfMemory() const { run_.failWith(kAbfOutOfMemory, name_); }
+
+int MethodOutput::failWrite(AbfErrorCode code) {
+    return run_.failWith(code, name_, abfSystemReason(file_.get()));
+}

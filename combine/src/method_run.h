@@ -1,13 +1,15 @@
 #pragma once
 // The run every combine method shares: output name, sources opened for reading, one output
 // opened for writing, sample buffers, sweeps appended, annotation, the sources' tags copied,
-// the header committed. Every helper reports its own failure to the user (the library's
-// message naming the source for reads and the output for writes) and returns 0, so a method
-// reads `if (!step) return kMethodStopped;`.
+// the header committed. Every helper reports its own failure to the run's host as a message
+// value (the library's message naming the whole source for reads and the output for writes)
+// and returns 0, so a method reads `if (!step) return kMethodStopped;`.
 //
 // Whatever a run holds is released when it goes out of scope, finished or not, so a later run
-// finds its file numbers free. An output closed without commit stays on disk as far as it was
-// written. Sources are only ever opened for reading.
+// finds its file numbers free. An output is whole or absent: it is written under a name of its
+// own beside its final name and takes that name only once committed; a run that stops on the way
+// removes it, and a file that had the final name stays as it was. Sources are only ever opened
+// for reading.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +29,7 @@ inline constexpr int kMethodWritten = 1;   // the output was written
 inline constexpr int kMethodStopped = 0;   // name abandoned, or a file operation failed
 inline constexpr int kMethodRefused = -1;  // a check refused the sources
 
-inline constexpr char kDifferentSweepCounts[] = "Different numbers of sweeps.";
+inline constexpr char kDifferentSweepCounts[] = "Different numbers of sweeps";
 inline constexpr char kDifferentSweepSizes[] = "Different numbers of samples per sweep.";
 inline constexpr char kDifferentFormats[] = "Data format does not match.";
 inline constexpr char kNoSweepsSelected[] = "No sweeps selected.";
@@ -82,8 +84,10 @@ int openSources(RunSession& run, std::span<SourceFile> records, std::vector<Open
 // completed in place as the list parser does.
 std::vector<std::uint32_t> selectedSweeps(OpenSource& source);
 
-// The checks before an output is made; each shows its message and returns false on refusal.
-bool sameSweepCounts(RunSession& run, const std::vector<std::vector<std::uint32_t>>& lists);
+// The checks before an output is made, and before the question whether to overwrite one; each
+// shows its message and returns false on refusal. A count mismatch names the files and counts.
+bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
+                     const std::vector<std::vector<std::uint32_t>>& lists);
 // Equal samples per sweep, and (as the selection already made sure) one sample type, so that
 // one buffer size serves every source.
 bool sameSweepSizes(RunSession& run, std::span<const OpenSource> sources);
@@ -110,6 +114,9 @@ int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
 class MethodOutput {
   public:
     explicit MethodOutput(RunSession& run) : run_(run) {}
+    ~MethodOutput();
+    MethodOutput(const MethodOutput&) = delete;
+    MethodOutput& operator=(const MethodOutput&) = delete;
 
     // Forms the output name from the source path and asks before overwriting. 0 when the user
     // gave the name up, or when it would be one of the run's sources (after a message).
@@ -128,7 +135,8 @@ class MethodOutput {
     void annotate(const std::string& sourceNames);
     // Every tag of the source, its time moved by offset synch-time units. 0 after reporting.
     int copyTags(OpenSource& source, std::int64_t offset = 0);
-    // Writes the sections and the final header and closes the file. 0 after reporting.
+    // Writes the sections and the final header, closes the file and gives it its name (replacing
+    // a file of that name). 0 after reporting.
     int commit();
 
     const std::string& name() const { return name_; }
@@ -150,20 +158,35 @@ class MethodOutput {
 
   private:
     void reportOutOfMemory() const;
+    // Reports a failed write of the output with the system's reason. Returns 0.
+    int failWrite(AbfErrorCode code);
 
     RunSession& run_;
     std::string name_;
+    std::string partial_;  // the file being written, until it takes name_
     OpenFileNumber file_;
     AbfHeader header_{};
     std::uint32_t firstStart_ = 0;
     bool started_ = false;
 };
 
-// A time shift in synch-time units that does not fit the 32-bit times of a file.
-inline constexpr std::int64_t kMinSynchTime = INT32_MIN;
-inline constexpr std::int64_t kMaxSynchTime = UINT32_MAX;
-inline bool fitsSynchTime(std::int64_t value) {
-    return value >= kMinSynchTime && value <= kMaxSynchTime;
+// Where a sweep start or tag time lands once shifted by the time between two recordings.
+enum ShiftedTime {
+    ShiftedFits,
+    ShiftedBeforeStart,  // below zero: it would read back as a time long after the output's end
+    ShiftedTooLate,      // beyond the 32 bits of its field, or onto the "no start recorded" value
+};
+// Sweep starts are unsigned 32-bit times, with all ones meaning that no start was recorded.
+inline constexpr std::int64_t kNoStartRecorded = UINT32_MAX;
+inline ShiftedTime shiftedSweepStart(std::int64_t value) {
+    return value < 0                   ? ShiftedBeforeStart
+           : value >= kNoStartRecorded ? ShiftedTooLate
+                                       : ShiftedFits;
 }
-// Refuses a source whose times cannot be shifted within 32 bits. Returns 0.
-int reportTimeTooFar(RunSession& run, const char* path);
+// Tag times are signed 32-bit times.
+inline ShiftedTime shiftedTagTime(std::int64_t value) {
+    return value < 0 ? ShiftedBeforeStart : value > INT32_MAX ? ShiftedTooLate : ShiftedFits;
+}
+// Refuses a source whose times cannot be shifted: too far from the first recording for 32 bits,
+// or (ShiftedBeforeStart) recorded before it. Returns 0.
+int reportShiftRefused(RunSession& run, ShiftedTime why, const char* path, const char* firstPath);

@@ -56,9 +56,6 @@ int subtractSweeps(OpenSource& first, OpenSource& second,
 
 int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, RunSession& run,
                      std::string_view suffix) {
-    MethodOutput output(run);
-    if (!output.chooseName(record.path, suffix, {record.path})) return kMethodStopped;
-
     OpenSource source;
     if (!openSource(run, record, source)) return kMethodStopped;
     const std::vector<std::uint32_t> sweeps = selectedSweeps(source);
@@ -66,6 +63,8 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Run
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(source, sweeps, starts)) return kMethodStopped;
     if (!startsReadable(run, source.header(), starts)) return kMethodRefused;
+    MethodOutput output(run);
+    if (!output.chooseName(record.path, suffix, {record.path})) return kMethodStopped;
     if (!output.create(source.header())) return kMethodStopped;
     // A sweep number below 1 is out of range for the library as well.
     auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
@@ -82,22 +81,21 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Run
 
 int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert, RunSession& run,
                   std::string_view suffix) {
-    MethodOutput output(run);
-    if (!output.chooseName(firstRecord.path, suffix, {firstRecord.path, secondRecord.path}))
-        return kMethodStopped;
-
     std::vector<OpenSource> sources(2);
     if (!openSource(run, firstRecord, sources[0]) || !openSource(run, secondRecord, sources[1]))
         return kMethodStopped;
     std::vector<std::vector<std::uint32_t>> lists{selectedSweeps(sources[0]),
                                                   selectedSweeps(sources[1])};
-    if (!sameSweepCounts(run, lists) || !sameSweepSizes(run, sources) ||
+    if (!sameSweepCounts(run, sources, lists) || !sameSweepSizes(run, sources) ||
         !anySweepSelected(run, lists[0].size()))
         return kMethodRefused;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
     if (!startsReadable(run, sources[0].header(), starts)) return kMethodRefused;
 
+    MethodOutput output(run);
+    if (!output.chooseName(firstRecord.path, suffix, {firstRecord.path, secondRecord.path}))
+        return kMethodStopped;
     OpenSource& first = sources[0];
     if (!output.create(first.header())) return kMethodStopped;
     int done = first.header().dataFormat == 0

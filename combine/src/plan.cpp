@@ -123,7 +123,7 @@ CombinePlan planCombine(const CombineRequest& request) {
     const CombineMethodRow* row = request.method;
     const int count = static_cast<int>(request.sources.size());
     if (!row || request.sources.empty()) return plan;
-    if (count > kMaxSources) {
+    if (exceedsSourceLimit(request.sources.size())) {
         refuse(plan, RefusalTooManyFiles,
                "too many files: " + std::to_string(count) + " given, at most " +
                    std::to_string(kMaxSources));
@@ -154,9 +154,7 @@ CombinePlan planCombine(const CombineRequest& request) {
         AbfErrorCode code = 0;
         if (readSourceFacts(plan.files[i], path, &code) != 1) {
             plan.kind = PlanFailed;
-            std::string text = abfHasErrorMessage(code)
-                                   ? abfErrorMessage(code, path)
-                                   : "Unknown error number: " + std::to_string(code) + "\r\n";
+            std::string text = libraryErrorText(code, path);
             plan.messages.push_back({MessageError, code, path, text});
             plan.message = std::move(text);
             plan.files.clear();

@@ -10,11 +10,14 @@ int RunSession::fail(std::string text, std::string file) {
     return 0;
 }
 
-int RunSession::failWith(AbfErrorCode code, const std::string& file) {
-    std::string text = abfHasErrorMessage(code)
-                           ? abfErrorMessage(code, file)
-                           : "Unknown error number: " + std::to_string(code) + "\r\n";
-    messages_.push_back({MessageError, code, file, std::move(text)});
+std::string libraryErrorText(AbfErrorCode code, const std::string& file) {
+    if (abfHasErrorMessage(code)) return abfErrorMessage(code, file);
+    return "Unknown error number: " + std::to_string(code) + "\r\n";
+}
+
+int RunSession::failWith(AbfErrorCode code, const std::string& file, std::string reason) {
+    messages_.push_back(
+        {MessageError, code, file, libraryErrorText(code, file), std::move(reason)});
     host_.report(messages_.back());
     return 0;
 }

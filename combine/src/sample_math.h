@@ -1,21 +1,24 @@
 #pragma once
 // Sample arithmetic of the combine methods, on samples exactly as stored: int16 or float32.
-// Int16 differences wrap like the 16-bit registers of the acquisition hardware; sums are exact
-// in 32 bits (30 sources of 32767 fit). Float sums round after every addition, in source order.
+// Int16 differences saturate at the ends of the 16-bit range: a wrapped difference would read as
+// a plausible current of the other sign. Sums are exact in 32 bits (30 sources of 32767 fit).
+// Float sums round after every addition, in source order.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <type_traits>
 
-inline std::int16_t wrapToInt16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+inline std::int16_t saturateToInt16(std::int32_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
 }
 
-// d = x - y, optionally negated; -32768 stays -32768 when negated.
+// d = x - y, optionally negated, taken exactly and then held within -32768..32767 (so that
+// inverting 0 - (-32768) gives -32768, and inverting -32768 - 0 gives 32767).
 inline std::int16_t differenceOf(std::int16_t x, std::int16_t y, bool invert) {
-    std::int16_t d = wrapToInt16(std::int32_t{x} - std::int32_t{y});
-    return invert ? wrapToInt16(-std::int32_t{d}) : d;
+    const std::int32_t d = std::int32_t{x} - std::int32_t{y};
+    return saturateToInt16(invert ? -d : d);
 }
 
 inline float differenceOf(float x, float y, bool invert) {

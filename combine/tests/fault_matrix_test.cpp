@@ -1,8 +1,8 @@
 // Every write and every read of a method run made to fail in turn: a full disk after part of the
 // bytes, a plain write error, a read error and a short read. Whatever fails, the message names the
-// file with the library's text, the output is kept as far as written (or absent when its
-// provisional header failed) and opens again or is refused with a code, the sources stay as they
-// were, and no temporary file, file number or descriptor is left over.
+// file with the library's text, no output is left, whole or in part, a file that had the output's
+// name stays byte for byte as it was, the sources stay as they were, and no temporary file, file
+// number or descriptor is left over.
 
 #include <cstdio>
 #include <functional>
@@ -102,7 +102,16 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
     void runWithFault(FaultKind kind, std::uint32_t passing, const std::string& pathPart) {
         SCOPED_TRACE(std::string(kFaultNames[kind]) + " after " + std::to_string(passing) +
                      " on '" + pathPart + "'");
+        // Half the runs that fail writing the output overwrite an earlier one (the output is
+        // written only after the question), which must come through unchanged.
+        const bool earlier = pathPart == "/a-out.abf" && (passing % 2) == 1;
+        const std::vector<std::uint8_t> old{'o', 'l', 'd'};
         std::remove(path("a-out.abf").c_str());
+        if (earlier) {
+            testsupport::writeFileBytes(path("a-out.abf"), old);
+            ui_.answerNextMessage(ButtonYes);
+        }
+        const auto filesBefore = filesInDir();
         const auto tempBefore = testsupport::regularFilesIn(testsupport::tempDirectory());
         const int descriptors = testsupport::openDescriptors();
         const std::size_t shown = ui_.messages().size();
@@ -126,7 +135,12 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
         }
         ++injected_;
 
-        const auto texts = messages();
+        auto texts = messages();
+        if (earlier) {
+            ASSERT_GT(texts.size(), shown);
+            EXPECT_EQ(texts[shown], "Do you wish to owerwrite this file?");
+            texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(shown));
+        }
         ASSERT_EQ(texts.size(), shown + 1) << "one message for the failure";
         const std::string& text = texts.back();
         const std::string output = path("a-out.abf");
@@ -141,24 +155,11 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
             EXPECT_TRUE(named) << text;
         }
 
-        const bool firstOutputWrite = pathPart == "/a-out.abf" && passing == 0;
-        if (firstOutputWrite) {
-            EXPECT_FALSE(exists("a-out.abf")) << "provisional header failed";
+        EXPECT_EQ(filesInDir(), filesBefore) << "an output, whole or in part, was left";
+        if (earlier) {
+            EXPECT_EQ(testsupport::readFileBytes(output), old) << "the earlier output changed";
         }
-        if (pathPart == "/a-out.abf" && passing > 0) {
-            EXPECT_TRUE(exists("a-out.abf")) << "kept";
-        }
-        if (exists("a-out.abf")) {
-            int number = -1;
-            AbfHeader header{};
-            std::uint32_t sweeps = 0;
-            AbfErrorCode code = 0;
-            if (abfOpenForReading(output.c_str(), &number, 0, &header, nullptr, &sweeps, &code)) {
-                abfCloseFile(number);
-            } else {
-                EXPECT_NE(code, 0);
-            }
-        }
+        EXPECT_EQ(ui_.unusedScript(), "");
 
         EXPECT_EQ(testsupport::regularFilesIn(testsupport::tempDirectory()), tempBefore)
             << "temporary file left behind";

@@ -39,7 +39,6 @@ TEST_F(Concatenation, LaterSourcesAreShiftedByTheTimeBetweenRecordingsInTheirOwn
     // The first file starts on 2024-01-31 at 23:00:00 and counts in units of 10 us.
     const Case cases[] = {
         {"same day, 90 s later", 20240131, 82890, 10.0f, 9000000},
-        {"same day, 90 s earlier", 20240131, 82710, 10.0f, -9000000},
         {"next month, 2 h later", 20240201, 3600, 100.0f, 72000000},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -1,8 +1,10 @@
 // What every method run shares: refusals before an output exists, failures part-way, and the
 // release of everything a stopped run held (checked after every test by MethodTest).
+#include <algorithm>
 #include <functional>
 
 #include "abf/io_faults.h"
+#include "abf/output_file.h"
 #include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
@@ -28,6 +30,10 @@ int concatenate(std::span<SourceFile> s) {
 }
 int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, PlatformRun().get(), "-out"); }
 
+constexpr char kRecordedBefore[] =
+    "'*' was recorded before '#': its times would fall before the start of the output. Select the "
+    "earlier recording first.";
+
 TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
     const auto twoSweeps = episodic({{1, 2}, {3, 4}});
     const auto otherSize = episodic({{1, 2, 3}, {4, 5, 6}});
@@ -39,11 +45,13 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
         const char* message;
     };
     const Case cases[] = {
-        {"average, counts", average, twoSweeps, "1", "Different numbers of sweeps."},
+        {"average, counts", average, twoSweeps, "1",
+         "Different numbers of sweeps: {a} has 2, {b} has 1."},
         {"average, sizes", average, otherSize, nullptr, "Different numbers of samples per sweep."},
         {"average, formats", average, episodicFloat({{1, 2}, {3, 4}}), nullptr,
          "Data format does not match."},
-        {"subtract, counts", subtractTwo, twoSweeps, "2..1,1", "Different numbers of sweeps."},
+        {"subtract, counts", subtractTwo, twoSweeps, "2..1,1",
+         "Different numbers of sweeps: {a} has 2, {b} has 3."},
         {"subtract, sizes", subtractTwo, otherSize, nullptr,
          "Different numbers of samples per sweep."},
         {"concatenate, sizes", concatenate, otherSize, nullptr,
@@ -53,11 +61,23 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
         {"concatenate, 1 h apart in 1 us units", concatenate,
          AbfFixture(twoSweeps).startTime(7200).synchTimeUnit(1), nullptr,
          "The recordings are too far apart in time to combine '*'."},
-        // The sweep starts fit once moved back a day (in 100 us units); a tag does not.
-        {"concatenate, a day before, a tag near the limit", concatenate,
-         AbfFixture(twoSweeps).date(20240114).startTime(3600).synchTimeUnit(100).tags(
-             {{INT32_MIN + 1000, "late"}}),
+        // The sweep starts fit once moved on a day (in 100 us units); a tag does not.
+        {"concatenate, a day after, a tag near the limit", concatenate,
+         AbfFixture(twoSweeps).date(20240116).startTime(3600).synchTimeUnit(100).tags(
+             {{INT32_MAX - 1000, "late"}}),
          nullptr, "The recordings are too far apart in time to combine '*'."},
+        // Times before the first recording would read back as times long after it.
+        {"concatenate, 90 s before", concatenate,
+         AbfFixture(twoSweeps).date(20240115).startTime(3510), nullptr, kRecordedBefore},
+        {"concatenate, 1 s before, only a tag", concatenate,
+         AbfFixture(twoSweeps).date(20240115).startTime(3599).synchTimeUnit(100).tags(
+             {{5000, "early"}}),
+         "", kRecordedBefore},
+        {"concatenate, a day before", concatenate,
+         AbfFixture(twoSweeps).date(20240114).startTime(3600).synchTimeUnit(100), nullptr,
+         kRecordedBefore},
+        {"concatenate, 30 days before", concatenate, AbfFixture(twoSweeps).date(20231216), nullptr,
+         kRecordedBefore},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -73,6 +93,10 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
         std::string expected = c.message;
         if (auto star = expected.find('*'); star != std::string::npos)
             expected.replace(star, 1, path(b));
+        if (auto hash = expected.find('#'); hash != std::string::npos)
+            expected.replace(hash, 1, path(a));
+        if (auto at = expected.find("{a}"); at != std::string::npos) expected.replace(at, 3, a);
+        if (auto at = expected.find("{b}"); at != std::string::npos) expected.replace(at, 3, b);
         const auto texts = messages();
         EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
                   std::vector<std::string>{expected});
@@ -124,7 +148,7 @@ TEST_F(MethodRun, OutputsThatCouldNotBeOpenedAgainAreRefused) {
     }
 }
 
-TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndKeepsTheOutputAsWritten) {
+TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndLeavesNoOutput) {
     const Method methods[] = {average, subtractTwo, subtractOne, concatenate, reduce};
     const char* names[] = {"average", "subtract two", "subtract baseline", "concatenate", "reduce"};
     for (std::size_t i = 0; i < std::size(methods); ++i) {
@@ -146,25 +170,46 @@ TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndKeepsTheOutputAsWritten) {
         addSource("b" + n + ".abf", fixture);
         fault.failRead(reads - 1, "/" + a + ".abf");
         const std::size_t shown = ui_.messages().size();
+        const auto before = filesInDir();
 
         EXPECT_EQ(methods[i](sources().last(2)), 0);
         ASSERT_EQ(messages().size(), shown + 1);
         EXPECT_EQ(messages().back(), whole("File '" + path(a + ".abf") + "': error reading data."));
-        EXPECT_TRUE(exists(a + "-out.abf"));
+        EXPECT_EQ(filesInDir(), before) << "no output, whole or in part";
     }
 }
 
-TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutput) {
+TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutputAndKeepsTheOldOneWhole) {
     addSource("a.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
     addSource("b.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    testsupport::writeFileBytes(path("a-out.abf"), old);
+    const auto before = filesInDir();
+    ui_.answerNextMessage(ButtonYes);  // overwrite it
     ScopedIoFault fault;
     fault.failWrite(2, 0, true, "a-out.abf");  // the provisional header and one sweep pass
     EXPECT_EQ(average(sources()), 0);
-    EXPECT_EQ(messages(), std::vector<std::string>{
-                              whole("Disk full writing file '" + path("a-out.abf") + "'.")});
-    // Left as far as written: the provisional header and the first sweep.
-    EXPECT_EQ(testsupport::readFileBytes(path("a-out.abf")).size(),
-              testsupport::kExtendedHeaderBytes + 2 * sizeof(std::int16_t));
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "Do you wish to owerwrite this file?",
+                              whole("Disk full writing file '" + path("a-out.abf") + "'.")}));
+    EXPECT_EQ(filesInDir(), before) << "no partial file";
+    EXPECT_EQ(testsupport::readFileBytes(path("a-out.abf")), old);
+}
+
+TEST_F(MethodRun, AnOutputTakesItsNameOnlyWhenWhole) {
+    addSource("a.abf", episodic({{1, 2}, {3, 4}}));
+    addSource("b.abf", episodic({{5, 6}, {7, 8}}));
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    testsupport::writeFileBytes(path("a-out.abf"), old);
+    ui_.answerNextMessage(ButtonYes);
+    EXPECT_EQ(average(sources()), 1);
+    EXPECT_EQ(readWritten(path("a-out.abf")).sweeps16, (Sweeps16{{3, 4}, {5, 6}}));
+    const auto files = filesInDir();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) {
+                                return f.find(kPartialOutputMark) != std::string::npos;
+                            }),
+              0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 
 using Subtraction = MethodTest;
 
-TEST_F(Subtraction, Int16DifferencesWrapAndInvert) {
+TEST_F(Subtraction, Int16DifferencesSaturateAndInvert) {
     // sweep 1 is the baseline y, sweep 2 the sweep x.
     addSource("a.abf",
               episodic({{-10000, 0, -32768, 7, -32768},  //
@@ -16,9 +16,9 @@ TEST_F(Subtraction, Int16DifferencesWrapAndInvert) {
     EXPECT_EQ(subtractBaseline(sources()[0], 1, false, PlatformRun().get(), "-plain"), 1);
     EXPECT_EQ(subtractBaseline(sources()[0], 1, true, PlatformRun().get(), "-inverted"), 1);
     EXPECT_EQ(readWritten(path("a-plain.abf")).sweeps16,
-              (Sweeps16{{-25536, -32768, -32768, -2, -1}}));
+              (Sweeps16{{32767, -32768, 32767, -2, 32767}}));
     EXPECT_EQ(readWritten(path("a-inverted.abf")).sweeps16,
-              (Sweeps16{{25536, -32768, -32768, 2, 1}}));
+              (Sweeps16{{-32768, 32767, -32768, 2, -32768}}));
     EXPECT_TRUE(messages().empty());
 }
 

@@ -9,6 +9,7 @@
 #include "appmodel/platform_host.h"
 #include "platform/headless.h"
 #include "testsupport/scratch.h"
+#include "testsupport/unprivileged.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST(OutputName, AnExistingFileIsOverwrittenRenamedOrGivenUp) {
 }
 
 TEST(OutputName, AnUnreadableFileCountsAsAbsent) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (testsupport::handedToUnprivilegedUser()) return;
     ScratchDir dir;
     touch(dir.file("cell-reduced.abf"));
     chmod(dir.file("cell-reduced.abf").c_str(), 0);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "abf/io_faults.h"
 #include "abf/reader.h"
+#include "combine/source_facts.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
 
@@ -140,6 +142,18 @@ TEST_F(Request, AFileThatCannotBeReadIsNamedWhole) {
     EXPECT_EQ(runPlan(plan, host).outcome, RunStopped);
 }
 
+TEST_F(Request, ThePlanReadsEachSourceOnce) {
+    ScopedIoFault fault;
+    fault.failRead(UINT32_MAX, "/a.abf");
+    SourceFile facts;
+    ASSERT_EQ(readSourceFacts(facts, dir.file("a.abf"), nullptr), 1);
+    const std::uint64_t once = ioReadCount();
+    ASSERT_GT(once, 0u);
+    fault.failRead(UINT32_MAX, "/a.abf");
+    EXPECT_EQ(planCombine(request("average", {{"a.abf", "1..3"}, {"b.abf", ""}})).kind, PlanMethod);
+    EXPECT_EQ(ioReadCount(), once);
+}
+
 TEST_F(Request, TheHostAnswersForAnExistingOutput) {
     const CombineRequest r = request("average", {{"a.abf", "1..3"}, {"b.abf", "2..4"}});
     const CombinePlan plan = planCombine(r);
@@ -184,6 +198,54 @@ TEST_F(Request, ACancelStopsTheRunWithAMessage) {
     ASSERT_EQ(result.messages.size(), 1u);
     EXPECT_EQ(result.messages[0].text, "Cancelled.");
     EXPECT_EQ(host.reported, result.messages);
+}
+
+TEST_F(Request, ChecksOfTheSourcesComeBeforeTheOverwriteQuestion) {
+    AbfFixture().sweeps(3).samplesPerSweep(8).writeTo(dir.file("three.abf"));
+    AbfFixture().sweeps(4).samplesPerSweep(6).writeTo(dir.file("short.abf"));
+    AbfFixture().sweeps(2).samplesPerSweep(8).date(20240101).writeTo(dir.file("early.abf"));
+    AbfFixture().sweeps(2).samplesPerSweep(8).date(20240102).writeTo(dir.file("late.abf"));
+    struct Case {
+        const char* method;
+        std::vector<RequestSource> sources;
+        const char* output;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"average",
+         {{"a.abf", ""}, {"three.abf", ""}},
+         "a-averaged.abf",
+         "Different numbers of sweeps: a.abf has 4, three.abf has 3."},
+        {"subtract",
+         {{"a.abf", "1..2"}, {"b.abf", ""}},
+         "a-subtracted.abf",
+         "Different numbers of sweeps: a.abf has 2, b.abf has 4."},
+        {"average",
+         {{"a.abf", ""}, {"short.abf", ""}},
+         "a-averaged.abf",
+         "Different numbers of samples per sweep."},
+        {"concat",
+         {{"late.abf", ""}, {"early.abf", ""}},
+         "late-combined.abf",
+         "'" + dir.file("early.abf") + "' was recorded before '" + dir.file("late.abf") +
+             "': its times would fall before the start of the output. Select the earlier "
+             "recording first."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+        testsupport::writeFileBytes(dir.file(c.output), old);
+        const CombinePlan plan = planCombine(request(c.method, c.sources));
+        ASSERT_EQ(plan.kind, PlanMethod);
+        ScriptedHost host;
+        host.overwriteAnswer = true;
+        const CombineResult result = runPlan(plan, host);
+        EXPECT_EQ(result.outcome, RunRefused);
+        EXPECT_TRUE(host.asked.empty()) << "no question before a refusal";
+        ASSERT_EQ(result.messages.size(), 1u);
+        EXPECT_EQ(result.messages[0].text, c.message);
+        EXPECT_EQ(testsupport::readFileBytes(dir.file(c.output)), old);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "paramdlg/caption.h"
+#include "paramdlg/field_check.h"
 #include "paramdlg/field_values.h"
 #include "paramdlg/trim_path.h"
 #include "platform/file_dialogs.h"
@@ -102,6 +103,14 @@ void takeFileName(DialogSpec& spec, std::string_view title) {
 
 }  // namespace
 
+void reportResets(WindowHandle owner, const std::string& file,
+                  const std::vector<std::string>& resets) {
+    if (resets.empty()) return;
+    std::string text = "Some values in " + file + " cannot be used:";
+    for (const std::string& line : resets) text += "\n" + line;
+    messageBox(owner, text, "Parameter Error", IconWarning, ButtonsOk);
+}
+
 std::vector<ProfileSetting> parameterSettings(std::string_view section, const DialogSpec& spec) {
     std::vector<ProfileSetting> settings;
     const uint32_t count = spec.items ? itemCount(spec) : 0;
@@ -120,17 +129,78 @@ int writeParameters(std::string_view section, const DialogSpec& spec, const std:
     return profileWriteStrings(parameterSettings(section, spec), file);
 }
 
-int readParameters(std::string_view section, DialogSpec& spec, const std::string& file) {
-    const uint32_t count = spec.items ? itemCount(spec) : 0;
-    for (uint32_t i = 0; i < count; ++i) {
+namespace {
+
+// Why the item cannot take the text read for it, or empty when it can; *accepted is then what it
+// stores. A value is checked as if it were typed; a switch, a yes/no and a choice, which are
+// never typed, must be a value the program writes.
+std::string refusal(const DialogItem& item, std::string_view text, std::string* accepted) {
+    switch (itemKind(item)) {
+        case KindYesNo:
+        case KindSwitch:
+            *accepted = text;
+            return text == "0" || text == "1" ? std::string() : "must be 0 or 1";
+        case KindChoice:
+            *accepted = text;
+            // Its first character counts, so "HideInEdit" reads as 'H'.
+            if (!item.choices || (!text.empty() && std::strchr(item.choices, text[0]))) return {};
+            return std::string("must be one of ") + item.choices;
+        default:
+            break;
+    }
+    std::string prefix;
+    if (hasSelection(item)) {
+        prefix = text.substr(0, 1);
+        text.remove_prefix(1);
+    }
+    if (!checkFieldText(item, text, accepted)) {
+        std::string rule = fieldRule(item.flags, item.minimum, item.maximum);
+        // The dialog's box has a double blank before "between"; a list line reads better without.
+        if (std::size_t at = rule.find("  "); at != std::string::npos) rule.erase(at, 1);
+        return rule;
+    }
+    accepted->insert(0, prefix);
+    return {};
+}
+
+int readItems(std::string_view section, DialogSpec& spec, const std::string& file, uint32_t first,
+              uint32_t count, std::vector<std::string>* resets) {
+    for (uint32_t i = first; i < first + count; ++i) {
         const DialogItem& item = spec.items[i];
         if (!item.label) continue;
         std::string fallback = textForm(spec, i);
         std::string text = profileReadString(section, item.label, fallback, file);
-        if (text.empty()) text = fallback;
-        storeText(spec, i, text);
+        if (text.empty() || text == fallback) {
+            storeText(spec, i, fallback);  // what the item holds already
+            continue;
+        }
+        std::string accepted;
+        const std::string why = refusal(item, text, &accepted);
+        if (!why.empty()) {
+            // Kept as it was, as a refused entry in the dialog is.
+            if (resets)
+                resets->push_back(std::string(item.label) + "=" + text + " " + why + "; kept " +
+                                  (fallback.empty() ? "empty" : fallback) + ".");
+            continue;
+        }
+        storeText(spec, i, accepted);
     }
     return static_cast<int>(count);
+}
+
+}  // namespace
+
+int readParameters(std::string_view section, DialogSpec& spec, const std::string& file,
+                   std::vector<std::string>* resets) {
+    return readItems(section, spec, file, 0, spec.items ? itemCount(spec) : 0, resets);
+}
+
+int readPageParameters(std::string_view section, DialogSpec& spec, const std::string& file,
+                       uint32_t page, std::vector<std::string>* resets) {
+    if (!spec.items || !spec.pageSizes || page >= spec.pageSizes[0]) return 0;
+    uint32_t first = 0;
+    for (uint32_t p = 0; p < page; ++p) first += spec.pageSizes[p + 1];
+    return readItems(section, spec, file, first, spec.pageSizes[page + 1], resets);
 }
 
 void prepareParameterFiles(WindowHandle owner, DialogSpec& spec) {
@@ -158,8 +228,10 @@ int readParameterFile(WindowHandle owner, DialogSpec& spec) {
     unsigned extensionOffset = 0;
     FileDialogError error;
     if (!showOpenFileDialog(request, path, title, &extensionOffset, &error)) return 0;
-    readParameters(kParameterSection, spec, path.data());
+    std::vector<std::string> resets;
+    readParameters(kParameterSection, spec, path.data(), &resets);
     takeFileName(spec, title.data());
+    reportResets(owner, path.data(), resets);
     return 0;
 }
 

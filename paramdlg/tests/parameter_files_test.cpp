@@ -27,7 +27,7 @@ TEST(ParameterFiles, EveryKindRoundTrips) {
     std::string longList(299, '1');
     std::memcpy(a.text, longList.data(), longList.size());
     std::strcpy(a.suffix, "-sub");
-    a.integer = -17;
+    a.integer = 17;
     a.real = 0.0001234f;
     a.choice = 'H';
     a.yesNo = 'Y';
@@ -40,7 +40,7 @@ TEST(ParameterFiles, EveryKindRoundTrips) {
     EXPECT_EQ(readParameters(kParameterSection, b.spec, file), 8);
     EXPECT_STREQ(b.text, a.text);  // all 299 characters, not the first 19
     EXPECT_STREQ(b.suffix, "-sub");
-    EXPECT_EQ(b.integer, -17);
+    EXPECT_EQ(b.integer, 17);
     EXPECT_EQ(b.real, 0.0001234f);
     EXPECT_EQ(b.choice, 'H');
     EXPECT_EQ(b.yesNo, 'Y');
@@ -50,7 +50,8 @@ TEST(ParameterFiles, EveryKindRoundTrips) {
     EXPECT_NE(fileText(file).find("n:A,B,C=c42\n"), std::string::npos);
 }
 
-TEST(ParameterFiles, ValuesAsTheFileHoldsThem) {
+// Each value is checked as if it were typed; one that fails keeps the item and is listed.
+TEST(ParameterFiles, ValuesAreCheckedAsIfTyped) {
     ScratchDir dir;
     const std::string file = dir.file("p.smx");
     struct Line {
@@ -59,9 +60,9 @@ TEST(ParameterFiles, ValuesAsTheFileHoldsThem) {
     };
     const Line lines[] = {
         {"Suffix", "-averaged-and-more"},  // cut to the 7 characters the buffer holds
-        {"Baseline Sweep", "abc"},         // no number: 0
+        {"Baseline Sweep", "abc"},         // not a number: kept
         {"MainWindow:On,HideInEdit,None", "HideInEdit"},  // the first character
-        {"Average across files?", "Y"},                   // only a leading 1 means yes
+        {"Average across files?", "Y"},                   // neither 0 nor 1: kept
         {"Status upon completion?", "7"},
         {"n:A,B,C", "b"},  // the selection, no number: 0
     };
@@ -73,14 +74,20 @@ TEST(ParameterFiles, ValuesAsTheFileHoldsThem) {
     t.integer = 5;
     t.real = 1.23456f;  // no key: rounded to its own text form
     t.yesNo = 'Y';
-    readParameters(kParameterSection, t.spec, file);
+    std::vector<std::string> resets;
+    readParameters(kParameterSection, t.spec, file, &resets);
     EXPECT_STREQ(t.text, "1..");
     EXPECT_STREQ(t.suffix, "-averag");
-    EXPECT_EQ(t.integer, 0);
+    EXPECT_EQ(t.integer, 5);
     EXPECT_EQ(t.real, 1.235f);
     EXPECT_EQ(t.choice, 'H');
-    EXPECT_EQ(t.yesNo, 'N');
-    EXPECT_EQ(t.onOff, 1);
+    EXPECT_EQ(t.yesNo, 'Y');
+    EXPECT_EQ(t.onOff, 0);
+    EXPECT_EQ(resets, (std::vector<std::string>{
+                          "Baseline Sweep=abc must be an integer between 1 and 20; kept 5.",
+                          "Average across files?=Y must be 0 or 1; kept 1.",
+                          "Status upon completion?=7 must be 0 or 1; kept 0.",
+                      }));
     EXPECT_EQ(t.withChoiceOptions[3], 'b');
     EXPECT_EQ(t.withChoice, 0);
 }
@@ -135,7 +142,7 @@ TEST(ParameterFiles, PreferencesBackupInTableOrder) {
               "Dialog Font Size=13\n");
 }
 
-TEST(ParameterFiles, DialogFontSizeEmptyKeepsAndLettersGiveZero) {
+TEST(ParameterFiles, DialogFontSizeEmptyOrLettersKeep) {
     ScratchDir dir;
     const std::string file = dir.file("prefs.ini");
     Preferences p;
@@ -144,7 +151,7 @@ TEST(ParameterFiles, DialogFontSizeEmptyKeepsAndLettersGiveZero) {
     EXPECT_EQ(p.fontSize, 13);
     profileWriteString(kParameterSection, "Dialog Font Size", "abc", file);
     readParameters(kParameterSection, p.spec, file);
-    EXPECT_EQ(p.fontSize, 0);
+    EXPECT_EQ(p.fontSize, 13);
 }
 
 TEST(ParameterFiles, UnwritableFileLowersTheCount) {
@@ -265,6 +272,39 @@ TEST(ProfileHelpers, IntegersCharactersAndFlags) {
     EXPECT_EQ(readProfileInt("General", "Font Size", 16, file), 0);
     EXPECT_EQ(writeProfileChar("General", "Mode", 'N', file), 1);
     EXPECT_EQ(readProfileChar("General", "Mode", 'O', file), 'N');
+}
+
+}  // namespace
+
+namespace {
+
+// A parameter file read by the user: what cannot be used is listed in one box, and the items
+// keep their values.
+TEST(ParameterFiles, ReadingAFileListsWhatWasResetInOneBox) {
+    ScratchDir dir;
+    const std::string file = dir.file("bad.smx");
+    profileWriteString(kParameterSection, "cell1", "1..500", file);
+    profileWriteString(kParameterSection, "cell2", "abc", file);
+    char cell1[kTextValueSize] = "1..10", cell2[kTextValueSize] = "1..10";
+    DialogItem items[2] = {{cell1, nullptr, KindText | FlagRange, "cell1", 10, 1},
+                           {cell2, nullptr, KindText | FlagRange, "cell2", 10, 1}};
+    uint32_t pageSizes[] = {1, 2};
+    DialogSpec spec;
+    spec.items = items;
+    spec.pageSizes = pageSizes;
+    HeadlessPlatform platform;
+    PlatformScope scope(platform);
+    platform.chooseNextOpen(file);
+    readParameterFile(kNoWindow, spec);
+    EXPECT_STREQ(cell1, "1..10");
+    EXPECT_STREQ(cell2, "1..10");
+    ASSERT_EQ(platform.messages().size(), 1u);
+    EXPECT_EQ(platform.messages()[0].caption, "Parameter Error");
+    EXPECT_EQ(platform.messages()[0].text,
+              "Some values in " + file +
+                  " cannot be used:\n"
+                  "cell1=1..500 must be a valid list of numbers between 1 and 10; kept 1..10.\n"
+                  "cell2=abc must be a valid list of numbers between 1 and 10; kept 1..10.");
 }
 
 }  // namespace

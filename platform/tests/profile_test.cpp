@@ -10,6 +10,7 @@
 
 #include "platform/file_faults.h"
 #include "temp_dir.h"
+#include "testsupport/unprivileged.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST(ProfileWrite, UnwritablePlacesFailCleanly) {
 }
 
 TEST(ProfileWrite, ReadOnlyFileIsLeftAlone) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    if (testsupport::handedToUnprivilegedUser()) return;
     TempDir dir;
     std::string file = dir.file("s.ini");
     writeBytes(file, "[S]\nK=old\n");

@@ -15,6 +15,7 @@
 #include "app/view_content.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class TraceView;
 
@@ -49,6 +50,8 @@ class MainWindow : public QMainWindow {
     QAction* storedCountsItem() const { return storedCountsItem_; }
     QMenu* channelMenu() const { return channelMenu_; }
     const ViewChoice& viewChoice() const { return viewChoice_; }
+    // The status bar's line about the outputs of the last Go that wrote any.
+    QString outputsStatus() const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -81,6 +84,7 @@ class MainWindow : public QMainWindow {
     TraceView* view_ = nullptr;
     QAction* storedCountsItem_ = nullptr;
     QMenu* channelMenu_ = nullptr;
+    QLabel* outputsLabel_ = nullptr;  // under the readout, which covers it while shown
     ViewChoice viewChoice_;
     std::vector<std::string> outputs_;           // written by the last Go that wrote any
     std::vector<std::string> outputsSelection_;  // the selection they were made from

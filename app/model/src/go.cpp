@@ -7,10 +7,6 @@
 
 namespace {
 
-std::span<SourceFile> selectedFiles(const CombineOptions& o) {
-    return o.files.first(std::min(o.files.size(), static_cast<size_t>(std::max(o.fileCount, 0))));
-}
-
 const char* conflictMessage(int count) {
     for (const MethodConflict& c : methodConflicts())
         if (count >= c.minFiles && (c.maxFiles == 0 || count <= c.maxFiles)) return c.message;

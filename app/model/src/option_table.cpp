@@ -79,8 +79,7 @@ void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& 
                       std::span<const CombineMethodRow> methods,
                       std::span<const DialogMethodRow> dialogRows) {
     table = OptionTable{};
-    auto files = options.files.first(
-        std::min(options.files.size(), static_cast<size_t>(std::max(options.fileCount, 0))));
+    std::span<SourceFile> files = selectedFiles(options);
 
     std::vector<DialogItem> items;
     addMethodItems(items, options, files, methods, dialogRows);

@@ -12,7 +12,11 @@ constexpr size_t kOutputNameSize = 2048;
 
 }  // namespace
 
-void PlatformHost::report(const CombineMessage& message) { showError(message.text); }
+void PlatformHost::report(const CombineMessage& message) {
+    // The user who cancelled needs no box to say so; Go's status line does.
+    if (message.code == 0 && message.text == kRunCancelled) return;
+    showError(message.text);
+}
 
 bool PlatformHost::overwrite(const std::string& path) {
     std::string caption = std::string(fileNamePart(path)) + " exists!";
@@ -40,3 +44,5 @@ void PlatformHost::progressBegin(std::int64_t total, std::string_view text) {
 void PlatformHost::progressAdvance(std::int64_t steps) { currentPlatform().progressAdvance(steps); }
 
 void PlatformHost::progressEnd() { currentPlatform().progressEnd(); }
+
+bool PlatformHost::cancelled() { return currentPlatform().progressCancelled(); }

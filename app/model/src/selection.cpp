@@ -28,6 +28,13 @@ int refuseSelection(CombineState& state) {
     return -1;
 }
 
+// A refused selection leaves no file's name in the title.
+int refuseSelection(AppState& app, CombineState& state, WindowHandle owner) {
+    app.fileTitle[0] = '\0';
+    setWindowTitle(owner, "");
+    return refuseSelection(state);
+}
+
 }  // namespace
 
 void initOpenDialog(CombineState& state, WindowHandle owner) {
@@ -74,18 +81,18 @@ int openSources(AppState& app, CombineState& state, WindowHandle owner) {
         state.dataDirectory = first;
         for (std::string_view name : namesAfterDirectory(buffer)) {
             // A selection mistake must not end the program: refuse it like an incompatible one.
-            if (state.sourcePaths.size() == kMaxSources) {
+            if (exceedsSourceLimit(state.sourcePaths.size() + 1)) {
                 showError("too many selected files");
-                return refuseSelection(state);
+                return refuseSelection(app, state, owner);
             }
             state.sourcePaths.push_back(joinPath(first, name));
         }
     }
 
-    if (!checkSelection(state)) {
-        releaseSelection(state);
-        showError("Files not compatible.");
-        return -1;
+    if (const int checked = checkSelection(state); checked != 1) {
+        // A file that cannot be read has said so in its own box, with its name.
+        if (checked == 0) showError("Files not compatible.");
+        return refuseSelection(app, state, owner);
     }
     refreshOptions(state);
     return 0;
@@ -95,7 +102,7 @@ int checkSelection(CombineState& state) {
     if (state.sourcePaths.empty()) return 1;
     state.sources.assign(state.sourcePaths.size(), SourceFile{});
     for (size_t i = 0; i < state.sources.size(); ++i)
-        if (!describeSource(state.sources[i], state.sourcePaths[i])) return 0;
+        if (!describeSource(state.sources[i], state.sourcePaths[i])) return -1;
     return checkSources(state);
 }
 
@@ -113,9 +120,7 @@ int checkSources(const CombineState& state) {
 
 int describeSource(SourceFile& source, const std::string& path) {
     AbfErrorCode code = 0;
-    const int read = readSourceFacts(source, path, &code);
-    if (read == 1) return 1;
-    if (read == 0) showError("ReadOpenError");
+    if (readSourceFacts(source, path, &code) == 1) return 1;
     return reportAbfError(path.c_str(), code);
 }
 

@@ -80,7 +80,7 @@ TEST_F(Selection, RefusalsShowTheirMessagesAndLeaveAnEmptySelection) {
          [](HeadlessPlatform& h, const std::string& d) {
              h.chooseNextOpen(d, {"int.abf", "gone.abf"});
          },
-         {{"Error", "ReadOpenError"}, {"Error", ""}, notCompatible}},
+         {{"Error", ""}}},
         {"variable-length first",
          [](HeadlessPlatform& h, const std::string& d) {
              h.chooseNextOpen(d, {"events.abf", "int.abf"});

@@ -1,7 +1,8 @@
 #pragma once
-// The application record the message helpers and the engine share. One instance for the whole
-// run, owned by the program's main module and passed to whoever needs it. The selection, the
-// combine options and the option dialog belong to the modules that define their types.
+// The desktop program's application record, shared by its message helpers and its model. One
+// instance for the whole run, owned by the program's main module and passed to whoever needs it.
+// The selection, the combine options and the option dialog belong to the modules that define their
+// types.
 
 #include <cstddef>
 

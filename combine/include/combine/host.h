@@ -20,6 +20,7 @@ struct CombineMessage {
     AbfErrorCode code = 0;  // the library's code; 0 for the engine's own texts
     std::string file;       // the file it is about, empty when it names none
     std::string text;       // in full, as the desktop program shows it (file names whole)
+    std::string reason;     // the system's words for a failed open or write, or empty
     friend bool operator==(const CombineMessage&, const CombineMessage&) = default;
 };
 
@@ -38,6 +39,7 @@ class CombineHost {
     virtual void progressBegin(std::int64_t total, std::string_view text) = 0;
     virtual void progressAdvance(std::int64_t steps) = 0;
     virtual void progressEnd() = 0;
-    // Asked after each sweep: true stops the run (its output stays as far as it was written).
+    // Asked after each sweep: true stops the run, which then leaves no output (only an output
+    // already finished and named stays).
     virtual bool cancelled() = 0;
 };

@@ -32,3 +32,9 @@ struct CombineOptions {
 };
 
 void setDefaultOptions(CombineOptions& options);
+
+// The files the options are for: the first fileCount of files (none for a count below 1).
+inline std::span<SourceFile> selectedFiles(const CombineOptions& options) {
+    const auto count = static_cast<std::size_t>(options.fileCount < 0 ? 0 : options.fileCount);
+    return options.files.first(count < options.files.size() ? count : options.files.size());
+}

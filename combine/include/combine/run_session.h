@@ -8,6 +8,10 @@
 
 #include "combine/host.h"
 
+// The library's message for code naming the whole file, or "Unknown error number: <code>" for a
+// code the library has no message for (the desktop program's words).
+std::string libraryErrorText(AbfErrorCode code, const std::string& file);
+
 class RunSession {
   public:
     explicit RunSession(CombineHost& host) : host_(host) {}
@@ -18,8 +22,9 @@ class RunSession {
 
     // Reports the engine's own text; returns 0 so that a caller can return it as its failure.
     int fail(std::string text, std::string file = {});
-    // Reports the library's message for code, naming the whole file. Returns 0.
-    int failWith(AbfErrorCode code, const std::string& file);
+    // Reports the library's message for code, naming the whole file, with the system's reason
+    // when there is one. Returns 0.
+    int failWith(AbfErrorCode code, const std::string& file, std::string reason = {});
 
     void wrote(const std::string& output) { written_.push_back(output); }
     void declined(const std::string& output) { declined_.push_back(output); }

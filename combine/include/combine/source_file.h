@@ -2,10 +2,16 @@
 // One selected source file: the header facts the engine needs and its sweep-list text.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 inline constexpr int kMaxSources = 30;
+
+// The one rule for the number of files a combine takes.
+inline bool exceedsSourceLimit(std::size_t count) {
+    return count > static_cast<std::size_t>(kMaxSources);
+}
 inline constexpr size_t kSweepListSize = 2048;
 
 struct SourceFile {

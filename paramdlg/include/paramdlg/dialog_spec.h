@@ -82,6 +82,9 @@ struct DialogSpec {
     int32_t openEndsDialog = 0;
     int32_t hasPrefsButton = 0;
     DialogCallback onPrefs;
+    // F1 and the background's menu; null leaves them out.
+    DialogCallback onHelp;
+    DialogCallback onAbout;
     int32_t statusOnCompletion = 0;
     char mainWindowMode = 'O';
     int32_t hasReadButton = 0;

@@ -39,6 +39,8 @@ enum ControlId : int {
     IdMinimizeHidden = 50014,
     IdExit = 50015,
     IdMinimize = 50016,
+    IdHelp = 50017,  // commands without a button: a key or the background's menu
+    IdAbout = 50018,
     IdCaptionLine = 51011,
     IdGroupBox = 41000,      // + g, g = 0 to 10
     IdRadioButton = 41011,   // + 15 g + j

@@ -20,8 +20,16 @@ int writeParameters(std::string_view section, const DialogSpec& spec, const std:
 // The keys writeParameters writes, in table order, for callers that write more keys with them.
 std::vector<ProfileSetting> parameterSettings(std::string_view section, const DialogSpec& spec);
 // Reads every item from the section; a missing or empty key keeps the item's own text form.
-// Returns the number of items.
-int readParameters(std::string_view section, DialogSpec& spec, const std::string& file);
+// Each value is checked as if it were typed; one that fails keeps the item as it was, and a
+// line "key=value why; kept old." goes to resets when given. Returns the number of items.
+int readParameters(std::string_view section, DialogSpec& spec, const std::string& file,
+                   std::vector<std::string>* resets = nullptr);
+// The same for the items of one page only.
+int readPageParameters(std::string_view section, DialogSpec& spec, const std::string& file,
+                       uint32_t page, std::vector<std::string>* resets = nullptr);
+// One warning box, "Parameter Error", listing the lines of readParameters; none when empty.
+void reportResets(WindowHandle owner, const std::string& file,
+                  const std::vector<std::string>& resets);
 
 // Builds the parameter-file filter and dialog settings into the description and creates its
 // parameter directory ("Could not create parameter file space" when a parent is missing).

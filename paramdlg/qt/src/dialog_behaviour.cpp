@@ -23,6 +23,7 @@
 
 #include "paramdlg/caption.h"
 #include "paramdlg/dialog_template.h"
+#include "paramdlg/field_check.h"
 #include "paramdlg/field_values.h"
 #include "paramdlg/number_format.h"
 #include "paramdlg/parameter_files.h"
@@ -33,8 +34,6 @@
 #include "sweeplist/sweeplist.h"
 
 namespace {
-
-constexpr int kNumberTextLimit = 298;
 
 // A tab strip over a framed pane: the strip picks the page, the pane is the page's background.
 class TabControl : public QWidget {
@@ -89,26 +88,6 @@ void post(DialogSpec& spec, F work) {
             if (spec.windows && !spec.windows->ended) work();
         },
         Qt::QueuedConnection);
-}
-
-// Leading number as the C conversions read it, independent of the locale Qt installed.
-double leadingReal(const std::string& text) {
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtod_l(text.c_str(), nullptr, cLocale);
-}
-
-long long leadingInteger(const std::string& text) {
-    errno = 0;
-    long long n = std::strtoll(text.c_str(), nullptr, 10);
-    if (n > INT_MAX) n = INT_MAX;
-    if (n < INT_MIN) n = INT_MIN;
-    return n;
-}
-
-uint32_t listBound(double limit) {
-    if (!(limit > 0)) return 0;
-    if (limit >= 4294967295.0) return UINT32_MAX;
-    return static_cast<uint32_t>(limit);
 }
 
 void removeBackup(DialogWindows& windows) {
@@ -325,30 +304,10 @@ void validateField(DialogSpec& spec, int id) {
         report.maximum = item.maximum;
     }
 
-    bool bad = false;
-    std::vector<char> list;
-    if (kind == KindText) {
-        if (!(item.flags & FlagRange)) return;
-        // The parser may complete an open range in place; it gets the item's own buffer size.
-        list.assign(std::max<size_t>(item.valueSize, text.size() + 1), '\0');
-        std::memcpy(list.data(), text.data(), text.size());
-        uint32_t listIndex = listBound(item.minimum);
-        bad = listint(list.data(), list.size(), &listIndex, listBound(item.minimum),
-                      listBound(item.maximum)) == 0;
-        // A list that would not fit the value is bad too: it could not be kept as typed.
-        if (!bad && std::strlen(list.data()) + 1 > item.valueSize) bad = true;
-    } else if (kind == KindInteger || kind == KindReal) {
-        if (text.size() > static_cast<size_t>(kNumberTextLimit)) text.resize(kNumberTextLimit);
-        const std::string_view allowed = kind == KindReal ? "01234567890-Ee." : "01234567890-Ee";
-        bad = text.find_first_not_of(allowed) != std::string::npos;
-        if (!bad && (item.flags & FlagRange)) {
-            const double number =
-                kind == KindReal ? leadingReal(text) : static_cast<double>(leadingInteger(text));
-            bad = number < item.minimum || number > item.maximum;
-        }
-    } else {
+    if (kind == KindText ? !(item.flags & FlagRange) : kind != KindInteger && kind != KindReal)
         return;
-    }
+    std::string accepted;
+    const bool bad = !checkFieldText(item, text, &accepted);
 
     if (bad) {
         spec.fieldError = 1;
@@ -364,10 +323,10 @@ void validateField(DialogSpec& spec, int id) {
         return;
     }
     if (kind == KindText) {
-        storeItemText(item, list.data());
+        storeItemText(item, accepted);
         edit->setText(QString::fromStdString(std::string(itemText(item))));
     } else {
-        storeFieldText(spec, text, index);
+        storeFieldText(spec, accepted, index);
         std::string shown;
         formatFieldValue(spec, shown, index);
         edit->setText(QString::fromStdString(shown));
@@ -377,16 +336,8 @@ void validateField(DialogSpec& spec, int id) {
 void reportFieldError(DialogSpec& spec, int id) {
     const FieldErrorReport& report = spec.windows->fieldError;
     if (spec.showErrorMessages) {
-        const uint32_t kind = report.flags & kKindMask;
-        std::string text = std::string(report.label ? report.label : "") + "\nmust be a";
-        if (kind == KindReal) text += " number";
-        if (kind == KindInteger) text += "n integer";
-        if (report.flags & FlagRange) {
-            if (kind == KindText) text += " valid list of numbers ";
-            text += " between " + formatNumber(static_cast<float>(report.minimum), 4) + " and " +
-                    formatNumber(static_cast<float>(report.maximum), 4);
-        }
-        text += "!";
+        const std::string text = std::string(report.label ? report.label : "") + "\n" +
+                                 fieldRule(report.flags, report.minimum, report.maximum) + "!";
         messageBox(spec.dialogWindow, text, "Parameter Error", IconWarning, ButtonsOk);
     } else if (spec.beepOnError) {
         beep();
@@ -465,6 +416,12 @@ void dialogCommand(DialogSpec& spec, int id) {
             readBackPage(spec);
             spec.onPrefs(spec.dialogWindow);
             windows.dialog->update();
+            return;
+        case IdHelp:
+            if (spec.onHelp) spec.onHelp(spec.dialogWindow);
+            return;
+        case IdAbout:
+            if (spec.onAbout) spec.onAbout(spec.dialogWindow);
             return;
         case IdRead:
             if (!spec.filesEnabled) return;

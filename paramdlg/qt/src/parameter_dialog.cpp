@@ -1,5 +1,6 @@
 #include "paramdlg_qt/parameter_dialog.h"
 
+#include <QAction>
 #include <QLabel>
 #include <memory>
 
@@ -38,6 +39,36 @@ class RunScope {
     DialogWindows& windows_;
 };
 
+// A command of the dialog as a key, and as an entry of the background's menu when it has text.
+QAction* addCommand(DialogSpec& spec, ParameterDialog& dialog, int id, const char* text,
+                    QKeySequence key) {
+    auto* action = new QAction(QString::fromUtf8(text ? text : ""), &dialog);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    // After the menu or the key's handling has returned, as a button's command would come.
+    QObject::connect(action, &QAction::triggered, &dialog, [&spec, id] { postCommand(spec, id); });
+    dialog.addAction(action);
+    if (text) dialog.backgroundMenu.append(action);
+    return action;
+}
+
+// The main window's keys where the dialog gives them a meaning, so that they work in a mode
+// without a main window too.
+void addDialogKeys(DialogSpec& spec, ParameterDialog& dialog) {
+    if (spec.onHelp) addCommand(spec, dialog, IdHelp, "&Help", QKeySequence(Qt::Key_F1));
+    // A shown Prefs. button has Alt+P as its own mnemonic.
+    if (spec.onPrefs)
+        addCommand(spec, dialog, IdPrefs, "&Preferences...",
+                   spec.hasPrefsButton ? QKeySequence() : QKeySequence(Qt::ALT | Qt::Key_P));
+    if (spec.filesEnabled) {
+        addCommand(spec, dialog, IdRead, "&Read Parameters...", QKeySequence(Qt::Key_F8));
+        addCommand(spec, dialog, IdSave, "&Save Parameters...", QKeySequence(Qt::Key_F9));
+    }
+    if (spec.onAbout) addCommand(spec, dialog, IdAbout, "&About...", QKeySequence());
+    if (spec.onOpen) addCommand(spec, dialog, IdOpen, nullptr, QKeySequence(Qt::CTRL | Qt::Key_O));
+    if (spec.onGo) addCommand(spec, dialog, IdGo, nullptr, QKeySequence(Qt::Key_F10));
+}
+
 }  // namespace
 
 int runParameterDialog(WindowHandle owner, DialogSpec& spec) {
@@ -70,6 +101,7 @@ int runParameterDialog(WindowHandle owner, DialogSpec& spec) {
         dialog.setWindowTitle(caption);
     };
     dialog.onCommand = [&spec](int id) { dialogCommand(spec, id); };
+    addDialogKeys(spec, dialog);
 
     startDialog(spec);
     dialog.exec();

@@ -1,10 +1,12 @@
 #include "template_dialog.h"
 
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -39,6 +41,14 @@ ParameterDialog::ParameterDialog(QWidget* parent, Qt::WindowFlags flags) : QDial
 
 void ParameterDialog::reject() {
     if (onCommand) onCommand(IdEscape);
+}
+
+void ParameterDialog::contextMenuEvent(QContextMenuEvent* event) {
+    if (backgroundMenu.isEmpty()) return;
+    QMenu menu(this);
+    menu.setObjectName("backgroundMenu");
+    menu.addActions(backgroundMenu);
+    menu.exec(event->globalPos());
 }
 
 void ParameterDialog::mousePressEvent(QMouseEvent* event) {

@@ -29,7 +29,11 @@ class ParameterDialog : public QDialog {
 
     void reject() override;  // Escape and the close box: the cancel command
 
+    // What a right click on the background offers.
+    QList<QAction*> backgroundMenu;
+
   protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };

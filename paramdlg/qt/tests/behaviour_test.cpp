@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -354,6 +356,70 @@ TEST_F(DialogTest, SaveThenReadShowsTheFileValues) {
     EXPECT_EQ(std::filesystem::current_path(), workingDirectory);
     EXPECT_EQ(platform.saveDialogs().size(), 1u);
     EXPECT_EQ(platform.openDialogs().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's keys work in the dialog where it gives them a meaning.
+TEST_F(DialogTest, KeysReachHelpPreferencesFilesOpenAndGo) {
+    std::vector<std::string> calls;
+    auto note = [&calls](const char* name) {
+        return [&calls, name](WindowHandle) {
+            calls.push_back(name);
+            return 0;
+        };
+    };
+    spec.onHelp = note("help");
+    spec.onPrefs = note("prefs");
+    spec.onOpen = note("open");
+    spec.onGo = note("go");
+    spec.hasGoButton = 1;
+    testsupport::ScratchDir dir;
+    platform.chooseNextSave(dir.file("keys.prm"));
+    platform.chooseNextOpen(dir.file("keys.prm"));
+    runDialog(spec, [&](DialogSpec& s) {
+        ASSERT_NE(edit(s, ItemCount), nullptr);
+        for (QKeyCombination key :
+             {QKeyCombination(Qt::Key_F1), Qt::ALT | Qt::Key_P, QKeyCombination(Qt::Key_F9),
+              QKeyCombination(Qt::Key_F8), Qt::CTRL | Qt::Key_O, QKeyCombination(Qt::Key_F10)}) {
+            // Read builds the page again, so the box is looked up for each key.
+            QTest::keyClick(edit(s, ItemCount), key.key(), key.keyboardModifiers());
+            settle();
+        }
+        click(s, IdOk);
+    });
+    EXPECT_EQ(calls, (std::vector<std::string>{"help", "prefs", "open", "go"}));
+    EXPECT_EQ(platform.saveDialogs().size(), 1u);
+    EXPECT_EQ(platform.openDialogs().size(), 1u);
+}
+
+// A right click on the background offers Help, Preferences, Read, Save and About.
+TEST_F(DialogTest, BackgroundMenuOffersHelpPreferencesFilesAndAbout) {
+    int about = 0;
+    spec.onHelp = [](WindowHandle) { return 0; };
+    spec.onPrefs = [](WindowHandle) { return 0; };
+    spec.onAbout = [&about](WindowHandle) { return ++about; };
+    QStringList offered;
+    runDialog(spec, [&](DialogSpec& s) {
+        QDialog* dialog = s.windows->dialog;
+        QTimer::singleShot(0, [&offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) offered << action->text();
+            menu->actions().back()->trigger();
+            menu->close();
+        });
+        const QPoint corner(2, dialog->height() - 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, corner, dialog->mapToGlobal(corner));
+        QApplication::sendEvent(dialog, &event);
+        settle();
+        click(s, IdOk);
+    });
+    EXPECT_EQ(offered, (QStringList{"&Help", "&Preferences...", "&Read Parameters...",
+                                    "&Save Parameters...", "&About..."}));
+    EXPECT_EQ(about, 1);
 }
 
 }  // namespace

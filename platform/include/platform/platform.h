@@ -86,6 +86,9 @@ class Platform {
     virtual void progressBegin(std::int64_t total, std::string_view text) = 0;
     virtual void progressAdvance(std::int64_t steps) = 0;
     virtual void progressEnd() = 0;
+    // Whether the user asked the running operation to stop; a backend without a way to ask
+    // never does.
+    virtual bool progressCancelled() { return false; }
 };
 
 // The installed backend. Without one, a batch backend on stderr that answers every question No.

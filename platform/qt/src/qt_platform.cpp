@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -97,6 +98,7 @@ struct QtPlatform::Progress {
     std::int64_t total = 0;
     std::int64_t position = 0;
     bool endShown = false;
+    bool cancelled = false;
     QElapsedTimer sinceUpdate;
 
     int scaled() const {
@@ -185,9 +187,16 @@ std::string QtPlatform::windowText(WindowHandle window) const {
 }
 
 void QtPlatform::showHelp(std::string_view document) {
+    // A modal dialog blocks every window but its own; help asked for from one belongs to it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (helpWindow_ && helpWindow_->parentWidget() != modal) {
+        delete helpWindow_;
+    }
     if (!helpWindow_) {
-        helpWindow_ = new QWidget(nullptr, Qt::Window);
+        helpWindow_ = new QWidget(modal, Qt::Window);
         helpWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), helpWindow_);
+        QObject::connect(escape, &QShortcut::activated, helpWindow_, &QWidget::close);
         auto* layout = new QVBoxLayout(helpWindow_);
         layout->setContentsMargins(0, 0, 0, 0);
         helpBrowser_ = new QTextBrowser(helpWindow_);
@@ -208,7 +217,7 @@ void QtPlatform::progressBegin(std::int64_t total, std::string_view text) {
     progress_ = std::make_unique<Progress>();
     progress_->total = total;
     auto dialog = std::make_unique<QProgressDialog>(
-        qs(text), QString(), 0,
+        qs(text), QStringLiteral("Cancel"), 0,
         static_cast<int>(std::min(std::max<std::int64_t>(total, 0), kProgressMaximum)));
     dialog->setWindowTitle(qs(text));
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -216,6 +225,11 @@ void QtPlatform::progressBegin(std::int64_t total, std::string_view text) {
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setValue(0);
+    // The button and the close box emit canceled; Escape rejects the dialog.
+    Progress* progress = progress_.get();
+    QObject::connect(dialog.get(), &QProgressDialog::canceled,
+                     [progress] { progress->cancelled = true; });
+    QObject::connect(dialog.get(), &QDialog::rejected, [progress] { progress->cancelled = true; });
     progress_->dialog = std::move(dialog);
     progress_->sinceUpdate.start();
 }
@@ -232,6 +246,8 @@ void QtPlatform::progressAdvance(std::int64_t steps) {
     // setValue of a modal progress dialog processes events itself, so the dialog paints.
     progress_->dialog->setValue(progress_->scaled());
 }
+
+bool QtPlatform::progressCancelled() { return progress_ && progress_->cancelled; }
 
 void QtPlatform::progressEnd() {
     if (!progress_) return;

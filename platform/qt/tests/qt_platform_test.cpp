@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -207,6 +208,73 @@ TEST(QtPlatform, HelpWindowShowsTheDocumentAndIsReused) {
     qt.showHelp(page("other.html", "Averaging"));
     EXPECT_EQ(qt.helpWindow(), window);
     EXPECT_EQ(window->windowTitle(), "Averaging");
+}
+
+TEST(QtPlatform, EscapeClosesTheHelpWindow) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("index.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><head><title>Help</title></head><body>x</body></html>");
+    file.close();
+    QtPlatform qt;
+    qt.showHelp(dir.filePath("index.html").toStdString());
+    QWidget* window = qt.helpWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(qt.helpBrowser(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// Asked for from a modal dialog, the help window is not blocked by it.
+TEST(QtPlatform, HelpFromAModalDialogTakesInput) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("index.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><head><title>Help</title></head><body>x</body></html>");
+    file.close();
+    QtPlatform qt;
+    QDialog dialog;
+    QWidget* owner = nullptr;
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&] {
+            qt.showHelp(dir.filePath("index.html").toStdString());
+            owner = qt.helpWindow()->parentWidget();
+            dialog.reject();
+        },
+        Qt::QueuedConnection);
+    dialog.exec();
+    EXPECT_EQ(owner, &dialog);
+    // Afterwards the window is a top-level one of its own again.
+    qt.showHelp(dir.filePath("index.html").toStdString());
+    EXPECT_EQ(qt.helpWindow()->parentWidget(), nullptr);
+}
+
+// The Cancel button, Escape and the close box each ask the run to stop.
+TEST(QtPlatform, ProgressDialogCancels) {
+    const std::vector<std::pair<const char*, std::function<void(QProgressDialog*)>>> ways = {
+        {"button",
+         [](QProgressDialog* d) {
+             auto* button = d->findChild<QPushButton*>();
+             ASSERT_NE(button, nullptr);
+             EXPECT_EQ(button->text(), "Cancel");
+             button->click();
+         }},
+        {"escape", [](QProgressDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"close box", [](QProgressDialog* d) { d->close(); }},
+    };
+    for (const auto& [name, press] : ways) {
+        SCOPED_TRACE(name);
+        QtPlatform qt;
+        qt.progressBegin(10, "cell1-averaged.abf");
+        qt.progressDialog()->show();
+        qt.progressAdvance(1);
+        EXPECT_FALSE(qt.progressCancelled());
+        press(qt.progressDialog());
+        EXPECT_TRUE(qt.progressCancelled());
+        qt.progressEnd();
+        EXPECT_FALSE(qt.progressCancelled());  // the next run starts afresh
+    }
 }
 
 TEST(QtPlatform, ProgressDialogFollowsTheRun) {

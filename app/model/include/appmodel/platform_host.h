@@ -19,7 +19,7 @@ class PlatformHost : public CombineHost {
     void progressBegin(std::int64_t total, std::string_view text) override;
     void progressAdvance(std::int64_t steps) override;
     void progressEnd() override;
-    bool cancelled() override { return false; }
+    bool cancelled() override;
 
   private:
     WindowHandle owner_;

@@ -22,13 +22,15 @@ int chooseSources(CombineState& state, WindowHandle owner, std::span<char> resul
 // 0 when a selection stands, -1 when the selection is empty afterwards.
 int openSources(AppState& app, CombineState& state, WindowHandle owner);
 
-// Describes every path of the selection into sources; 1 when they can be combined.
+// Describes every path of the selection into sources; 1 when they can be combined, 0 when they
+// cannot (the reason shown), -1 when a file cannot be read (its one box shown).
 int checkSelection(CombineState& state);
 
 // The checks of checkSelection on sources already described; 1 when they can be combined.
 int checkSources(const CombineState& state);
 
-// Fills the record from the file's header; 1 on success, 0 after reporting the failure.
+// Fills the record from the file's header; 1 on success, 0 after the library's message for the
+// file, which names it, in one box.
 int describeSource(SourceFile& source, const std::string& path);
 
 // Forgets the selection; dataDirectory stays for the next open dialog.

@@ -31,6 +31,8 @@ class QtPlatform : public Platform {
     void progressBegin(std::int64_t total, std::string_view text) override;
     void progressAdvance(std::int64_t steps) override;
     void progressEnd() override;
+    // Its Cancel button, Escape and its close box.
+    bool progressCancelled() override;
 
     // The help window (one for all documents) and the running progress dialog, or nullptr.
     QWidget* helpWindow() const;

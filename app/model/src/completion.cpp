@@ -1,0 +1,38 @@
+#include "appmodel/completion.h"
+
+#include "abf/reader.h"
+#include "platform/paths.h"
+
+namespace {
+
+std::string sweepsText(std::uint32_t sweeps) {
+    return std::to_string(sweeps) + (sweeps == 1 ? " sweep" : " sweeps");
+}
+
+}  // namespace
+
+std::vector<WrittenOutput> describeOutputs(const std::vector<std::string>& written) {
+    std::vector<WrittenOutput> outputs;
+    for (const std::string& path : written) {
+        AbfReader file(path);
+        outputs.push_back({path, file.isOpen() ? file.sweepCount() : 0});
+    }
+    return outputs;
+}
+
+std::string completionStatus(std::span<const WrittenOutput> outputs) {
+    std::string text = "Wrote ";
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (i > 0) text += ", ";
+        text +=
+            std::string(fileNamePart(outputs[i].path)) + " (" + sweepsText(outputs[i].sweeps) + ")";
+    }
+    return text + ".";
+}
+
+std::string completionText(std::span<const WrittenOutput> outputs) {
+    std::string text = "Written:";
+    for (const WrittenOutput& output : outputs)
+        text += "\n" + output.path + "  (" + sweepsText(output.sweeps) + ")";
+    return text;
+}
