@@ -32,7 +32,9 @@ if [[ "${SWEEPMIX_SKIP_WINDOWS:-0}" != 1 ]]; then
   mkdir -p "$WINEPREFIX"
   "$wineserver" -p
   trap '"$wineserver" -k 2>/dev/null || true' EXIT
-  "$wine" wineboot --init >/dev/null 2>&1 || true
+  # Wine's own services start here: started by a test, they would hold its output open and CTest
+  # would wait for them.
+  "$wine" wineboot --init >/dev/null 2>&1 </dev/null || true
   cmake --build build-win -j "$jobs"
   ctest --test-dir build-win --output-on-failure --no-tests=error -j "$jobs"
   zip=$(SWEEPMIX_WINDOWS_BUILD=build-win scripts/windows.sh)

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -226,6 +229,22 @@ TEST(DataFile, FaultSeamCountsAndPassesWrites) {
 }
 
 #ifdef _WIN32
+// Another program holding a source open without sharing it: refused like any unopenable file,
+// and the source keeps its bytes.
+TEST(DataFile, ASourceHeldWithoutSharingIsRefused) {
+    ScratchDir dir;
+    const std::string path = dir.file("held.abf");
+    writeBytes(path, pattern(10));
+    HANDLE held = CreateFileW(std::filesystem::path(path).c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    AbfFile file;
+    EXPECT_EQ(openDataFile(file, path.c_str(), true), 0);
+    EXPECT_EQ(file.lastError, kAbfCannotOpenFile);
+    CloseHandle(held);
+    EXPECT_EQ(readBytes(path), pattern(10));
+}
+
 // Windows removes a temporary store when its handle closes, also when the process dies; until
 // then its name stays in the directory.
 TEST(TempFiles, GoneWhenClosed) {

@@ -78,13 +78,16 @@ TEST(AbfFileQuery, SameFileAndReadableThroughTheFileLayer) {
     const std::string a = dir.file("a.abf");
     testsupport::AbfFixture().writeTo(a);
     testsupport::AbfFixture().writeTo(dir.file("b.abf"));
-    ASSERT_EQ(::symlink(a.c_str(), dir.file("link.abf").c_str()), 0);
 
     EXPECT_TRUE(abfNameReadable(a));
     EXPECT_FALSE(abfNameReadable(dir.file("missing.abf")));
 
     EXPECT_TRUE(abfSameExistingFile(a, a));
+#ifndef _WIN32
+    // Another name for the same file; Windows makes symbolic links only with a privilege.
+    ASSERT_EQ(::symlink(a.c_str(), dir.file("link.abf").c_str()), 0);
     EXPECT_TRUE(abfSameExistingFile(a, dir.file("link.abf")));
+#endif
     EXPECT_TRUE(abfSameExistingFile(a, dir.path() + "/./a.abf"));
     EXPECT_FALSE(abfSameExistingFile(a, dir.file("b.abf")));
     EXPECT_FALSE(abfSameExistingFile(a, dir.file("missing.abf")));

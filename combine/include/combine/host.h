@@ -39,6 +39,7 @@ class CombineHost {
     virtual void progressBegin(std::int64_t total, std::string_view text) = 0;
     virtual void progressAdvance(std::int64_t steps) = 0;
     virtual void progressEnd() = 0;
-    // Asked after each sweep: true stops the run (its output stays as far as it was written).
+    // Asked after each sweep: true stops the run, which then leaves no output (only an output
+    // already finished and named stays).
     virtual bool cancelled() = 0;
 };
