@@ -21,11 +21,20 @@ using Method = std::function<int(std::span<SourceFile>)>;
 // The library's messages are shown whole, however long the scratch paths.
 std::string whole(const std::string& text) { return text; }
 
+// A box about a failed read or write: the library's message, then the system's reason in
+// brackets. The library's part, for comparing with the library's own text.
+std::string libraryPart(const std::string& box) {
+    const std::size_t open = box.rfind(" (");
+    if (open == std::string::npos || box.back() != ')') return box;
+    return box.substr(0, open);
+}
+
 // Whether the text is the library's message for some code about the file.
 bool isLibraryMessage(const std::string& text, const std::string& file) {
     for (AbfErrorCode code = 1001; code <= 1040; ++code) {
         char buffer[1024];
-        if (abfErrorText(code, file.c_str(), buffer, sizeof buffer) == 1 && whole(buffer) == text)
+        if (abfErrorText(code, file.c_str(), buffer, sizeof buffer) == 1 &&
+            whole(buffer) == libraryPart(text))
             return true;
     }
     return false;
@@ -147,7 +156,7 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
         // A temporary store may hold a source's synch section as it is read: its failure is that
         // source's; the output's own writes fail as a full disk.
         if (pathPart == "/a-out.abf") {
-            EXPECT_EQ(text, whole("Disk full writing file '" + output + "'."));
+            EXPECT_EQ(libraryPart(text), whole("Disk full writing file '" + output + "'."));
         } else {
             bool named = isLibraryMessage(text, output);
             for (const SourceFile& source : runSources())

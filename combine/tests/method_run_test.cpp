@@ -16,6 +16,14 @@ using MethodRun = MethodTest;
 
 // The library's messages are shown whole, however long the scratch paths.
 std::string whole(const std::string& text) { return text; }
+
+// A box about a failed read or write: the library's message, then the system's reason in
+// brackets. The library's part, for comparing with the library's own text.
+std::string libraryPart(const std::string& box) {
+    const std::size_t open = box.rfind(" (");
+    if (open == std::string::npos || box.back() != ')') return box;
+    return box.substr(0, open);
+}
 using Method = std::function<int(std::span<SourceFile>)>;
 
 int average(std::span<SourceFile> s) { return averageFiles(s, PlatformRun().get(), "-out"); }
@@ -174,7 +182,10 @@ TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndLeavesNoOutput) {
 
         EXPECT_EQ(methods[i](sources().last(2)), 0);
         ASSERT_EQ(messages().size(), shown + 1);
-        EXPECT_EQ(messages().back(), whole("File '" + path(a + ".abf") + "': error reading data."));
+        EXPECT_EQ(libraryPart(messages().back()),
+                  whole("File '" + path(a + ".abf") + "': error reading data."));
+        EXPECT_NE(libraryPart(messages().back()), messages().back())
+            << "the system's reason follows";
         EXPECT_EQ(filesInDir(), before) << "no output, whole or in part";
     }
 }
@@ -189,9 +200,11 @@ TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutputAndKeepsTheOldOneWhole) {
     ScopedIoFault fault;
     fault.failWrite(2, 0, true, "a-out.abf");  // the provisional header and one sweep pass
     EXPECT_EQ(average(sources()), 0);
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "Do you wish to owerwrite this file?",
-                              whole("Disk full writing file '" + path("a-out.abf") + "'.")}));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0], "Do you wish to owerwrite this file?");
+    EXPECT_EQ(libraryPart(messages()[1]),
+              whole("Disk full writing file '" + path("a-out.abf") + "'."));
+    EXPECT_NE(libraryPart(messages()[1]), messages()[1]) << "the system's reason follows";
     EXPECT_EQ(filesInDir(), before) << "no partial file";
     EXPECT_EQ(testsupport::readFileBytes(path("a-out.abf")), old);
 }

@@ -15,7 +15,8 @@ constexpr size_t kOutputNameSize = 2048;
 void PlatformHost::report(const CombineMessage& message) {
     // The user who cancelled needs no box to say so; Go's status line does.
     if (message.code == 0 && message.text == kRunCancelled) return;
-    showError(message.text);
+    // The system's words tell the user what to fix (a full disk, a folder they may not write).
+    showError(message.reason.empty() ? message.text : message.text + " (" + message.reason + ")");
 }
 
 bool PlatformHost::overwrite(const std::string& path) {
