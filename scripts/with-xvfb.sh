@@ -27,9 +27,11 @@ trap 'exit 143' TERM INT HUP
 
 # Starts Xvfb and sets display once it takes a client. Xvfb writes the display number once it
 # accepts clients (a loaded machine may take a while); a client is tried before trusting it.
+# -noreset: the server otherwise resets when that client leaves, and a program connecting during
+# the reset is refused.
 startXvfb() {
   : >"$dir/display"
-  Xvfb ":$((RANDOM % 30000 + 1000))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+  Xvfb ":$((RANDOM % 30000 + 1000))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
   xvfb=$!
   display=
   for _ in $(seq 600); do
