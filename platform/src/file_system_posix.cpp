@@ -35,13 +35,6 @@ bool canOpenForReading(const std::string& path, std::string* why) {
     return true;
 }
 
-bool sameExistingFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 std::string createPrivateFile(const std::string& directory, const std::string& prefix) {
     std::string pattern = directory + "/" + prefix + "XXXXXX";
     const int fd = ::mkstemp(pattern.data());  // 0600

@@ -48,25 +48,6 @@ bool canOpenForReading(const std::string& path, std::string* why) {
     return true;
 }
 
-bool sameExistingFile(const std::string& a, const std::string& b) {
-    BY_HANDLE_FILE_INFORMATION info[2];
-    const std::string* names[2] = {&a, &b};
-    for (int i = 0; i < 2; ++i) {
-        const std::wstring name = toUtf16(*names[i]);
-        if (name.empty()) return false;
-        // Directories open only with backup semantics; no access right is needed to ask.
-        HANDLE h = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        const BOOL ok = GetFileInformationByHandle(h, &info[i]);
-        CloseHandle(h);
-        if (!ok) return false;
-    }
-    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
-           info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
-           info[0].nFileIndexLow == info[1].nFileIndexLow;
-}
-
 std::string createPrivateFile(const std::string& directory, const std::string& prefix) {
     // The user's own temporary directory is private to the user already.
     const std::string start = directory + "\\" + prefix;

@@ -17,9 +17,6 @@ PathKind pathKind(const std::string& path, std::string* why = nullptr);
 bool nameTaken(const std::string& path);
 // Whether the file opens for reading, without waiting on a FIFO; `why` says why not.
 bool canOpenForReading(const std::string& path, std::string* why = nullptr);
-// Whether both names are the same existing file: device and inode (volume serial number and file
-// index on Windows), so links, other spellings and other cases of a name are caught.
-bool sameExistingFile(const std::string& a, const std::string& b);
 // Creates a new, empty file only this user may read, named `prefix` and a unique part, in
 // `directory`; its name, or empty when it cannot be made.
 std::string createPrivateFile(const std::string& directory, const std::string& prefix);
