@@ -36,10 +36,12 @@ int runWithSignalWaiting(int signal, const std::vector<std::string>& arguments,
     if (child == 0) {
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(err, 2);
+        // Sent by the child to itself, so that it waits before the program starts: sent by the
+        // parent, it could come only after a quick run had ended.
+        ::kill(::getpid(), signal);
         ::execv(argv[0], argv.data());
         _exit(127);
     }
-    ::kill(child, signal);
     sigprocmask(SIG_SETMASK, &saved, nullptr);
     int status = 0;
     ::waitpid(child, &status, 0);
