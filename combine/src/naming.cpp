@@ -4,12 +4,6 @@
 #include "combine/file_names.h"
 #include "combine/plan.h"
 
-namespace {
-
-bool readable(const std::string& path) { return abfNameReadable(path); }
-
-}  // namespace
-
 bool isSameFile(const std::string& a, const std::string& b) {
     return a == b || abfSameExistingFile(a, b);
 }
@@ -25,7 +19,7 @@ bool isSource(const std::string& name, std::span<const std::string> sourcePaths)
 }  // namespace
 
 void confirmOverwrite(std::string& name, CombineHost& host) {
-    if (!readable(name)) return;
+    if (!abfNameReadable(name)) return;
     if (host.overwrite(name)) return;
     name = host.otherName(name);
 }

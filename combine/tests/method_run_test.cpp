@@ -16,14 +16,6 @@ using MethodRun = MethodTest;
 
 // The library's messages are shown whole, however long the scratch paths.
 std::string whole(const std::string& text) { return text; }
-
-// A box about a failed read or write: the library's message, then the system's reason in
-// brackets. The library's part, for comparing with the library's own text.
-std::string libraryPart(const std::string& box) {
-    const std::size_t open = box.rfind(" (");
-    if (open == std::string::npos || box.back() != ')') return box;
-    return box.substr(0, open);
-}
 using Method = std::function<int(std::span<SourceFile>)>;
 
 int average(std::span<SourceFile> s) { return averageFiles(s, PlatformRun().get(), "-out"); }

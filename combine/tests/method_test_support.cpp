@@ -168,4 +168,10 @@ std::vector<std::string> MethodTest::filesInDir() const {
     return testsupport::regularFilesIn(dir_.path());
 }
 
+std::string libraryPart(const std::string& box) {
+    const std::size_t open = box.rfind(" (");
+    if (open == std::string::npos || box.back() != ')') return box;
+    return box.substr(0, open);
+}
+
 }  // namespace methodtest

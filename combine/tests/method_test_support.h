@@ -83,4 +83,8 @@ class MethodTest : public testing::Test {
     std::vector<std::string> tempBefore_;
 };
 
+// A box about a failed read or write: the library's message, then the system's reason in
+// brackets. The library's part, for comparing with the library's own text.
+std::string libraryPart(const std::string& box);
+
 }  // namespace methodtest
