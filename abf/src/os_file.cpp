@@ -57,7 +57,7 @@ int OsFile::open(const char* path, bool forReading, std::uint32_t attributes) {
     close();
     OsHandle opened = kInvalidHandle;
     if (const std::uint32_t error =
-            osOpen(path, forReading, (attributes & OsAttrDeleteOnClose) != 0, opened)) {
+            os().open(path, forReading, (attributes & OsAttrDeleteOnClose) != 0, opened)) {
         lastOsError = error;
         return 0;
     }
@@ -71,7 +71,7 @@ int OsFile::openTemporary(const char* prefix) {
     close();
     OsHandle opened = kInvalidHandle;
     std::string name;
-    if (const std::uint32_t error = osOpenTemporary(prefix, opened, name)) {
+    if (const std::uint32_t error = os().openTemporary(prefix, opened, name)) {
         lastOsError = error;
         return 0;
     }
@@ -83,9 +83,9 @@ int OsFile::openTemporary(const char* prefix) {
 
 int makeTempPath(const char* prefix, char* pathOut) {
     std::string name;
-    if (osMakeTempPath(prefix, name) != 0) return 0;
+    if (os().makeTempPath(prefix, name) != 0) return 0;
     if (name.size() > kMaxPath - 1) {
-        osRemove(name.c_str());
+        os().remove(name.c_str());
         return 0;
     }
     std::memcpy(pathOut, name.c_str(), name.size() + 1);
@@ -101,13 +101,12 @@ int OsFile::close() {
     behindEnds.shrink_to_fit();
     behindCapacity = 0;
     behindAt = -1;
-    ahead.clear();
-    ahead.shrink_to_fit();
+    ahead.reset();
     aheadSize = 0;
     sequentialEnd = -1;
     advisedSequential = false;
     if (handle != kInvalidHandle && owned) {
-        if (const std::uint32_t error = osClose(handle)) {
+        if (const std::uint32_t error = os().close(handle)) {
             lastOsError = error;
             result = 0;
         }
@@ -178,7 +177,7 @@ int OsFile::read(void* buffer, std::size_t byteCount, std::size_t* bytesRead) {
     if (fault.error > 0) {
         error = static_cast<std::uint32_t>(fault.error);
     } else {
-        error = osRead(handle, buffer, fault.fail() ? byteCount / 2 : byteCount, done);
+        error = os().read(handle, buffer, fault.fail() ? byteCount / 2 : byteCount, done);
     }
     return finishRead(*this, error, done, byteCount, bytesRead);
 }
@@ -193,7 +192,8 @@ int OsFile::readAt(std::int64_t position, void* buffer, std::size_t byteCount,
     } else if (const ReadVerdict fault = checkReadFault(osPath); fault.error > 0) {
         error = static_cast<std::uint32_t>(fault.error);
     } else {
-        error = osReadAt(handle, position, buffer, fault.fail() ? byteCount / 2 : byteCount, done);
+        error =
+            os().readAt(handle, position, buffer, fault.fail() ? byteCount / 2 : byteCount, done);
     }
     return finishRead(*this, error, done, byteCount, bytesRead);
 }
@@ -203,9 +203,9 @@ int OsFile::write(const void* buffer, std::size_t byteCount, std::size_t* bytesW
     aheadSize = 0;
     behindAt = -1;
     std::uint32_t error = 0;
-    std::size_t done =
-        writeAll([&](std::size_t n, std::size_t& put) { return osWrite(handle, buffer, n, put); },
-                 osPath, byteCount, error);
+    std::size_t done = writeAll(
+        [&](std::size_t n, std::size_t& put) { return os().write(handle, buffer, n, put); }, osPath,
+        byteCount, error);
     if (bytesWritten != nullptr) *bytesWritten = done;
     if (error != 0) {
         lastOsError = error;
@@ -224,10 +224,11 @@ int OsFile::writeAt(std::int64_t position, const void* buffer, std::size_t byteC
     if (position < 0) {
         error = EINVAL;
     } else {
-        done =
-            writeAll([&](std::size_t n,
-                         std::size_t& put) { return osWriteAt(handle, position, buffer, n, put); },
-                     osPath, byteCount, error);
+        done = writeAll(
+            [&](std::size_t n, std::size_t& put) {
+                return os().writeAt(handle, position, buffer, n, put);
+            },
+            osPath, byteCount, error);
     }
     if (bytesWritten != nullptr) *bytesWritten = done;
     if (error != 0) {
@@ -240,7 +241,7 @@ int OsFile::writeAt(std::int64_t position, const void* buffer, std::size_t byteC
 int OsFile::seek(std::int64_t offset, int origin, std::int64_t* newPosition) {
     if (!flushAppends()) return 0;
     std::int64_t result = 0;
-    if (const std::uint32_t error = osSeek(handle, offset, origin, result)) {
+    if (const std::uint32_t error = os().seek(handle, offset, origin, result)) {
         lastOsError = error;
         return 0;
     }
@@ -253,7 +254,7 @@ int OsFile::position(std::int64_t* positionOut) { return seek(0, OsSeekCurrent, 
 std::int64_t OsFile::fileSize() {
     if (!flushAppends()) return 0;
     std::int64_t size = 0;
-    if (const std::uint32_t error = osSize(handle, size)) {
+    if (const std::uint32_t error = os().size(handle, size)) {
         lastOsError = error;
         return 0;
     }
@@ -265,7 +266,7 @@ int OsFile::truncate() {
     if (!position(&here)) return 0;
     aheadSize = 0;
     behindAt = -1;
-    if (const std::uint32_t error = osTruncate(handle, here)) {
+    if (const std::uint32_t error = os().truncate(handle, here)) {
         lastOsError = error;
         return 0;
     }
@@ -291,44 +292,42 @@ int OsFile::readAhead(std::int64_t position, void* buffer, std::size_t byteCount
     if (const ReadVerdict fault = checkReadFault(osPath); fault.fail()) {
         if (fault.error > 0) return finishRead(*this, fault.error, 0, byteCount, nullptr);
         std::size_t done = 0;
-        const std::uint32_t error = osReadAt(handle, position, out, byteCount / 2, done);
+        const std::uint32_t error = os().readAt(handle, position, out, byteCount / 2, done);
         return finishRead(*this, error, done, byteCount, nullptr);
     }
     const bool sequential = position == sequentialEnd;
     sequentialEnd = position + static_cast<std::int64_t>(byteCount);
     if (sequential && !advisedSequential) {
         // The system's own read-ahead grows for a file read front to back. Only a hint.
-        osAdviseSequential(handle);
+        os().adviseSequential(handle);
         advisedSequential = true;
     }
     if (position >= aheadAt &&
         static_cast<std::uint64_t>(position - aheadAt) + byteCount <= aheadSize) {
-        if (byteCount > 0) std::memcpy(out, ahead.data() + (position - aheadAt), byteCount);
+        if (byteCount > 0) std::memcpy(out, ahead.get() + (position - aheadAt), byteCount);
         return 1;
     }
     if (!sequential || byteCount >= kDirectReadBytes) {
         std::size_t done = 0;
-        const std::uint32_t error = osReadAt(handle, position, out, byteCount, done);
+        const std::uint32_t error = os().readAt(handle, position, out, byteCount, done);
         return finishRead(*this, error, done, byteCount, nullptr);
     }
-    if (ahead.size() < kReadAheadBytes) {
-        try {
-            ahead.resize(kReadAheadBytes);
-        } catch (const std::bad_alloc&) {
-            ahead.clear();
+    if (!ahead) {
+        ahead.reset(new (std::nothrow) unsigned char[kReadAheadBytes]);
+        if (!ahead) {
             sequentialEnd = -1;
             return readAt(position, buffer, byteCount);
         }
     }
     aheadSize = 0;
     std::size_t done = 0;
-    std::uint32_t error = osReadAt(handle, position, ahead.data(), ahead.size(), done);
+    std::uint32_t error = os().readAt(handle, position, ahead.get(), kReadAheadBytes, done);
     // An error past the bytes asked for is not this read's concern; the window stops before it.
     if (done >= byteCount) error = 0;
     aheadAt = position;
     aheadSize = error == 0 ? done : 0;
     std::size_t copied = std::min(done, byteCount);
-    if (copied > 0) std::memcpy(out, ahead.data(), copied);
+    if (copied > 0) std::memcpy(out, ahead.get(), copied);
     return finishRead(*this, error, copied, byteCount, nullptr);
 }
 
@@ -347,7 +346,7 @@ int OsFile::setWriteBehind(std::size_t capacity) {
 int OsFile::appendUnit(const void* buffer, std::size_t byteCount, std::int64_t* start) {
     if (behindAt < 0) {
         std::int64_t end = 0;
-        if (const std::uint32_t error = osSeek(handle, 0, OsSeekEnd, end)) {
+        if (const std::uint32_t error = os().seek(handle, 0, OsSeekEnd, end)) {
             lastOsError = error;
             return 0;
         }
@@ -364,16 +363,17 @@ int OsFile::appendUnit(const void* buffer, std::size_t byteCount, std::int64_t* 
     if (direct) {
         // Too large to be worth gathering: written at once, and cut back when it fails.
         std::uint32_t error = 0;
-        const std::size_t written = writeAll(
-            [&](std::size_t n, std::size_t& put) { return osWriteAt(handle, at, buffer, n, put); },
-            osPath, byteCount, error);
+        const std::size_t written =
+            writeAll([&](std::size_t n,
+                         std::size_t& put) { return os().writeAt(handle, at, buffer, n, put); },
+                     osPath, byteCount, error);
         if (error != 0) {
             lastOsError = error;
-            if (written > 0) osTruncate(handle, at);
+            if (written > 0) os().truncate(handle, at);
             return 0;
         }
         std::int64_t ignored = 0;
-        osSeek(handle, at + static_cast<std::int64_t>(byteCount), OsSeekBegin, ignored);
+        os().seek(handle, at + static_cast<std::int64_t>(byteCount), OsSeekBegin, ignored);
         behindAt = at + static_cast<std::int64_t>(byteCount);
         return 1;
     }
@@ -408,11 +408,12 @@ int OsFile::flushAppends() {
     std::size_t written = 0;
     const std::int64_t at = behindAt;
     std::int64_t ignored = 0;
-    error = osSeek(handle, at, OsSeekBegin, ignored);
+    error = os().seek(handle, at, OsSeekBegin, ignored);
     if (error == 0) {
-        written = writeAll(
-            [&](std::size_t n, std::size_t& put) { return osWrite(handle, behind.data(), n, put); },
-            osPath, limit, error, false);
+        written =
+            writeAll([&](std::size_t n,
+                         std::size_t& put) { return os().write(handle, behind.data(), n, put); },
+                     osPath, limit, error, false);
         if (error == 0) error = failure;
     }
     if (error == 0) {
@@ -425,8 +426,8 @@ int OsFile::flushAppends() {
     std::size_t kept = 0;
     std::size_t whole = 0;
     while (whole < behindEnds.size() && behindEnds[whole] <= written) kept = behindEnds[whole++];
-    if (written > kept) osTruncate(handle, at + static_cast<std::int64_t>(kept));
-    osSeek(handle, at + static_cast<std::int64_t>(kept), OsSeekBegin, ignored);
+    if (written > kept) os().truncate(handle, at + static_cast<std::int64_t>(kept));
+    os().seek(handle, at + static_cast<std::int64_t>(kept), OsSeekBegin, ignored);
     behind.erase(behind.begin(), behind.begin() + static_cast<std::ptrdiff_t>(kept));
     behindEnds.erase(behindEnds.begin(), behindEnds.begin() + static_cast<std::ptrdiff_t>(whole));
     for (std::size_t& end : behindEnds) end -= kept;
@@ -470,7 +471,7 @@ std::size_t OsFile::copyFrom(OsFile& source, std::int64_t from, std::int64_t to,
     }
     // Refused (copyRefused), failed, or the source ended: either way the read and write path
     // below finishes the copy or says which side it cannot get past.
-    if (!fileCopyRefused()) osCopyRange(source.handle, from, handle, to, byteCount, done);
+    if (!fileCopyRefused()) os().copyRange(source.handle, from, handle, to, byteCount, done);
     if (done == byteCount) return done;
 
     std::vector<unsigned char> piece;
@@ -483,12 +484,12 @@ std::size_t OsFile::copyFrom(OsFile& source, std::int64_t from, std::int64_t to,
     while (done < byteCount) {
         const std::size_t want = std::min(byteCount - done, piece.size());
         std::size_t got = 0;
-        const std::uint32_t error = osReadAt(source.handle, from + static_cast<std::int64_t>(done),
-                                             piece.data(), want, got);
+        const std::uint32_t error = os().readAt(
+            source.handle, from + static_cast<std::int64_t>(done), piece.data(), want, got);
         if (got > 0) {
             std::size_t put = 0;
             const std::uint32_t writeError =
-                osWriteAt(handle, to + static_cast<std::int64_t>(done), piece.data(), got, put);
+                os().writeAt(handle, to + static_cast<std::int64_t>(done), piece.data(), got, put);
             done += put;
             if (writeError != 0) {
                 failure = {false, writeError};

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "abf/io_faults.h"
@@ -54,8 +55,9 @@ struct OsFile {
     std::uint32_t lastOsError = 0;
     bool owned = false;
 
-    // Read-ahead window: bytes aheadAt .. aheadAt + aheadSize of the file.
-    std::vector<unsigned char> ahead;
+    // Read-ahead window: bytes aheadAt .. aheadAt + aheadSize of the file. Not zeroed when made,
+    // so that a small file touches only the pages it fills.
+    std::unique_ptr<unsigned char[]> ahead;
     std::int64_t aheadAt = 0;
     std::size_t aheadSize = 0;
     std::int64_t sequentialEnd = -1;  // where the last readAhead ended

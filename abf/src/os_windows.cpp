@@ -123,7 +123,6 @@ std::uint32_t writeLoop(HANDLE h, std::int64_t position, const void* buffer, std
     return 0;
 }
 
-}  // namespace
 
 std::uint32_t osOpen(const char* path, bool forReading, bool deleteOnClose, OsHandle& handle) {
     const std::wstring name = wide(path);
@@ -319,6 +318,35 @@ std::uint32_t osReplace(const char* from, const char* to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
                : lastError();
+}
+
+}  // namespace
+
+const OsBackend& systemBackend() {
+    static constexpr OsBackend backend{
+        .open = osOpen,
+        .openTemporary = osOpenTemporary,
+        .makeTempPath = osMakeTempPath,
+        .close = osClose,
+        .read = osRead,
+        .write = osWrite,
+        .readAt = osReadAt,
+        .writeAt = osWriteAt,
+        .seek = osSeek,
+        .size = osSize,
+        .truncate = osTruncate,
+        .flush = osFlush,
+        .adviseSequential = osAdviseSequential,
+        .copyRange = osCopyRange,
+        .sameFile = osSameFile,
+        .nameReadable = osNameReadable,
+        .sameNamedFile = osSameNamedFile,
+        .createUnique = osCreateUnique,
+        .errorText = osErrorText,
+        .remove = osRemove,
+        .replace = osReplace,
+    };
+    return backend;
 }
 
 void* osLoadLibrary(const char* name) {

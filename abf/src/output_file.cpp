@@ -9,7 +9,7 @@ namespace {
 int failed(AbfErrorCode* error, std::string* reason, std::uint32_t osError) {
     if (error != nullptr)
         *error = osError == kOsErrorNoHandles ? kAbfNoFileHandles : kAbfCannotOpenFile;
-    if (reason != nullptr) *reason = osErrorText(osError);
+    if (reason != nullptr) *reason = os().errorText(osError);
     return 0;
 }
 
@@ -27,7 +27,7 @@ int abfCreatePartialFile(const std::string& finalPath, std::string& partialPath,
         return 0;
     }
     std::string name;
-    if (const std::uint32_t e = osCreateUnique(prefix.c_str(), name); e != 0)
+    if (const std::uint32_t e = os().createUnique(prefix.c_str(), name); e != 0)
         return failed(error, reason, e);
     partialPath = name;
     return 1;
@@ -38,19 +38,19 @@ int abfReplaceFile(const std::string& partialPath, const std::string& finalPath,
     // The bytes reach the disk before the name does, so that a crash cannot leave the final name
     // on a file without them.
     OsHandle handle = kInvalidHandle;
-    if (osOpen(partialPath.c_str(), true, false, handle) == 0) {
-        osFlush(handle);
-        osClose(handle);
+    if (os().open(partialPath.c_str(), true, false, handle) == 0) {
+        os().flush(handle);
+        os().close(handle);
     }
-    if (const std::uint32_t e = osReplace(partialPath.c_str(), finalPath.c_str()); e != 0)
+    if (const std::uint32_t e = os().replace(partialPath.c_str(), finalPath.c_str()); e != 0)
         return failed(error, reason, e);
     return 1;
 }
 
-int abfRemoveFile(const std::string& path) { return osRemove(path.c_str()) == 0 ? 1 : 0; }
+int abfRemoveFile(const std::string& path) { return os().remove(path.c_str()) == 0 ? 1 : 0; }
 
 std::string abfSystemReason(int fileNumber) {
     AbfFile* file = nullptr;
     if (!lookupFile(fileNumber, &file, nullptr)) return {};
-    return osErrorText(file->file.lastOsError);
+    return os().errorText(file->file.lastOsError);
 }

@@ -143,7 +143,7 @@ AbfErrorCode writeOneTag(AbfFile& file, PendingVoiceTag& tag, const std::string&
 }  // namespace
 
 VoiceTagList::~VoiceTagList() {
-    for (const PendingVoiceTag& tag : pending) osRemove(tag.soundPath);
+    for (const PendingVoiceTag& tag : pending) os().remove(tag.soundPath);
 }
 
 int voiceTagAddPending(VoiceTagList& list, const char* soundPath, std::int32_t soundOffset,
@@ -191,7 +191,7 @@ int writeVoiceTagSection(AbfFile& file, std::int32_t* blockOut, std::int32_t* co
         }
     }
     // Written, failed or dropped: every sound file goes.
-    for (const PendingVoiceTag& tag : list.pending) osRemove(tag.soundPath);
+    for (const PendingVoiceTag& tag : list.pending) os().remove(tag.soundPath);
     list.pending.clear();
     if (!ok) return 0;
     *blockOut = static_cast<std::int32_t>(block);

@@ -12,7 +12,7 @@ constexpr std::size_t kWriteBehindBytes = std::size_t{256} << 10;
 
 // Gives up a file that could not be started: its number, and the half-made file on disk.
 int abandon(int number, AbfFile& file, int* fileNumber, AbfErrorCode* error, AbfErrorCode code) {
-    if (file.file.isOpen()) osRemove(file.path);
+    if (file.file.isOpen()) os().remove(file.path);
     releaseFile(number);
     if (fileNumber != nullptr) *fileNumber = -1;
     return failWith(error, code);

@@ -1,0 +1,38 @@
+#pragma once
+// Files in memory instead of on the disk, for fuzzing and tests: while a MemoryFiles lives, every
+// file the library opens, creates, renames or removes, temporary stores included, is a buffer of
+// this process, and the disk is not touched. Process-wide, like the fault seam ("abf/io_faults.h"),
+// which works on memory files as on the disk. Not for production use.
+//
+//   MemoryFiles files;
+//   files.put("cell.abf", bytes);
+//   abfOpenForReading("cell.abf", ...);      // reads the buffer
+//   files.bytes("cell-averaged.abf");         // what a method wrote
+//
+// Names are plain strings: there are no directories, and two spellings of one path are two
+// files. A handle of a memory file is never a valid system handle, nor the other way round.
+// Scopes may nest; the files go when the outermost one ends.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class MemoryFiles {
+  public:
+    MemoryFiles();
+    ~MemoryFiles();
+    MemoryFiles(const MemoryFiles&) = delete;
+    MemoryFiles& operator=(const MemoryFiles&) = delete;
+
+    // Creates the file, or replaces its content for every handle open on it.
+    void put(const std::string& name, std::span<const std::uint8_t> bytes);
+    bool exists(const std::string& name) const;
+    // The file's content; empty when there is no such file.
+    std::vector<std::uint8_t> bytes(const std::string& name) const;
+    bool remove(const std::string& name);
+    std::vector<std::string> names() const;  // in order
+    // Handles the library has not closed, temporary stores included.
+    std::size_t openHandles() const;
+};
