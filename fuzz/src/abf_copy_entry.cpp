@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "abf/abf.h"
+#include "abf/memory_files.h"
 #include "check.h"
 #include "fuzz/targets.h"
-#include "memory_file.h"
+#include "known_code.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ namespace {
 constexpr std::size_t kMaxSweepBytes = std::size_t{1} << 20;
 constexpr std::uint32_t kMaxSweeps = 256;
 constexpr std::uint32_t kMaxTags = 256;
-
-bool knownCode(AbfErrorCode code) {
-    char text[256];
-    return abfErrorText(code, "file", text, sizeof text) == 1;
-}
 
 struct OpenedFile {
     int number = -1;
@@ -53,7 +49,7 @@ long copyFile(OpenedFile& source, const std::string& outputPath,
     int output = -1;
     AbfErrorCode code = 0;
     if (!abfOpenForWriting(outputPath.c_str(), &output, 0, &out, &code)) {
-        FUZZ_CHECK(knownCode(code));
+        FUZZ_CHECK(knownAbfCode(code));
         return -1;
     }
     const AbfHeader& in = source.header;
@@ -80,21 +76,13 @@ long copyFile(OpenedFile& source, const std::string& outputPath,
              abfAddTag(output, &out, &tag, &code);
     }
     if (ok) ok = abfCommitHeader(output, &out, &code);
-    if (!ok) FUZZ_CHECK(knownCode(code));
+    if (!ok) FUZZ_CHECK(knownAbfCode(code));
     FUZZ_CHECK(abfCloseFile(output) == 1);
     return ok ? long(lengths.size()) : -1;
 }
 
-}  // namespace
-
-void fuzzAbfCopy(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::uint8_t> bytes(data, data + size);
-    MemoryFile sourceFile(bytes);
-    MemoryFile outputFile;
-    FUZZ_CHECK(sourceFile.ok() && outputFile.ok());
-    const std::string& sourcePath = sourceFile.path();
-    const std::string& outputPath = outputFile.path();
-
+// The copy, and what its output must hold.
+void copyAndCheck(const std::string& sourcePath, const std::string& outputPath) {
     OpenedFile source;
     if (!source.openForReading(sourcePath, nullptr)) return;
     const AbfHeader& in = source.header;
@@ -104,7 +92,6 @@ void fuzzAbfCopy(const std::uint8_t* data, std::size_t size) {
 
     std::vector<std::uint32_t> lengths;
     long appended = copyFile(source, outputPath, lengths);
-    FUZZ_CHECK(sourceFile.bytes() == bytes);
     std::uint64_t written = 0;
     for (std::uint32_t n : lengths) written += n;
     // An output without samples, or of less than one scan (read back as pseudo-sweeps of whole
@@ -129,4 +116,16 @@ void fuzzAbfCopy(const std::uint8_t* data, std::size_t size) {
         FUZZ_CHECK(abfReadSweep(copy.number, &copy.header, s, sweep.data(), &count, &code));
         FUZZ_CHECK(count == lengths[s - 1]);
     }
+}
+
+}  // namespace
+
+void fuzzAbfCopy(const std::uint8_t* data, std::size_t size) {
+    MemoryFiles files;
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    const std::string sourcePath = "source.abf";
+    files.put(sourcePath, bytes);
+    copyAndCheck(sourcePath, "output.abf");
+    FUZZ_CHECK(files.bytes(sourcePath) == bytes);
+    FUZZ_CHECK(files.openHandles() == 0);
 }

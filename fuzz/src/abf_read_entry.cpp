@@ -6,14 +6,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "abf/abf.h"
+#include "abf/memory_files.h"
 #include "check.h"
 #include "fuzz/targets.h"
-#include "memory_file.h"
-#include "testsupport/scratch.h"
+#include "known_code.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ constexpr std::uint32_t kMaxTagsRead = 4096;
 // A pseudo-sweep length other than the default, within what a caller may ask for.
 constexpr std::uint32_t kOtherPseudoSweep = 1000;
 
-bool knownCode(AbfErrorCode code) {
-    char text[256];
-    return abfErrorText(code, "file", text, sizeof text) == 1;
-}
-
 std::size_t bytesPerSample(const AbfHeader& h) { return h.dataFormat == 0 ? 2 : 4; }
 
 void readEverything(int number, const AbfHeader& h, std::uint32_t sweepCount) {
@@ -41,38 +37,40 @@ void readEverything(int number, const AbfHeader& h, std::uint32_t sweepCount) {
     const std::size_t bufferBytes = std::size_t(perSweep) * bytesPerSample(h);
     if (bufferBytes > kMaxSweepBytes) return;
 
-    // Exactly the sizes the library promises to stay within, so the sanitizer sees any overrun.
-    std::vector<unsigned char> sweep(bufferBytes);
-    std::vector<unsigned char> channel(std::size_t(perSweep / channels) * bytesPerSample(h));
+    // Exactly the sizes the library promises to stay within, so the sanitizer sees any overrun;
+    // not zeroed, so that a large buffer costs only the pages the library fills.
+    const auto sweep = std::make_unique_for_overwrite<unsigned char[]>(bufferBytes);
+    const auto channel = std::make_unique_for_overwrite<unsigned char[]>(
+        std::size_t(perSweep / channels) * bytesPerSample(h));
     const std::uint32_t sweeps = std::min(sweepCount, kMaxSweepsRead);
     for (std::uint32_t s = 1; s <= sweeps; ++s) {
         AbfErrorCode code = 0;
         std::uint32_t count = 0;
-        if (abfReadSweep(number, &h, s, sweep.data(), &count, &code)) {
+        if (abfReadSweep(number, &h, s, sweep.get(), &count, &code)) {
             FUZZ_CHECK(count <= std::uint32_t(perSweep));
         } else {
-            FUZZ_CHECK(knownCode(code));
+            FUZZ_CHECK(knownAbfCode(code));
         }
         for (int p = 0; p < std::min(channels, 16); ++p) {
             count = 0;
             code = 0;
             int physical = h.samplingSequence[p];
-            if (abfReadChannel(number, &h, physical, s, channel.data(), &count, &code)) {
+            if (abfReadChannel(number, &h, physical, s, channel.get(), &count, &code)) {
                 FUZZ_CHECK(count <= std::uint32_t(perSweep / channels));
             } else {
-                FUZZ_CHECK(knownCode(code));
+                FUZZ_CHECK(knownAbfCode(code));
             }
         }
         std::uint32_t start = 0;
         code = 0;
-        if (!abfSweepStart(number, &h, s, &start, &code)) FUZZ_CHECK(knownCode(code));
+        if (!abfSweepStart(number, &h, s, &start, &code)) FUZZ_CHECK(knownAbfCode(code));
     }
     AbfErrorCode code = 0;
     std::uint32_t count = 0;
-    FUZZ_CHECK(!abfReadSweep(number, &h, sweepCount + 1, sweep.data(), &count, &code));
+    FUZZ_CHECK(!abfReadSweep(number, &h, sweepCount + 1, sweep.get(), &count, &code));
     FUZZ_CHECK(code == kAbfSweepOutOfRange || sweepCount == UINT32_MAX);
     code = 0;
-    FUZZ_CHECK(!abfReadSweep(number, &h, 0, sweep.data(), &count, &code));
+    FUZZ_CHECK(!abfReadSweep(number, &h, 0, sweep.get(), &count, &code));
     FUZZ_CHECK(code == kAbfSweepOutOfRange);
 }
 
@@ -83,12 +81,12 @@ void readTags(int number, const AbfHeader& h) {
     AbfTag tag;
     for (std::uint32_t i = 0; i < tags; ++i) {
         AbfErrorCode code = 0;
-        if (!abfReadTags(number, &h, i, &tag, 1, &code)) FUZZ_CHECK(knownCode(code));
+        if (!abfReadTags(number, &h, i, &tag, 1, &code)) FUZZ_CHECK(knownAbfCode(code));
     }
     if (tags > 0) {
         std::vector<AbfTag> all(tags);
         AbfErrorCode code = 0;
-        if (!abfReadTags(number, &h, 0, all.data(), tags, &code)) FUZZ_CHECK(knownCode(code));
+        if (!abfReadTags(number, &h, 0, all.data(), tags, &code)) FUZZ_CHECK(knownAbfCode(code));
     }
     if (total == UINT32_MAX) return;
     AbfErrorCode code = 0;
@@ -105,7 +103,7 @@ void openAndRead(const std::string& path, std::uint32_t flags, std::uint32_t max
     if (!abfOpenForReading(path.c_str(), &number, flags, &header, &maxSamples, &sweepCount,
                            &code)) {
         FUZZ_CHECK(code != kAbfTooManyFiles);  // numbers of earlier inputs were all given back
-        FUZZ_CHECK(knownCode(code));
+        FUZZ_CHECK(knownAbfCode(code));
         FUZZ_CHECK(number == -1);
         return;
     }
@@ -120,18 +118,16 @@ void openAndRead(const std::string& path, std::uint32_t flags, std::uint32_t max
 }  // namespace
 
 void fuzzAbfRead(const std::uint8_t* data, std::size_t size) {
-    const int descriptors = testsupport::openDescriptors();
-    {
-        const std::vector<std::uint8_t> bytes(data, data + size);
-        MemoryFile source(bytes);
-        FUZZ_CHECK(source.ok());
+    MemoryFiles files;
+    const std::string source = "input.abf";
+    files.put(source, {data, size});
 
-        openAndRead(source.path(), HeaderOnlyRead, 0);
-        openAndRead(source.path(), 0, 0);
-        openAndRead(source.path(), KeepOverlap, kOtherPseudoSweep);
+    openAndRead(source, HeaderOnlyRead, 0);
+    openAndRead(source, 0, 0);
+    openAndRead(source, KeepOverlap, kOtherPseudoSweep);
 
-        // A source is only ever read.
-        FUZZ_CHECK(source.bytes() == bytes);
-    }
-    FUZZ_CHECK(testsupport::openDescriptors() == descriptors);
+    // A source is only ever read; nothing else is left behind, nothing stays open.
+    FUZZ_CHECK(files.bytes(source) == std::vector<std::uint8_t>(data, data + size));
+    FUZZ_CHECK(files.names() == std::vector<std::string>{source});
+    FUZZ_CHECK(files.openHandles() == 0);
 }

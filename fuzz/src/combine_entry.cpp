@@ -6,11 +6,11 @@
 // Input: the source file's bytes, as they are.
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "abf/abf.h"
+#include "abf/memory_files.h"
 #include "appmodel/combine_state.h"
 #include "appmodel/platform_host.h"
 #include "appmodel/selection.h"
@@ -18,7 +18,7 @@
 #include "combine/methods.h"
 #include "fuzz/targets.h"
 #include "platform/headless.h"
-#include "testsupport/scratch.h"
+#include "testsupport/abf_fixture.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ void resetLists(std::vector<SourceFile>& sources) {
 }
 
 // Every output of a run reported as written opens again with its sweeps.
-void checkOutputs(const std::vector<std::string>& outputs) {
+void checkOutputs(const MemoryFiles& files, const std::vector<std::string>& outputs) {
     for (const std::string& path : outputs) {
-        if (!std::filesystem::exists(path)) continue;
+        if (!files.exists(path)) continue;
         int number = -1;
         AbfHeader header{};
         std::uint32_t sweeps = 0;
@@ -45,79 +45,89 @@ void checkOutputs(const std::vector<std::string>& outputs) {
     }
 }
 
-void removeAll(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) std::remove(path.c_str());
+void removeAll(MemoryFiles& files, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) files.remove(path);
+}
+
+// A small valid file, quick to open: the check that every file number is free again opens it
+// as often as there are numbers.
+const std::vector<std::uint8_t>& probeFile() {
+    static const std::vector<std::uint8_t> bytes =
+        testsupport::AbfFixture().samplesPerSweep(16).sweeps(1).build().data();
+    return bytes;
 }
 
 }  // namespace
 
 void fuzzCombine(const std::uint8_t* data, std::size_t size) {
-    const int descriptors = testsupport::openDescriptors();
-    {
-        HeadlessPlatform ui;
-        ui.setFailureHandler([](const std::string&) {});  // unscripted questions get no answer
-        PlatformScope scope(ui);
-        testsupport::ScratchDir dir;
-        const std::vector<std::uint8_t> bytes(data, data + size);
-        const std::string a = dir.file("a.abf");
-        const std::string b = dir.file("b.abf");
-        testsupport::writeFileBytes(a, bytes);
-        testsupport::writeFileBytes(b, bytes);
+    HeadlessPlatform ui;
+    ui.setFailureHandler([](const std::string&) {});  // unscripted questions get no answer
+    PlatformScope scope(ui);
+    MemoryFiles files;
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    // In a folder, so that outputs are named next to their sources as on the disk.
+    const auto file = [](const char* name) { return std::string("data/") + name; };
+    const std::string a = file("a.abf");
+    const std::string b = file("b.abf");
+    files.put(a, bytes);
+    files.put(b, bytes);
 
-        CombineState state;
-        state.sourcePaths = {a, b};
-        if (checkSelection(state) != 1) return;
-        for (const SourceFile& source : state.sources) {
-            if (source.sweepTotal > kMaxSweeps || source.samplesPerSweep > kMaxSamplesPerSweep)
-                return;
-        }
-        std::vector<SourceFile>& sources = state.sources;
-
-        struct Run {
-            std::vector<std::string> outputs;
-            int (*method)(std::vector<SourceFile>&);
-        };
-        const Run runs[] = {
-            {{dir.file("a-averaged.abf")},
-             [](std::vector<SourceFile>& s) {
-                 return averageFiles(s, PlatformRun().get(), "-averaged");
-             }},
-            {{dir.file("a-subtracted.abf")},
-             [](std::vector<SourceFile>& s) {
-                 return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-subtracted");
-             }},
-            {{dir.file("a-subtracted.abf")},
-             [](std::vector<SourceFile>& s) {
-                 return subtractBaseline(s[0], 1, true, PlatformRun().get(), "-subtracted");
-             }},
-            {{dir.file("a-combined.abf")},
-             [](std::vector<SourceFile>& s) {
-                 return concatenateFiles(s, PlatformRun().get(), "-combined");
-             }},
-            {{dir.file("a-reduced.abf"), dir.file("b-reduced.abf")},
-             [](std::vector<SourceFile>& s) {
-                 return reduceToOneChannel(s, PlatformRun().get(), "-reduced");
-             }},
-        };
-        for (const Run& run : runs) {
-            removeAll(run.outputs);
-            resetLists(sources);
-            int result = run.method(sources);
-            FUZZ_CHECK(result == 1 || result == 0 || result == -1);
-            if (result == 1) checkOutputs(run.outputs);
-            removeAll(run.outputs);
-        }
-
-        FUZZ_CHECK(testsupport::readFileBytes(a) == bytes);
-        FUZZ_CHECK(testsupport::readFileBytes(b) == bytes);
-        // Every file number a method took is free again.
-        std::vector<int> numbers(kMaxOpenFiles, -1);
-        for (int& number : numbers) {
-            AbfHeader header{};
-            FUZZ_CHECK(
-                abfOpenForReading(a.c_str(), &number, HeaderOnlyRead, &header, nullptr, nullptr));
-        }
-        for (int number : numbers) abfCloseFile(number);
+    CombineState state;
+    state.sourcePaths = {a, b};
+    if (checkSelection(state) != 1) return;
+    for (const SourceFile& source : state.sources) {
+        if (source.sweepTotal > kMaxSweeps || source.samplesPerSweep > kMaxSamplesPerSweep) return;
     }
-    FUZZ_CHECK(testsupport::openDescriptors() == descriptors);
+    std::vector<SourceFile>& sources = state.sources;
+
+    struct Run {
+        std::vector<std::string> outputs;
+        int (*method)(std::vector<SourceFile>&);
+    };
+    const Run runs[] = {
+        {{file("a-averaged.abf")},
+         [](std::vector<SourceFile>& s) {
+             return averageFiles(s, PlatformRun().get(), "-averaged");
+         }},
+        {{file("a-subtracted.abf")},
+         [](std::vector<SourceFile>& s) {
+             return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-subtracted");
+         }},
+        {{file("a-subtracted.abf")},
+         [](std::vector<SourceFile>& s) {
+             return subtractBaseline(s[0], 1, true, PlatformRun().get(), "-subtracted");
+         }},
+        {{file("a-combined.abf")},
+         [](std::vector<SourceFile>& s) {
+             return concatenateFiles(s, PlatformRun().get(), "-combined");
+         }},
+        {{file("a-reduced.abf"), file("b-reduced.abf")},
+         [](std::vector<SourceFile>& s) {
+             return reduceToOneChannel(s, PlatformRun().get(), "-reduced");
+         }},
+    };
+    for (const Run& run : runs) {
+        removeAll(files, run.outputs);
+        resetLists(sources);
+        int result = run.method(sources);
+        FUZZ_CHECK(result == 1 || result == 0 || result == -1);
+        if (result == 1) checkOutputs(files, run.outputs);
+        removeAll(files, run.outputs);
+    }
+
+    // Sources as they were, nothing else left behind (no partial output, no store), nothing open.
+    FUZZ_CHECK(files.bytes(a) == bytes);
+    FUZZ_CHECK(files.bytes(b) == bytes);
+    FUZZ_CHECK(files.names() == (std::vector<std::string>{a, b}));
+    FUZZ_CHECK(files.openHandles() == 0);
+    // Every file number a method took is free again.
+    const std::string probe = file("probe.abf");
+    files.put(probe, probeFile());
+    std::vector<int> numbers(kMaxOpenFiles, -1);
+    for (int& number : numbers) {
+        AbfHeader header{};
+        FUZZ_CHECK(
+            abfOpenForReading(probe.c_str(), &number, HeaderOnlyRead, &header, nullptr, nullptr));
+    }
+    for (int number : numbers) abfCloseFile(number);
 }
