@@ -19,8 +19,10 @@
 namespace {
 
 // Sweep buffers beyond this are refused by the harness, not by the library: a corrupt header may
-// ask for any size, and the caller decides how much it trusts it.
-constexpr std::size_t kMaxSweepBytes = std::size_t{64} << 20;
+// ask for any size, and the caller decides how much it trusts it. An input holds 16 KiB at most,
+// so a longer sweep is padding the library zeroes: larger bounds only made the runs slower (a
+// 64 MiB bound spent most of the time clearing pages).
+constexpr std::size_t kMaxSweepBytes = std::size_t{1} << 20;
 // Enough sweeps to walk every table a small input can hold.
 constexpr std::uint32_t kMaxSweepsRead = 4096;
 constexpr std::uint32_t kMaxTagsRead = 4096;
