@@ -8,6 +8,7 @@
 #
 #   scripts/fuzz.sh [-j] SECONDS [TARGET...]     -j: all targets at once instead of in turn
 #   FUZZ_BUILD=DIR                                another build directory (default build-fuzz)
+#   FUZZ_RUNS=N                                   also stop a target after N executions
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,7 +56,7 @@ run_target() {
   local status=0
   TMPDIR=$tmp/$target ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
-    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=16384 \
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -runs="${FUZZ_RUNS:--1}" -rss_limit_mb=2048 -max_len=16384 \
     -timeout=30 -print_final_stats=1 -artifact_prefix="$findings/" "${inputs[@]}" \
     > "$build/$target.log" 2>&1 || status=$?
   echo "$status" > "$build/$target.status"
