@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "os_backend.h"
+#include "os_system.h"
 
 namespace {
 
@@ -48,6 +48,10 @@ std::uint32_t loop(Call call, std::size_t byteCount, std::size_t& done, bool wri
     }
     return 0;
 }
+
+}  // namespace
+
+namespace systemCalls {
 
 std::uint32_t osOpen(const char* path, bool forReading, bool deleteOnClose, OsHandle& handle) {
     // Non-blocking so that a FIFO or device named as a data file cannot hang the open; anything
@@ -244,34 +248,7 @@ std::uint32_t osReplace(const char* from, const char* to) {
     return 0;
 }
 
-}  // namespace
-
-const OsBackend& systemBackend() {
-    static constexpr OsBackend backend{
-        .open = osOpen,
-        .openTemporary = osOpenTemporary,
-        .makeTempPath = osMakeTempPath,
-        .close = osClose,
-        .read = osRead,
-        .write = osWrite,
-        .readAt = osReadAt,
-        .writeAt = osWriteAt,
-        .seek = osSeek,
-        .size = osSize,
-        .truncate = osTruncate,
-        .flush = osFlush,
-        .adviseSequential = osAdviseSequential,
-        .copyRange = osCopyRange,
-        .sameFile = osSameFile,
-        .nameReadable = osNameReadable,
-        .sameNamedFile = osSameNamedFile,
-        .createUnique = osCreateUnique,
-        .errorText = osErrorText,
-        .remove = osRemove,
-        .replace = osReplace,
-    };
-    return backend;
-}
+}  // namespace systemCalls
 
 void* osLoadLibrary(const char* name) { return ::dlopen(name, RTLD_NOW | RTLD_LOCAL); }
 

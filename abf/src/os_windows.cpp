@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "os_backend.h"
+#include "os_system.h"
 
 namespace {
 
@@ -123,6 +123,9 @@ std::uint32_t writeLoop(HANDLE h, std::int64_t position, const void* buffer, std
     return 0;
 }
 
+}  // namespace
+
+namespace systemCalls {
 
 std::uint32_t osOpen(const char* path, bool forReading, bool deleteOnClose, OsHandle& handle) {
     const std::wstring name = wide(path);
@@ -320,34 +323,7 @@ std::uint32_t osReplace(const char* from, const char* to) {
                : lastError();
 }
 
-}  // namespace
-
-const OsBackend& systemBackend() {
-    static constexpr OsBackend backend{
-        .open = osOpen,
-        .openTemporary = osOpenTemporary,
-        .makeTempPath = osMakeTempPath,
-        .close = osClose,
-        .read = osRead,
-        .write = osWrite,
-        .readAt = osReadAt,
-        .writeAt = osWriteAt,
-        .seek = osSeek,
-        .size = osSize,
-        .truncate = osTruncate,
-        .flush = osFlush,
-        .adviseSequential = osAdviseSequential,
-        .copyRange = osCopyRange,
-        .sameFile = osSameFile,
-        .nameReadable = osNameReadable,
-        .sameNamedFile = osSameNamedFile,
-        .createUnique = osCreateUnique,
-        .errorText = osErrorText,
-        .remove = osRemove,
-        .replace = osReplace,
-    };
-    return backend;
-}
+}  // namespace systemCalls
 
 void* osLoadLibrary(const char* name) {
     const std::wstring wideName = wide(name);
