@@ -27,8 +27,9 @@ struct MemoryState {
     std::uint64_t unique = 0;
 };
 
+// Never destroyed: files the file table still holds at exit are closed after other statics go.
 MemoryState& state() {
-    static MemoryState s;
+    static MemoryState& s = *new MemoryState;
     return s;
 }
 
