@@ -18,6 +18,15 @@ constexpr std::uint32_t kNewSweep = 0;
 // Requested pseudo-sweep length: the library's default.
 constexpr std::uint32_t kDefaultSweepLength = 0;
 
+// Whether the reader finds a recording in a committed header: samples, and where it reads them
+// as pseudo-sweeps (continuous files and variable-length events), at least one whole scan.
+bool holdsARecording(const AbfHeader& h) {
+    if (h.acquiredSamples <= 0) return false;
+    const bool pseudoSweeps = h.operationMode == ModeContinuous ||
+                              (h.operationMode == ModeVariableEvents && h.fileType == FileTypeAbf);
+    return !pseudoSweeps || h.acquiredSamples >= h.channelCount;
+}
+
 }  // namespace
 
 OpenFileNumber& OpenFileNumber::operator=(OpenFileNumber&& other) noexcept {
@@ -164,6 +173,7 @@ int reportShiftRefused(RunSession& run, ShiftedTime why, const char* path, const
 
 bool MethodOutput::chooseName(const std::string& sourcePath, std::string_view suffix,
                               const std::vector<std::string>& sourcePaths) {
+    source_ = sourcePath;
     if (makeOutputName(run_, sourcePath, name_, suffix, sourcePaths) == NameGivenUp)
         run_.declined(outputPathFor(sourcePath, suffix));
     return !name_.empty();
@@ -250,6 +260,10 @@ int MethodOutput::copyTags(OpenSource& source, std::int64_t offset) {
 int MethodOutput::commit() {
     AbfErrorCode code = 0;
     if (!abfCommitHeader(file_.get(), &header_, &code)) return failWrite(code);
+    // Sweeps of no samples (a continuous source whose synch entries are all empty) make a file
+    // the reader refuses: it never takes the name, and the source is named as the library names
+    // a file it cannot read.
+    if (!holdsARecording(header_)) return run_.failWith(kAbfInvalidParameters, source_);
     if (!abfCloseFile(file_.release(), &code)) return run_.failWith(code, name_);
     std::string reason;
     if (!abfReplaceFile(partial_, name_, &code, &reason)) return run_.failWith(code, name_, reason);

@@ -162,6 +162,7 @@ class MethodOutput {
     int failWrite(AbfErrorCode code);
 
     RunSession& run_;
+    std::string source_;  // the source the name was formed from
     std::string name_;
     std::string partial_;  // the file being written, until it takes name_
     OpenFileNumber file_;

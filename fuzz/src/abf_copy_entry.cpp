@@ -96,7 +96,7 @@ void copyAndCheck(const std::string& sourcePath, const std::string& outputPath) 
     for (std::uint32_t n : lengths) written += n;
     // An output without samples, or of less than one scan (read back as pseudo-sweeps of whole
     // scans), commits but does not open again (1005); known and reported. No method writes one:
-    // they refuse variable-length sources, and reduce a file of less than one scan.
+    // the engine gives no output its name unless it holds a whole scan.
     if (appended <= 0 || written < std::uint64_t(std::max<std::int16_t>(in.channelCount, 1)))
         return;
 
