@@ -148,6 +148,33 @@ TEST_F(MethodRun, OutputsThatCouldNotBeOpenedAgainAreRefused) {
     }
 }
 
+// A continuous source whose synch entries hold no samples reads as sweeps of none; what the
+// methods make of them is no recording, and is never given its name.
+TEST_F(MethodRun, AnOutputOfNoSamplesNeverTakesItsName) {
+    const auto empty = AbfFixture().mode(3).samplesPerSweep(64).sampleCount(128).synch(
+        {{0, 0}, {100, 0}, {200, 0}});
+    const std::pair<const char*, Method> methods[] = {{"average", average},
+                                                      {"subtract two", subtractTwo},
+                                                      {"subtract baseline", subtractOne},
+                                                      {"concatenate", concatenate}};
+    char text[512];
+    for (std::size_t i = 0; i < std::size(methods); ++i) {
+        SCOPED_TRACE(methods[i].first);
+        const std::string a = "a" + std::to_string(i) + ".abf";
+        addSource(a, empty);
+        addSource("b" + std::to_string(i) + ".abf", empty);
+        const auto before = filesInDir();
+        const std::size_t shown = ui_.messages().size();
+
+        EXPECT_EQ(methods[i].second(sources().last(2)), 0);
+        ASSERT_EQ(abfErrorText(kAbfInvalidParameters, path(a).c_str(), text, sizeof text), 1);
+        const auto texts = messages();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
+                  std::vector<std::string>{whole(text)});
+        EXPECT_EQ(filesInDir(), before);
+    }
+}
+
 TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndLeavesNoOutput) {
     const Method methods[] = {average, subtractTwo, subtractOne, concatenate, reduce};
     const char* names[] = {"average", "subtract two", "subtract baseline", "concatenate", "reduce"};
