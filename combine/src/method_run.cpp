@@ -119,7 +119,10 @@ bool anySweepSelected(RunSession& run, std::size_t count) {
 
 bool startsReadable(RunSession& run, const AbfHeader& header,
                     std::span<const std::uint32_t> starts) {
-    if (header.operationMode != ModeFixedEvents && header.operationMode != ModeOscilloscope)
+    // The reader asks increasing starts of every mode it reads as sweeps at their own starts:
+    // fixed-length events, oscilloscope sweeps, and a mode it does not know.
+    if (header.operationMode == ModeEpisodic || header.operationMode == ModeContinuous ||
+        header.operationMode == ModeVariableEvents)
         return true;
     for (std::size_t k = 0; k < starts.size(); ++k) {
         // Stored as signed 32-bit times.

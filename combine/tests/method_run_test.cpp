@@ -131,6 +131,8 @@ TEST_F(MethodRun, OutputsThatCouldNotBeOpenedAgainAreRefused) {
         {"concatenate, reversed", concatenate, event, "3..1", "", order},
         {"concatenate, a file with itself", concatenate, event, nullptr, nullptr, order},
         {"concatenate, mode 4", concatenate, AbfFixture(event).mode(4), "1", "1", order},
+        {"concatenate, a mode the reader does not know", concatenate, AbfFixture(event).mode(8224),
+         nullptr, nullptr, order},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
