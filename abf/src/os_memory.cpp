@@ -1,5 +1,6 @@
 // The file layer's memory backend, and the switch between it and the system's.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -21,7 +22,7 @@ struct Handle {
 
 struct MemoryState {
     std::mutex mutex;
-    int scopes = 0;
+    std::atomic<int> scopes = 0;  // read without the lock on every call of the file layer
     std::map<std::string, std::shared_ptr<Bytes>, std::less<>> names;
     std::vector<Handle> handles;
     std::uint64_t unique = 0;
@@ -315,9 +316,7 @@ const OsBackend& memoryBackend() {
 }
 
 const OsBackend& os() {
-    MemoryState& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.scopes > 0 ? memoryBackend() : systemBackend();
+    return state().scopes.load() > 0 ? memoryBackend() : systemBackend();
 }
 
 MemoryFiles::MemoryFiles() {
