@@ -7,6 +7,7 @@
 #include "abf/reader.h"
 #include "combine/request.h"
 #include "combine/source_facts.h"
+#include "combine/suffix_rule.h"
 #include "method_run.h"
 #include "naming.h"
 #include "sweeplist/sweeplist.h"
@@ -49,11 +50,9 @@ void planMethod(const CombineMethodRow& row, CombineOptions& options, std::span<
     plan.kind = PlanMethod;
     plan.method = &row;
     plan.suffix = textOf(*row.suffix(options));
-    // Typed, or read from someone else's parameter file: "/../x" would write elsewhere.
-    if (const size_t at = plan.suffix.find_first_of(kPathSeparators); at != std::string::npos) {
-        refuse(plan, RefusalSuffix,
-               std::string("The file suffix must not contain '") + plan.suffix[at] +
-                   "': outputs are written next to their sources.");
+    // The dialog checks its fields, but options may come from anywhere (a settings file).
+    if (std::string why = suffixRefusal(plan.suffix); !why.empty()) {
+        refuse(plan, RefusalSuffix, std::move(why));
         return;
     }
     for (const SourceFile& f : files) {
@@ -133,15 +132,8 @@ CombinePlan planCombine(const CombineRequest& request) {
     setDefaultOptions(options);
     if (request.suffix) {
         const std::string& suffix = *request.suffix;
-        if (suffix.empty()) {
-            refuse(plan, RefusalSuffix,
-                   "The file suffix must not be empty: the output would replace its source.");
-            return plan;
-        }
-        if (suffix.size() >= kSuffixSize || suffix.find('\0') != std::string::npos) {
-            refuse(plan, RefusalSuffix,
-                   "The file suffix is too long: " + std::to_string(suffix.size()) +
-                       " characters, at most " + std::to_string(kSuffixSize - 1) + ".");
+        if (std::string why = suffixRefusal(suffix); !why.empty()) {
+            refuse(plan, RefusalSuffix, std::move(why));
             return plan;
         }
         *row->suffix(options) = suffixText(suffix);

@@ -114,6 +114,8 @@ ModelResult model(const std::string& original, bool countMode, std::size_t capac
     auto inBounds = [&](std::uint32_t v) { return v >= lower && v <= upper; };
     std::size_t pos = 0;
     while (pos < body.size() && isMarker(body[pos])) ++pos;
+    // Only commas may come before the first number.
+    if (body.find_first_not_of(',') < pos) return r;
     std::optional<std::uint32_t> firstValue = digitsAt(body, pos);
     if (!firstValue || !inBounds(*firstValue)) return r;
     std::vector<std::uint32_t> list{*firstValue};

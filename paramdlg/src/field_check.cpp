@@ -18,19 +18,42 @@ uint32_t listBound(double limit) {
 
 }  // namespace
 
-bool checkFieldText(const DialogItem& item, std::string_view typed, std::string* accepted) {
+bool checkFieldText(const DialogItem& item, std::string_view typed, std::string* accepted,
+                    std::string* why) {
     const uint32_t kind = itemKind(item);
+    std::string ignored;
+    if (!why) why = &ignored;
+    why->clear();
     if (kind == KindText && (item.flags & FlagRange)) {
         // The parser may complete an open range in place; it gets the item's own buffer size.
         std::vector<char> list(std::max<size_t>(item.valueSize, typed.size() + 1), '\0');
         std::memcpy(list.data(), typed.data(), typed.size());
         uint32_t listIndex = listBound(item.minimum);
         if (listint(list.data(), list.size(), &listIndex, listBound(item.minimum),
-                    listBound(item.maximum)) == 0)
+                    listBound(item.maximum)) == 0) {
+            // Where and why, from the same parser; a list that only names no sweep has neither.
+            auto bound = [](double limit) {
+                return static_cast<int>(std::min<uint32_t>(listBound(limit), INT32_MAX));
+            };
+            const SweepListResult parsed =
+                parseSweepList(typed, bound(item.minimum), bound(item.maximum));
+            if (parsed.error)
+                *why = "at character " + std::to_string(parsed.error->position + 1) + ": " +
+                       parsed.error->message;
             return false;
+        }
         // A list that would not fit the value could not be kept as typed.
-        if (std::strlen(list.data()) + 1 > item.valueSize) return false;
+        if (std::strlen(list.data()) + 1 > item.valueSize) {
+            *why = "the list is too long";
+            return false;
+        }
         *accepted = list.data();
+        return true;
+    }
+    if (kind == KindText && item.textRule) {
+        *why = item.textRule(typed);
+        if (!why->empty()) return false;
+        *accepted = typed;
         return true;
     }
     if (kind == KindInteger || kind == KindReal) {
@@ -59,5 +82,16 @@ std::string fieldRule(uint32_t flags, double minimum, double maximum) {
         text += " between " + formatNumber(static_cast<float>(minimum), 4) + " and " +
                 formatNumber(static_cast<float>(maximum), 4);
     }
+    return text;
+}
+
+std::string fieldErrorText(std::string_view label, uint32_t flags, double minimum, double maximum,
+                           std::string_view why) {
+    std::string text(label);
+    text += "\n";
+    if ((flags & kKindMask) == KindText && !(flags & FlagRange) && !why.empty())
+        return text + std::string(why);
+    text += fieldRule(flags, minimum, maximum) + "!";
+    if (!why.empty()) text += "\n" + std::string(why);
     return text;
 }

@@ -153,10 +153,17 @@ std::string refusal(const DialogItem& item, std::string_view text, std::string* 
         prefix = text.substr(0, 1);
         text.remove_prefix(1);
     }
-    if (!checkFieldText(item, text, accepted)) {
+    std::string why;
+    if (!checkFieldText(item, text, accepted, &why)) {
+        if (itemKind(item) == KindText && !(item.flags & FlagRange) && !why.empty()) {
+            // The item's own rule says it all; its closing point would run into "; kept".
+            if (why.back() == '.') why.pop_back();
+            return why;
+        }
         std::string rule = fieldRule(item.flags, item.minimum, item.maximum);
         // The dialog's box has a double blank before "between"; a list line reads better without.
         if (std::size_t at = rule.find("  "); at != std::string::npos) rule.erase(at, 1);
+        if (!why.empty()) rule += " (" + why + ")";
         return rule;
     }
     accepted->insert(0, prefix);

@@ -285,10 +285,22 @@ TEST(ParameterFiles, ReadingAFileListsWhatWasResetInOneBox) {
     const std::string file = dir.file("bad.smx");
     profileWriteString(kParameterSection, "cell1", "1..500", file);
     profileWriteString(kParameterSection, "cell2", "abc", file);
-    char cell1[kTextValueSize] = "1..10", cell2[kTextValueSize] = "1..10";
-    DialogItem items[2] = {{cell1, nullptr, KindText | FlagRange, "cell1", 10, 1},
-                           {cell2, nullptr, KindText | FlagRange, "cell2", 10, 1}};
-    uint32_t pageSizes[] = {1, 2};
+    profileWriteString(kParameterSection, "cell3", "x1..3", file);
+    profileWriteString(kParameterSection, "Name", "a b", file);
+    profileWriteString(kParameterSection, "Other Name", "ab", file);
+    char cell1[kTextValueSize] = "1..10", cell2[kTextValueSize] = "1..10",
+         cell3[kTextValueSize] = "1..10", name[8] = "x", otherName[8] = "y";
+    DialogItem items[5] = {{cell1, nullptr, KindText | FlagRange, "cell1", 10, 1},
+                           {cell2, nullptr, KindText | FlagRange, "cell2", 10, 1},
+                           {cell3, nullptr, KindText | FlagRange, "cell3", 10, 1},
+                           {name, nullptr, KindText, "Name", 0, 0, sizeof name},
+                           {otherName, nullptr, KindText, "Other Name", 0, 0, sizeof otherName}};
+    auto noBlanks = [](std::string_view text) -> std::string {
+        return text.find(' ') == std::string_view::npos ? "" : "A name has no blanks.";
+    };
+    items[3].textRule = noBlanks;
+    items[4].textRule = noBlanks;
+    uint32_t pageSizes[] = {1, 5};
     DialogSpec spec;
     spec.items = items;
     spec.pageSizes = pageSizes;
@@ -298,13 +310,22 @@ TEST(ParameterFiles, ReadingAFileListsWhatWasResetInOneBox) {
     readParameterFile(kNoWindow, spec);
     EXPECT_STREQ(cell1, "1..10");
     EXPECT_STREQ(cell2, "1..10");
+    EXPECT_STREQ(cell3, "1..10");
+    EXPECT_STREQ(name, "x");
+    EXPECT_STREQ(otherName, "ab");
     ASSERT_EQ(platform.messages().size(), 1u);
     EXPECT_EQ(platform.messages()[0].caption, "Parameter Error");
     EXPECT_EQ(platform.messages()[0].text,
               "Some values in " + file +
                   " cannot be used:\n"
-                  "cell1=1..500 must be a valid list of numbers between 1 and 10; kept 1..10.\n"
-                  "cell2=abc must be a valid list of numbers between 1 and 10; kept 1..10.");
+                  "cell1=1..500 must be a valid list of numbers between 1 and 10 (at character 4: "
+                  "sweep 500 is not within 1..10); kept 1..10.\n"
+                  "cell2=abc must be a valid list of numbers between 1 and 10 (at character 1: "
+                  "'A' is not allowed in a sweep list); kept 1..10.\n"
+                  "cell3=x1..3 must be a valid list of numbers between 1 and 10 (at character 1: "
+                  "an exclusion needs the sweeps it excludes from: write 1..10,X1..3); kept "
+                  "1..10.\n"
+                  "Name=a b A name has no blanks; kept x.");
 }
 
 }  // namespace

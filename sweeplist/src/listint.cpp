@@ -107,10 +107,31 @@ Failure outOfBounds(size_t pos, uint32_t value, uint32_t lower, uint32_t upper) 
                      ".." + std::to_string(upper)};
 }
 
-// Parses the list body (the text before any Q). Returns false for an invalid text, with the
-// reason in failure.
-bool parseBody(std::string_view body, uint32_t stride, uint32_t lower, uint32_t upper,
-               std::vector<uint32_t>& values, Failure& failure) {
+// Markers before the first number. A leading X or point has nothing to work on, and the list
+// would silently mean something else ("X1..3" would take 1 to 3), so it is refused with what to
+// write instead; leading commas are harmless and skipped. rest and tail are the text from the
+// first number on, before and from its Q.
+std::optional<Failure> leadingMarkers(std::string_view prefix, std::string_view rest,
+                                      std::string_view tail, uint32_t lower, uint32_t upper) {
+    if (prefix.find_first_of(".X") == std::string_view::npos) return std::nullopt;
+    const std::string from = std::to_string(lower);
+    const bool range = prefix.find("..") != std::string_view::npos;
+    const std::string ranged =
+        (range ? from + ".." : std::string()) + std::string(rest) + std::string(tail);
+    if (const size_t x = prefix.find('X'); x != std::string_view::npos) {
+        const std::string all = lower == upper ? from : from + ".." + std::to_string(upper);
+        return Failure{
+            x, "an exclusion needs the sweeps it excludes from: write " + all + ",X" + ranged};
+    }
+    const size_t point = prefix.find('.');
+    if (range) return Failure{point, "a range needs the sweep it starts from: write " + ranged};
+    return Failure{point, "a list begins with a sweep number: write " + ranged};
+}
+
+// Parses the list body (the text before any Q; tail is the rest). Returns false for an invalid
+// text, with the reason in failure.
+bool parseBody(std::string_view body, std::string_view tail, uint32_t stride, uint32_t lower,
+               uint32_t upper, std::vector<uint32_t>& values, Failure& failure) {
     auto inBounds = [&](uint32_t v) { return v >= lower && v <= upper; };
     ListBuilder list(values, stride);
     const Failure tooMany{body.size(), "the list names too many sweeps"};
@@ -120,6 +141,9 @@ bool parseBody(std::string_view body, uint32_t stride, uint32_t lower, uint32_t 
     if (!first) return failure = numberFailure(body, firstAt), false;
     if (!inBounds(first->value))
         return failure = outOfBounds(firstAt, first->value, lower, upper), false;
+    if (auto leading =
+            leadingMarkers(body.substr(0, firstAt), body.substr(firstAt), tail, lower, upper))
+        return failure = *leading, false;
     if (!list.add(first->value)) return failure = tooMany, false;
     uint32_t p = first->value;
     size_t pos = first->end;
@@ -181,7 +205,8 @@ bool evaluate(char* text, size_t capacity, bool countMode, uint32_t lower, uint3
         return failure = {length, "the list is too long"}, false;
 
     try {
-        if (parseBody(std::string_view(text, bodyEnd), stride, lower, upper, values, failure))
+        if (parseBody(std::string_view(text, bodyEnd), std::string_view(text + bodyEnd), stride,
+                      lower, upper, values, failure))
             return true;
     } catch (const std::bad_alloc&) {
         failure = {0, "the list names too many sweeps"};

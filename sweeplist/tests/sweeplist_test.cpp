@@ -61,7 +61,17 @@ TEST(ListInt, YieldsTheValuesOfTheText) {
         {"3..3", {3}},
         {"1..5,", range(1, 5)},
         {"1..5,X", range(1, 5)},
-        {",.X5", {5}},
+        {",5", {5}},
+        {",,5..7", {5, 6, 7}},
+        {",.X5", {}},
+        {"X1..3", {}},
+        {"x1..3", {}},
+        {"..3", {}},
+        {"...3", {}},
+        {".5", {}},
+        {",X5", {}},
+        {"X..3", {}},
+        {"..X3", {}},
         {"1..4Q2,9", {1, 3}},
         {"1,1,1", {1, 1, 1}},
         {"0005", {5}},
@@ -294,6 +304,27 @@ TEST(ParseSweepList, GivesTheSweepsOrTheErrorWithItsPosition) {
         {"1.2", 1, 20, {}, 1, "'.' is not a separator"},
         {"1..5Q0", 1, 20, {}, 4, "Q needs a positive whole stride"},
         {"1,99999999999", 1, 20, {}, 2, "the number is too large"},
+        {"X1..3",
+         1,
+         10,
+         {},
+         0,
+         "an exclusion needs the sweeps it excludes from: write 1..10,X1..3"},
+        {"x1..9q2",
+         1,
+         10,
+         {},
+         0,
+         "an exclusion needs the sweeps it excludes from: write 1..10,X1..9Q2"},
+        {",X5..", 1, 8, {}, 1, "an exclusion needs the sweeps it excludes from: write 1..8,X5..8"},
+        {"X..3", 1, 10, {}, 0, "an exclusion needs the sweeps it excludes from: write 1..10,X1..3"},
+        {"X1", 1, 1, {}, 0, "an exclusion needs the sweeps it excludes from: write 1,X1"},
+        {"..3", 1, 10, {}, 0, "a range needs the sweep it starts from: write 1..3"},
+        {",...3,7", 1, 10, {}, 1, "a range needs the sweep it starts from: write 1..3,7"},
+        {".5", 1, 10, {}, 0, "a list begins with a sweep number: write 5"},
+        {"X0..3", 1, 10, {}, 1, "sweep 0 is not within 1..10"},
+        {"X", 1, 10, {}, 1, "a sweep number is missing"},
+        {",5", 1, 10, {5}, kNoError},
         {"1", 1, 0, {}, 0, "there are no sweeps to choose from"},
     };
     for (const ParseCase& c : cases) {
@@ -320,8 +351,9 @@ TEST(ParseSweepList, RefusesANulInsideTheText) {
 }
 
 TEST(ParseSweepList, AgreesWithTheBufferParser) {
-    const char* texts[] = {"1..20,X5..8", "20..1Q3",       "5..",   "1..3..5", "X",         "1,,2",
-                           "7,x7,8",      "1..20,X1..9Q2", "2..q2", "0..3",    "4294967295"};
+    const char* texts[] = {
+        "1..20,X5..8", "20..1Q3", "5..",        "1..3..5", "X",   "1,,2", "7,x7,8", "1..20,X1..9Q2",
+        "2..q2",       "0..3",    "4294967295", "X1..3",   "..3", ".5",   ",5",     ",X5.."};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         char buffer[64] = {};

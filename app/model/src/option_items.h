@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "combine/suffix_rule.h"
 #include "paramdlg/dialog_spec.h"
 
 inline DialogItem yesNoItem(char& value, const char* label) {
@@ -31,5 +32,13 @@ DialogItem textItem(std::array<char, N>& value, const char* label) {
     item.flags = KindText;
     item.label = label;
     item.valueSize = N;
+    return item;
+}
+
+// An output suffix: typed or read from a file, it passes the rule the planner applies.
+template <size_t N>
+DialogItem suffixItem(std::array<char, N>& value, const char* label) {
+    DialogItem item = textItem(value, label);
+    item.textRule = suffixRefusal;
     return item;
 }

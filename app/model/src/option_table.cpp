@@ -86,7 +86,7 @@ void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& 
     addFileItems(items, files);
     for (const CombineMethodRow& row : methods)
         if (const DialogMethodRow* dialog = findDialogMethod(dialogRows, row.command))
-            items.push_back(textItem(*row.suffix(options), dialog->suffixLabel));
+            items.push_back(suffixItem(*row.suffix(options), dialog->suffixLabel));
     if (items.size() > kOptionItemSlots) {
         showErrorBox("Not enough room for dialog menu items");
         items.resize(kOptionItemSlots);

@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "appmodel/combine_state.h"
+#include "paramdlg/parameter_files.h"
+#include "platform/headless.h"
+#include "platform/profile.h"
+#include "testsupport/scratch.h"
 
 namespace {
 
@@ -162,6 +166,50 @@ TEST(OptionTable, UnshownOptionsKeepTheirValues) {
     select(state, {});
     EXPECT_EQ(state.options.subtract, 'Y');
     EXPECT_EQ(state.options.baselineSweep, 4);
+}
+
+// Someone else's parameter file: a suffix and a sweep list read from it pass the checks a typed
+// one does; what is refused keeps the field's value and is listed in the one box.
+TEST(OptionTable, ParameterFileValuesPassTheTypedChecks) {
+    CombineState state;
+    setDefaultOptions(state.options);
+    select(state, {1, 1});
+    testsupport::ScratchDir dir;
+    const std::string file = dir.file("shared.smx");
+    const std::string tooLong = "-" + std::string(135, 'a');
+    const std::pair<const char*, std::string> lines[] = {
+        {"f1", "X1..3"},
+        {"f2", "2..5"},
+        {"Combined Suffix", "/../evil"},
+        {"Subtracted Suffix", "-diff"},
+        {"Averaged Suffix", tooLong},
+        {"Single Channel Suffix", std::string(127, 'r')},
+    };
+    for (const auto& [key, value] : lines) profileWriteString(kParameterSection, key, value, file);
+    HeadlessPlatform platform;
+    PlatformScope scope(platform);
+    platform.chooseNextOpen(file);
+    readParameterFile(kNoWindow, state.optionDialog);
+
+    const CombineOptions& o = state.options;
+    EXPECT_STREQ(state.sources[0].sweepList.data(), "1..20");
+    EXPECT_STREQ(state.sources[1].sweepList.data(), "2..5");
+    EXPECT_STREQ(o.combinedSuffix.data(), "-combined");
+    EXPECT_STREQ(o.subtractedSuffix.data(), "-diff");
+    EXPECT_STREQ(o.averagedSuffix.data(), "-averaged");
+    EXPECT_EQ(o.reducedSuffix.data(), std::string(127, 'r'));
+    ASSERT_EQ(platform.messages().size(), 1u);
+    EXPECT_EQ(platform.messages()[0].caption, "Parameter Error");
+    EXPECT_EQ(platform.messages()[0].text,
+              "Some values in " + file +
+                  " cannot be used:\n"
+                  "f1=X1..3 must be a valid list of numbers between 1 and 20 (at character 1: an "
+                  "exclusion needs the sweeps it excludes from: write 1..20,X1..3); kept 1..20.\n"
+                  "Combined Suffix=/../evil The file suffix must not contain '/': outputs are "
+                  "written next to their sources; kept -combined.\n"
+                  "Averaged Suffix=" +
+                  tooLong + " The file suffix is too long: 136 characters, at most 127; kept " +
+                  "-averaged.");
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ struct DialogItem {
     // Size of the buffer a KindText value points at: the toolkit never stores more than
     // valueSize - 1 characters into it, so a shorter buffer (a suffix) is cut, not overrun.
     uint32_t valueSize = kTextValueSize;
+    // A text item's own rule: why a text cannot be its value, or empty when it can. Checked,
+    // as a number list is, when the field is left and when a value is read from a file.
+    std::string (*textRule)(std::string_view text) = nullptr;
 };
 
 inline uint32_t itemKind(const DialogItem& item) { return item.flags & kKindMask; }

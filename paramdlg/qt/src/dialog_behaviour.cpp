@@ -304,10 +304,11 @@ void validateField(DialogSpec& spec, int id) {
         report.maximum = item.maximum;
     }
 
-    if (kind == KindText ? !(item.flags & FlagRange) : kind != KindInteger && kind != KindReal)
+    if (kind == KindText ? !(item.flags & FlagRange) && !item.textRule
+                         : kind != KindInteger && kind != KindReal)
         return;
     std::string accepted;
-    const bool bad = !checkFieldText(item, text, &accepted);
+    const bool bad = !checkFieldText(item, text, &accepted, &report.why);
 
     if (bad) {
         spec.fieldError = 1;
@@ -336,8 +337,8 @@ void validateField(DialogSpec& spec, int id) {
 void reportFieldError(DialogSpec& spec, int id) {
     const FieldErrorReport& report = spec.windows->fieldError;
     if (spec.showErrorMessages) {
-        const std::string text = std::string(report.label ? report.label : "") + "\n" +
-                                 fieldRule(report.flags, report.minimum, report.maximum) + "!";
+        const std::string text = fieldErrorText(report.label ? report.label : "", report.flags,
+                                                report.minimum, report.maximum, report.why);
         messageBox(spec.dialogWindow, text, "Parameter Error", IconWarning, ButtonsOk);
     } else if (spec.beepOnError) {
         beep();

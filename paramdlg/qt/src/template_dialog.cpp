@@ -1,5 +1,6 @@
 #include "template_dialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -37,7 +38,9 @@ QFont templateFont(const DialogTemplate& dialogTemplate) {
     return font;
 }
 
-ParameterDialog::ParameterDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+ParameterDialog::ParameterDialog(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags),
+      startSystemMove([this] { return windowHandle() && windowHandle()->startSystemMove(); }) {}
 
 void ParameterDialog::reject() {
     if (onCommand) onCommand(IdEscape);
@@ -52,9 +55,29 @@ void ParameterDialog::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ParameterDialog::mousePressEvent(QMouseEvent* event) {
-    // No title bar: the background drags the dialog.
-    if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton) {
+        moveState_ = MovePressed;
+        pressAt_ = event->globalPosition().toPoint();
+        grabOffset_ = pressAt_ - pos();
+    }
     QDialog::mousePressEvent(event);
+}
+
+void ParameterDialog::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->globalPosition().toPoint();
+    if (!(event->buttons() & Qt::LeftButton)) moveState_ = MoveNone;  // a release we missed
+    if (moveState_ == MovePressed &&
+        (at - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        // The window system owns the pointer from here and ends the move at the release.
+        moveState_ = startSystemMove && startSystemMove() ? MoveNone : MoveByHand;
+    }
+    if (moveState_ == MoveByHand) move(at - grabOffset_);
+    QDialog::mouseMoveEvent(event);
+}
+
+void ParameterDialog::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) moveState_ = MoveNone;
+    QDialog::mouseReleaseEvent(event);
 }
 
 void ParameterDialog::paintEvent(QPaintEvent* event) {

@@ -32,10 +32,25 @@ class ParameterDialog : public QDialog {
     // What a right click on the background offers.
     QList<QAction*> backgroundMenu;
 
+    // Hands a move to the window system; false when it cannot (the dialog then follows the
+    // pointer itself until the button is released).
+    std::function<bool()> startSystemMove;
+
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    // No title bar: the background drags the dialog. A move starts only once the pointer has
+    // gone the drag distance with the button held; started on the press, a tap (press and
+    // release at once) left the window system moving the dialog until the next click.
+    enum MoveState { MoveNone, MovePressed, MoveByHand };
+    MoveState moveState_ = MoveNone;
+    QPoint pressAt_;     // global position of the press
+    QPoint grabOffset_;  // press position relative to the dialog's corner
 };
 
 // Creates the controls of the template's records (the first itemCount only), registers them by

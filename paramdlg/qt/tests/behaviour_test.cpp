@@ -105,10 +105,17 @@ TEST_P(MessageTest, BadEntryIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FourTexts, MessageTest,
+    Texts, MessageTest,
     testing::Values(MessageCase{"IntegerInRange", ItemCount, "30",
                                 "Count\nmust be an integer between 1 and 20!"},
                     MessageCase{"List", ItemSweeps, "0..3",
+                                "Sweeps\nmust be a valid list of numbers  between 1 and 12!\n"
+                                "at character 1: sweep 0 is not within 1..12"},
+                    MessageCase{"ListWithLeadingExclusion", ItemSweeps, "x1..3",
+                                "Sweeps\nmust be a valid list of numbers  between 1 and 12!\n"
+                                "at character 1: an exclusion needs the sweeps it excludes "
+                                "from: write 1..12,X1..3"},
+                    MessageCase{"ListNamingNoSweep", ItemSweeps, "2,X2",
                                 "Sweeps\nmust be a valid list of numbers  between 1 and 12!"},
                     MessageCase{"Real", ItemGain, "x", "Gain\nmust be a number!"},
                     MessageCase{"RealInRange", ItemScale, "2.5",

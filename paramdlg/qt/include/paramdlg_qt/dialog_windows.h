@@ -27,6 +27,7 @@ struct FieldErrorReport {
     double minimum = 0;
     double maximum = 0;
     std::string previousText;
+    std::string why;  // what the rule of the kind does not say (checkFieldText)
     int slot = 0;
     int page = 0;
 };
