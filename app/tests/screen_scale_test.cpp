@@ -1,13 +1,16 @@
 // The main window on a 1280x1000 screen at scale factors 1, 1.5 and 2: its first size keeps the
 // whole window, status bar included, on the screen, and the view draws in device pixels with the
-// traces unbroken. The scale factor is fixed when the application starts, so each scale runs in
-// a child process of this test program.
+// traces unbroken, again when the window goes to a screen of another ratio. The scale and the
+// screens are fixed when the application starts, so each case runs in a child process of this
+// test program.
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QWindow>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -47,41 +50,14 @@ void writeSlowSine(const std::string& path) {
     testsupport::AbfFixture().samplesPerSweep(kSamples).samples(samples).writeTo(path);
 }
 
-class ScaledScreen : public ShellTest {};
-
-// Runs only as the child of the test below, on the screen and at the scale that test gives it.
-TEST_F(ScaledScreen, ChildWindowFitsAndTracesJoin) {
-    if (!std::getenv(kChildVariable)) GTEST_SKIP() << "run by WindowFitsAtEveryScale";
-    const QScreen* screen = window_->screen();
-    ASSERT_NE(screen, nullptr);
-    const double ratio = screen->devicePixelRatio();
-    // Logical pixels are whole: at 1.5 the screen is 853x667 of them.
-    ASSERT_NEAR(screen->geometry().width() * ratio, kScreenWidth, ratio);
-    ASSERT_NEAR(screen->geometry().height() * ratio, kScreenHeight, ratio);
-
-    writeSettingsText("[General]\nMainWindow=O\n");
-    writeSlowSine(scratch_.file("sine.abf"));
-    startUp();
-    ui_.chooseNextOpen(scratch_.file("sine.abf"));
-    window_->menuItem(CommandOpen)->trigger();
-    drain();
-    ASSERT_TRUE(window_->isVisible());
-
-    const QRect available = screen->availableGeometry();
-    EXPECT_TRUE(available.contains(window_->frameGeometry()))
-        << "window " << window_->frameGeometry().width() << "x" << window_->frameGeometry().height()
-        << " on a free area of " << available.width() << "x" << available.height();
-    ASSERT_TRUE(window_->statusBar()->isVisible());
-    EXPECT_TRUE(available.contains(globalRect(*window_->statusBar())));
-
-    // The view's picture has a pixel for each device pixel, and the sine in it is unbroken.
-    TraceView& view = *window_->traceView();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !view.results().empty() && view.image().size() == view.size() * ratio; },
-        5000));
+// The first band's sweep in the view's picture: every device column across the plot is inked and
+// joins the one before it.
+void expectUnbrokenTrace(const TraceView& view, double ratio) {
+    ASSERT_FALSE(view.results().empty());
     const BandResult& band = view.results()[0];
     ASSERT_EQ(band.error, BandErrorNone) << band.errorText;
     const QImage& image = view.image();
+    ASSERT_EQ(image.devicePixelRatio(), ratio);
     const QRgb colour = sweepColour(0).rgb();
     const int left = static_cast<int>(std::ceil(band.plotArea.left() * ratio));
     const int right = static_cast<int>(std::floor((band.plotArea.right() + 1) * ratio)) - 1;
@@ -101,24 +77,106 @@ TEST_F(ScaledScreen, ChildWindowFitsAndTracesJoin) {
     }
 }
 
-TEST(ScaledScreenParent, WindowFitsAtEveryScale) {
+// Whether the view has drawn its bands at its size and this ratio.
+bool drawnAt(const TraceView& view, double ratio) {
+    return QTest::qWaitFor(
+        [&] {
+            return !view.results().empty() && view.image().devicePixelRatio() == ratio &&
+                   view.image().size() == view.size() * ratio;
+        },
+        5000);
+}
+
+class ScaledScreen : public ShellTest {
+  protected:
+    // Mode On, a slow sine selected through File, Open.
+    void openSine() {
+        writeSettingsText("[General]\nMainWindow=O\n");
+        writeSlowSine(scratch_.file("sine.abf"));
+        startUp();
+        ui_.chooseNextOpen(scratch_.file("sine.abf"));
+        window_->menuItem(CommandOpen)->trigger();
+        drain();
+    }
+};
+
+// Runs only as the child of the test below, on the screen and at the scale that test gives it.
+TEST_F(ScaledScreen, ChildWindowFitsAndTracesJoin) {
+    if (!std::getenv(kChildVariable)) GTEST_SKIP() << "run by FitsAndDrawsAtEveryScale";
+    const QScreen* screen = window_->screen();
+    ASSERT_NE(screen, nullptr);
+    const double ratio = screen->devicePixelRatio();
+    // Logical pixels are whole: at 1.5 the screen is 853x667 of them.
+    ASSERT_NEAR(screen->geometry().width() * ratio, kScreenWidth, ratio);
+    ASSERT_NEAR(screen->geometry().height() * ratio, kScreenHeight, ratio);
+
+    openSine();
+    ASSERT_TRUE(window_->isVisible());
+
+    const QRect available = screen->availableGeometry();
+    EXPECT_TRUE(available.contains(window_->frameGeometry()))
+        << "window " << window_->frameGeometry().width() << "x" << window_->frameGeometry().height()
+        << " on a free area of " << available.width() << "x" << available.height();
+    ASSERT_TRUE(window_->statusBar()->isVisible());
+    EXPECT_TRUE(available.contains(globalRect(*window_->statusBar())));
+
+    // The view's picture has a pixel for each device pixel, and the sine in it is unbroken.
+    TraceView& view = *window_->traceView();
+    ASSERT_TRUE(drawnAt(view, ratio));
+    expectUnbrokenTrace(view, ratio);
+}
+
+// Runs only as a child of the test below: a screen of ratio 1 beside one of ratio 2.
+TEST_F(ScaledScreen, ChildViewDrawsAgainOnAScreenOfAnotherRatio) {
+    if (!std::getenv(kChildVariable)) GTEST_SKIP() << "run by FitsAndDrawsAtEveryScale";
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    openSine();
+    TraceView& view = *window_->traceView();
+    ASSERT_TRUE(drawnAt(view, 1));
+    ASSERT_NE(window_->windowHandle(), nullptr);
+    window_->windowHandle()->setScreen(screens[1]);
+    ASSERT_TRUE(drawnAt(view, 2));
+    expectUnbrokenTrace(view, 2);
+}
+
+TEST(ScaledScreenParent, FitsAndDrawsAtEveryScale) {
     if (std::getenv(kChildVariable)) GTEST_SKIP() << "the child runs only its own test";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     testsupport::ScratchDir scratch;
-    const std::string config = scratch.file("screen.json");
-    std::ofstream(config) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": )"
-                          << kScreenWidth << R"(, "height": )" << kScreenHeight << "}]}\n";
-    for (const char* scale : {"1", "1.5", "2"}) {
-        SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + scale);
-        const std::string log = scratch.file(std::string("log-") + scale);
+    auto screen = [](const char* name, int x, double ratio) {
+        return std::string(R"({"name": ")") + name + R"(", "x": )" + std::to_string(x) +
+               R"(, "y": 0, "width": )" + std::to_string(kScreenWidth) + R"(, "height": )" +
+               std::to_string(kScreenHeight) + R"(, "dpr": )" + std::to_string(ratio) + "}";
+    };
+    const std::string one = scratch.file("one.json"), two = scratch.file("two.json");
+    std::ofstream(one) << R"({"screens": [)" << screen("one", 0, 1) << "]}\n";
+    std::ofstream(two) << R"({"screens": [)" << screen("one", 0, 1) << ", "
+                       << screen("two", kScreenWidth, 2) << "]}\n";
+    struct Run {
+        const std::string& screens;
+        const char* scale;
+        const char* test;
+    };
+    const Run runs[] = {
+        {one, "1", "ChildWindowFitsAndTracesJoin"},
+        {one, "1.5", "ChildWindowFitsAndTracesJoin"},
+        {one, "2", "ChildWindowFitsAndTracesJoin"},
+        {two, "1", "ChildViewDrawsAgainOnAScreenOfAnotherRatio"},
+    };
+    int k = 0;
+    for (const Run& r : runs) {
+        const std::string name = std::string("ScaledScreen.") + r.test;
+        SCOPED_TRACE(name + " at QT_SCALE_FACTOR=" + r.scale);
+        const std::string log = scratch.file("log-" + std::to_string(k++));
         const std::string command =
-            std::string("env QT_QPA_PLATFORM='offscreen:configfile=") + config +
-            "' QT_SCALE_FACTOR=" + scale + " " + kChildVariable + "=1 '" + self +
-            "' --gtest_filter=ScaledScreen.ChildWindowFitsAndTracesJoin > '" + log + "' 2>&1";
+            "env -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING "
+            "-u QT_SCALE_FACTOR_ROUNDING_POLICY "
+            "QT_QPA_PLATFORM='offscreen:configfile=" +
+            r.screens + "' QT_SCALE_FACTOR=" + r.scale + " " + kChildVariable + "=1 '" + self +
+            "' --gtest_filter=" + name + " > '" + log + "' 2>&1";
         EXPECT_EQ(run(command), 0) << fileText(log);
-        EXPECT_NE(fileText(log).find("[       OK ] ScaledScreen.ChildWindowFitsAndTracesJoin"),
-                  std::string::npos)
-            << fileText(log);
+        EXPECT_NE(fileText(log).find("[       OK ] " + name), std::string::npos) << fileText(log);
     }
 }
 
