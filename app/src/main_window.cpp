@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
 #include <cstring>
@@ -55,10 +56,19 @@ std::string absoluteName(const std::string& name) {
 
 }  // namespace
 
+QSize firstWindowSize(const QRect& available) {
+    const QSize room = available.size() - QSize(kWindowFrameWidth, kWindowFrameHeight);
+    return QSize(kMainWindowWidth, kMainWindowHeight)
+        .boundedTo(room)
+        .expandedTo(QSize(kMinFirstWindowSide, kMinFirstWindowSide));
+}
+
 MainWindow::MainWindow(ShellState& shell, DialogRunner runDialog, std::function<void(int)> quit)
     : shell_(shell), runDialog_(std::move(runDialog)), quit_(std::move(quit)) {
     handle_ = registerNativeWindow(static_cast<QWidget*>(this));
-    resize(kMainWindowWidth, kMainWindowHeight);
+    const QScreen* where = screen();
+    resize(where ? firstWindowSize(where->availableGeometry())
+                 : QSize(kMainWindowWidth, kMainWindowHeight));
     view_ = new TraceView(this);
     setCentralWidget(view_);
     statusBar()->setObjectName("status");

@@ -112,6 +112,18 @@ void TraceView::resizeEvent(QResizeEvent* event) {
         stale_ = true;
 }
 
+bool TraceView::event(QEvent* event) {
+    // On a screen of another pixel ratio the picture would be scaled: it is drawn again there.
+    if (event->type() == QEvent::ScreenChangeInternal && !image_.isNull() &&
+        image_.devicePixelRatio() != devicePixelRatioF()) {
+        if (isVisible())
+            resizeTimer_.start();
+        else
+            stale_ = true;
+    }
+    return QWidget::event(event);
+}
+
 void TraceView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (stale_ || image_.size() != size() * devicePixelRatioF()) redraw();

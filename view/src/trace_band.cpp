@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLine>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPointF>
 #include <QString>
@@ -131,6 +132,21 @@ class Mapping {
     int columns_;
 };
 
+// Device pixels per logical pixel of what the painter draws on; 1 where the device has none.
+double pixelRatio(const QPainter& painter) {
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+}
+
+// The device pixels wholly inside a logical rectangle, so that nothing drawn there touches the
+// frame around it.
+QRect scaled(const QRect& rect, double ratio) {
+    const auto from = [ratio](int logical) { return static_cast<int>(std::ceil(logical * ratio)); };
+    const auto to = [ratio](int logical) { return static_cast<int>(std::floor(logical * ratio)); };
+    return QRect(QPoint(from(rect.left()), from(rect.top())),
+                 QPoint(to(rect.left() + rect.width()) - 1, to(rect.top() + rect.height()) - 1));
+}
+
 void drawColumns(QPainter& painter, const Mapping& map, const std::vector<ColumnRange>& columns) {
     QVector<QLine> lines;
     lines.reserve(static_cast<qsizetype>(columns.size()));
@@ -244,8 +260,11 @@ BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band)
     const BandLayout layout = layoutOf(metrics, area);
 
     // The value axis labels depend on the data, so the traces are reduced to the width of the
-    // whole band, which no plot is wider than, and placed into the plot afterwards.
-    const int columns = std::max(1, area.width());
+    // whole band, which no plot is wider than, and placed into the plot afterwards. Columns are
+    // device pixels: a column per logical pixel leaves every other device column blank on a
+    // screen of two device pixels to one.
+    const double ratio = pixelRatio(painter);
+    const int columns = std::max(1, static_cast<int>(std::ceil(area.width() * ratio)));
     const int bottomMargin = kTickLength + 2 * layout.line + layout.pad;
     const int plotHeight = layout.body.height() - layout.pad - bottomMargin;
     if (plotHeight < kMinPlotSide || area.width() < 4 * layout.line) {
@@ -300,13 +319,17 @@ BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band)
     const Mapping map(plot, low, high, set.spanSamples, columns);
     drawAxes(painter, metrics, layout, plot, yTicks, xTicks, map, spanMs, yTitle);
 
-    painter.setClipRect(plot, Qt::IntersectClip);
+    // Traces are drawn in device pixels, one line a device pixel wide.
+    painter.scale(1 / ratio, 1 / ratio);
+    const QRect devicePlot = scaled(plot, ratio);
+    painter.setClipRect(devicePlot, Qt::IntersectClip);
+    const Mapping deviceMap(devicePlot, low, high, set.spanSamples, columns);
     for (std::size_t k = 0; k < set.sweeps.size(); ++k) {
         painter.setPen(QPen(sweepColour(k), 0));
         if (set.sweeps[k].columns.empty()) {
-            drawPoints(painter, map, set.sweeps[k].points);
+            drawPoints(painter, deviceMap, set.sweeps[k].points);
         } else {
-            drawColumns(painter, map, set.sweeps[k].columns);
+            drawColumns(painter, deviceMap, set.sweeps[k].columns);
         }
     }
     painter.restore();

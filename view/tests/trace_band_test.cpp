@@ -160,6 +160,85 @@ TEST(TraceBand, RampStepAndSineAreDrawnWhereTheirValuesAre) {
     }
 }
 
+// Device pixels inked in the colour in column x of `image`: the lowest and highest row, or an
+// empty range (low > high) when the column has none.
+std::pair<int, int> inkedRows(const QImage& image, int x, QRgb colour) {
+    int low = image.height(), high = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.pixel(x, y) != colour) continue;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    return {low, high};
+}
+
+// On a screen of 1.5 or 2 device pixels to a logical one, a steady trace is still one line:
+// every device column across the plot is inked, and each column's ink touches its neighbour's.
+TEST(TraceBand, ASteadyTraceHasNoGapsAtAnyPixelRatio) {
+    ScratchDir dir;
+    struct Case {
+        const char* name;
+        std::size_t samples;
+    };
+    // Reduced to column ranges, and few enough to be drawn as a line through the samples.
+    const Case cases[] = {{"dense", 200'000}, {"sparse", 900}};
+    for (const Case& c : cases) {
+        std::vector<std::int16_t> stored(c.samples);
+        for (std::size_t i = 0; i < c.samples; ++i)
+            stored[i] =
+                static_cast<std::int16_t>(std::lround(8000 * std::sin(2 * M_PI * i / c.samples)));
+        const std::string path = dir.file(std::string(c.name) + ".abf");
+        AbfFixture()
+            .samplesPerSweep(static_cast<std::int32_t>(c.samples))
+            .samples(stored)
+            .writeTo(path);
+        for (double ratio : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(std::string(c.name) + " at ratio " + std::to_string(ratio));
+            QImage image(static_cast<int>(kWidth * ratio), static_cast<int>(kHeight * ratio),
+                         QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            const BandResult result = drawBand(painter, QRect(0, 0, kWidth, kHeight), bandOf(path));
+            painter.end();
+            ASSERT_EQ(result.error, BandErrorNone) << result.errorText;
+            const QRgb colour = sweepColour(0).rgb();
+            const int left = static_cast<int>(std::ceil(result.plotArea.left() * ratio));
+            const int right =
+                static_cast<int>(std::floor((result.plotArea.right() + 1) * ratio)) - 1;
+            int first = -1, last = -1;
+            std::pair<int, int> previous{0, -1};
+            for (int x = 0; x < image.width(); ++x) {
+                const std::pair<int, int> rows = inkedRows(image, x, colour);
+                if (rows.first > rows.second) continue;
+                ASSERT_GE(x, left) << "trace left of the plot";
+                ASSERT_LE(x, right) << "trace right of the plot";
+                if (first >= 0) {
+                    ASSERT_EQ(x, last + 1) << "no ink in device column " << x - 1;
+                    EXPECT_LE(rows.first, previous.second + 1) << "columns apart at x " << x;
+                    EXPECT_GE(rows.second, previous.first - 1) << "columns apart at x " << x;
+                } else {
+                    first = x;
+                }
+                last = x;
+                previous = rows;
+            }
+            // The sweep spans the plot, less a column or so at each end.
+            EXPECT_LE(first, left + static_cast<int>(ratio));
+            EXPECT_GE(last, right - static_cast<int>(2 * ratio) - 1);
+            // And it stays a sine: its top and bottom reach the value range's ends.
+            int top = image.height(), bottom = -1;
+            for (int x = first; x <= last; ++x) {
+                const std::pair<int, int> rows = inkedRows(image, x, colour);
+                top = std::min(top, rows.first);
+                bottom = std::max(bottom, rows.second);
+            }
+            EXPECT_NEAR(top, yOf(result, 8000) * ratio, 2 * ratio);
+            EXPECT_NEAR(bottom, yOf(result, -8000) * ratio, 2 * ratio);
+        }
+    }
+}
+
 TEST(TraceBand, SweepsAreOverlaidEachInItsColour) {
     ScratchDir dir;
     constexpr int kSweeps = 3, kSamples = 1000;

@@ -4,6 +4,8 @@
 // own queue and run after the current command has returned, inside a nested modal loop too.
 
 #include <QMainWindow>
+#include <QRect>
+#include <QSize>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,6 +23,15 @@ class TraceView;
 
 inline constexpr int kMainWindowWidth = 700;
 inline constexpr int kMainWindowHeight = 500;
+// What a window manager may add around the window (borders, a title bar), kept free on a screen
+// too small for the whole window, and the least side the window is given there.
+inline constexpr int kWindowFrameWidth = 16;
+inline constexpr int kWindowFrameHeight = 48;
+inline constexpr int kMinFirstWindowSide = 200;
+
+// The main window's first size in logical pixels: 700 by 500, less where the screen's free area
+// (`QScreen::availableGeometry`, which shrinks as the scale factor grows) and its frame need it.
+QSize firstWindowSize(const QRect& available);
 inline constexpr char kNotAbfCaption[] = "This is not an ABF File!!";
 
 // Where the help window opens: the contents of the program's own help document.

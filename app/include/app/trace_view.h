@@ -39,6 +39,7 @@ class TraceView : public QWidget {
     std::function<void(const std::string&)> onReadout;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
