@@ -146,8 +146,9 @@ bool readFileInfo(const std::string& path, FileInfo& info, AbfErrorCode* error) 
             !abfSweepStart(file->number(), &header, sweep, &start, error)) {
             return false;
         }
-        info.sweeps.push_back(
-            {static_cast<std::int32_t>(start), length, abfSynchUnitsToTime(&header, start)});
+        info.sweeps.push_back({static_cast<std::int32_t>(start), length,
+                               abfSynchUnitsToTime(&header, start),
+                               sweep == file->incompleteSweep()});
     }
 
     info.tags.clear();
@@ -178,7 +179,12 @@ std::string infoText(const FileInfo& info) {
     if (h.channelCount > 1)
         perSweep += " (" + std::to_string(h.samplesPerSweep / h.channelCount) + " per channel)";
     facts.push_back({"samples per sweep", perSweep});
-    facts.push_back({"sweeps", std::to_string(info.sweeps.size())});
+    std::string sweepCount = std::to_string(info.sweeps.size());
+    for (size_t s = 0; s < info.sweeps.size(); ++s) {
+        if (info.sweeps[s].incomplete)
+            sweepCount += " (the recording ends inside sweep " + std::to_string(s + 1) + ")";
+    }
+    facts.push_back({"sweeps", sweepCount});
     facts.push_back({"acquired samples", std::to_string(h.acquiredSamples)});
     facts.push_back({"data format", h.dataFormat == 0 ? "int16" : "float32"});
     facts.push_back({"start", dateText(h.startDate) + " " + timeText(h.startTime)});
@@ -211,8 +217,11 @@ std::string infoText(const FileInfo& info) {
     rows = {{"sweep", "start", "time (s)", "length"}};
     for (size_t s = 0; s < info.sweeps.size(); ++s) {
         const SweepInfo& sweep = info.sweeps[s];
+        std::string length = std::to_string(sweep.length);
+        if (sweep.incomplete)
+            length += " of " + std::to_string(h.samplesPerSweep) + " samples (incomplete)";
         rows.push_back({std::to_string(s + 1), std::to_string(sweep.start),
-                        secondsText(sweep.startMilliseconds), std::to_string(sweep.length)});
+                        secondsText(sweep.startMilliseconds), length});
     }
     appendTable(out, rows);
 
@@ -258,8 +267,11 @@ nlohmann::ordered_json infoJson(const FileInfo& info) {
         if (!u.scaled) channel["unscaledBy"] = u.brokenField;
         scales.push_back(std::move(channel));
     }
-    for (const SweepInfo& sweep : info.sweeps)
-        sweeps.push_back({{"start", sweep.start}, {"length", sweep.length}});
+    for (const SweepInfo& sweep : info.sweeps) {
+        nlohmann::ordered_json entry = {{"start", sweep.start}, {"length", sweep.length}};
+        if (sweep.incomplete) entry["incomplete"] = true;
+        sweeps.push_back(std::move(entry));
+    }
     for (const TagInfo& tag : info.tags) {
         tags.push_back({{"time", tag.time}, {"comment", tag.comment}, {"kind", tag.kind}});
     }
