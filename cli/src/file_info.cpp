@@ -107,19 +107,26 @@ std::string channelField(const AbfHeader& header, int position, bool units) {
                  : fieldText(header.channelNames[channel], sizeof header.channelNames[channel]);
 }
 
+// Characters of a UTF-8 text, as a terminal lines them up.
+size_t columnsOf(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 // Rows of cells printed in columns, each as wide as its widest cell.
 void appendTable(std::string& out, const std::vector<std::vector<std::string>>& rows) {
     std::vector<size_t> widths;
     for (const auto& row : rows) {
         widths.resize(std::max(widths.size(), row.size()));
-        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], columnsOf(row[c]));
     }
     for (const auto& row : rows) {
         std::string line = "   ";
         for (size_t c = 0; c < row.size(); ++c) {
             line += ' ';
             line += row[c];
-            if (c + 1 < row.size()) line.append(widths[c] - row[c].size() + 1, ' ');
+            if (c + 1 < row.size()) line.append(widths[c] - columnsOf(row[c]) + 1, ' ');
         }
         out += line + "\n";
     }

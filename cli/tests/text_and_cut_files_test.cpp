@@ -72,6 +72,13 @@ TEST(TextInFiles, ChannelNamesAndUnitsAreShownAsUtf8) {
     EXPECT_EQ(o["channelUnits"][0], "\xC2\xB5V");
     EXPECT_EQ(o["channels"][0]["name"], "r\xC3\xA9sp\xEF\xBF\xBD");
     EXPECT_EQ(o["channels"][0]["unit"], "\xC2\xB5V");
+    // Columns line up by characters, not bytes.
+    BatchRun text = runBatchProcess({"info", dir.file("u.abf")});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(hasLine(text.out, "    #  channel  name   unit  scale/count  offset  telegraph"));
+    EXPECT_TRUE(hasLine(
+        text.out, "    1  0        r\xC3\xA9sp\xEF\xBF\xBD  \xC2\xB5V    0.3125       0       off"))
+        << text.out;
     BatchRun csv = runBatchProcess({"export", dir.file("u.abf")});
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(linesOf(csv.out).at(0), "sample,time_ms,sweep1_\xC2\xB5V");
