@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "batch_process.h"
@@ -17,6 +19,11 @@ namespace {
 constexpr char kFirst[] = "Zelle_\xC3\xA4_07";  // UTF-8 names, as the file system has them
 constexpr char kSecond[] = "Zelle \xC3\xA4 08";
 
+// A UTF-8 name as the file system takes it on every system.
+std::filesystem::path pathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 bool hasLine(const std::string& text, const std::string& line) {
     for (const std::string& l : linesOf(text))
         if (l == line) return true;
@@ -26,16 +33,20 @@ bool hasLine(const std::string& text, const std::string& line) {
 TEST(TextInFiles, NonAsciiSourceNamesRoundTripThroughAnAverage) {
     ScratchDir dir;
     const std::string first = dir.file(std::string(kFirst) + ".abf");
-    AbfFixture().sweeps(2).samplesPerSweep(8).writeTo(first);
-    AbfFixture().sweeps(2).samplesPerSweep(8).writeTo(dir.file(std::string(kSecond) + ".abf"));
-    BatchRun run = runBatchProcess({"average", first, dir.file(std::string(kSecond) + ".abf")});
+    const std::string second = dir.file(std::string(kSecond) + ".abf");
+    AbfFixture().sweeps(2).samplesPerSweep(8).writeTo(dir.file("a.abf"));
+    AbfFixture().sweeps(2).samplesPerSweep(8).writeTo(dir.file("b.abf"));
+    std::filesystem::rename(dir.file("a.abf"), pathOf(first));
+    std::filesystem::rename(dir.file("b.abf"), pathOf(second));
+    BatchRun run = runBatchProcess({"average", first, second});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string output = dir.file(std::string(kFirst) + "-averaged.abf");
 
     // In the file: one byte per a-umlaut.
     const std::string stored = "Zelle_\xE4_07,Zelle \xE4 08";
+    std::ifstream in(pathOf(output), std::ios::binary);
     testsupport::ByteImage image;
-    image.data() = testsupport::readFileBytes(output);
+    image.data().assign(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(image.text(testsupport::field::kFileComment, 128),
               stored + std::string(128 - stored.size(), '\0'));
     ASSERT_EQ(image.i32(testsupport::field::kTagTotal), 1);
