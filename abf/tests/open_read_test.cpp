@@ -139,9 +139,12 @@ TEST_F(OpenRead, EpisodicWithoutSynchTakesTheHeaderSweepsThatWereRecorded) {
         std::uint32_t lastLength;
         std::uint32_t incomplete;
     } cases[] = {
-        {4, 4 * 512, 4, 512, 0},  {4, 3 * 512 + 100, 4, 100, 4},  // recording stopped inside the
-                                                                  // last sweep
-        {10, 2 * 512, 2, 512, 0}, {10, 2 * 512 + 1, 3, 1, 3},    {-1, 512, 0, 0, 0},
+        {4, 4 * 512, 4, 512, 0},
+        // The recording stopped inside the last sweep.
+        {4, 3 * 512 + 100, 4, 100, 4},
+        {10, 2 * 512, 2, 512, 0},
+        {10, 2 * 512 + 1, 3, 1, 3},
+        {-1, 512, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.claimed);
