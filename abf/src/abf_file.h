@@ -34,6 +34,9 @@ struct AbfFile {
     std::int32_t bufferedSweep = -1;
     std::uint32_t bufferedSamples = 0;
     std::uint32_t lastSweepSamples = 0;
+    // The sweep the data section ends inside, in a mode whose sweeps all have samplesPerSweep;
+    // 0 when every sweep is whole.
+    std::uint32_t incompleteSweep = 0;
     std::uint32_t sweepsOverlap = 0;
     // The sweep-start interval last worked out for a 2048-byte header, and that header's bytes
     // (empty: none): abfSweepStart is asked once a sweep, and each answer promotes the header.

@@ -145,6 +145,13 @@ int abfSweepLength(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
     return 1;
 }
 
+int abfIncompleteSweep(int fileNumber, std::uint32_t* sweep, AbfErrorCode* error) {
+    AbfFile* file = nullptr;
+    if (!lookupFile(fileNumber, &file, error)) return 0;
+    if (sweep != nullptr) *sweep = file->incompleteSweep;
+    return 1;
+}
+
 int abfReadSweep(int fileNumber, const AbfHeader* header, std::uint32_t sweep, void* buffer,
                  std::uint32_t* sampleCount, AbfErrorCode* error) {
     AbfFile* file = nullptr;

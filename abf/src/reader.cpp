@@ -10,6 +10,7 @@ AbfReader::AbfReader(const std::string& path, std::uint32_t flags, std::uint32_t
                           &sweepCount_, &error_)) {
         number_ = number;
         error_ = 0;
+        abfIncompleteSweep(number, &incompleteSweep_);
     }
 }
 
@@ -20,7 +21,8 @@ AbfReader::AbfReader(AbfReader&& other) noexcept
       error_(other.error_),
       header_(std::exchange(other.header_, std::make_unique<AbfHeader>())),
       samplesPerChannel_(other.samplesPerChannel_),
-      sweepCount_(other.sweepCount_) {}
+      sweepCount_(other.sweepCount_),
+      incompleteSweep_(other.incompleteSweep_) {}
 
 AbfReader& AbfReader::operator=(AbfReader&& other) noexcept {
     if (this != &other) {
@@ -30,6 +32,7 @@ AbfReader& AbfReader::operator=(AbfReader&& other) noexcept {
         std::swap(header_, other.header_);
         samplesPerChannel_ = other.samplesPerChannel_;
         sweepCount_ = other.sweepCount_;
+        incompleteSweep_ = other.incompleteSweep_;
     }
     return *this;
 }

@@ -157,6 +157,7 @@ AbfErrorCode buildFixedLengthSweeps(AbfFile& file, AbfHeader& h) {
         const std::uint64_t count = std::min(claimed, held);
         if (count != 0 && count * perSweep > recorded) {
             file.lastSweepSamples = static_cast<std::uint32_t>(recorded - (count - 1) * perSweep);
+            file.incompleteSweep = static_cast<std::uint32_t>(count);
         }
         setSweepCount(file, h, static_cast<std::uint32_t>(count));
         return 0;

@@ -137,11 +137,14 @@ TEST_F(OpenRead, EpisodicWithoutSynchTakesTheHeaderSweepsThatWereRecorded) {
         std::size_t samples;
         std::uint32_t sweeps;
         std::uint32_t lastLength;
+        std::uint32_t incomplete;
     } cases[] = {
-        {4, 4 * 512, 4, 512},
-        {4, 3 * 512 + 100, 4, 100},  // recording stopped inside the last sweep
-        {10, 2 * 512, 2, 512},
-        {-1, 512, 0, 0},
+        {4, 4 * 512, 4, 512, 0},
+        // The recording stopped inside the last sweep.
+        {4, 3 * 512 + 100, 4, 100, 4},
+        {10, 2 * 512, 2, 512, 0},
+        {10, 2 * 512 + 1, 3, 1, 3},
+        {-1, 512, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.claimed);
@@ -149,6 +152,9 @@ TEST_F(OpenRead, EpisodicWithoutSynchTakesTheHeaderSweepsThatWereRecorded) {
         ASSERT_EQ(f.ok, 1) << f.error;
         EXPECT_EQ(f.sweeps, c.sweeps);
         EXPECT_EQ(f.maxSamples, 512u);
+        std::uint32_t incomplete = 99;
+        ASSERT_EQ(abfIncompleteSweep(f.number, &incomplete), 1);
+        EXPECT_EQ(incomplete, c.incomplete);
         if (c.sweeps == 0) continue;
         std::vector<SweepView> table = sweepTable(f);
         EXPECT_EQ(table.back().length, c.lastLength);
@@ -163,7 +169,8 @@ TEST_F(OpenRead, RecordingCutShortOpensWithTheSamplesItHolds) {
         std::uint32_t flags;
         std::uint32_t sweeps;
         std::int32_t samples;
-        SweepView last;  // start not compared
+        SweepView last;            // start not compared
+        std::uint32_t incomplete;  // only where every sweep should have the header's length
     } cases[] = {
         {"episodic without synch",
          AbfFixture()
@@ -173,14 +180,16 @@ TEST_F(OpenRead, RecordingCutShortOpensWithTheSamplesItHolds) {
          0,
          4,
          3 * 512 + 100,
-         {0, 100, 3 * 512}},
+         {0, 100, 3 * 512},
+         4},
         {"continuous, skipped samples ahead of the data",
          AbfFixture().mode(3).skippedSamples(10).sampleCount(10000).patchI32(
              field::kAcquiredSamples, 100000),
          0,
          2,
          10000,
-         {0, 10000 - 8192, 8192}},
+         {0, 10000 - 8192, 8192},
+         0},
         // The synch section ahead of the data, so the file ends where the samples do.
         {"fixed-length events, full overlap kept",
          AbfFixture()
@@ -193,7 +202,8 @@ TEST_F(OpenRead, RecordingCutShortOpensWithTheSamplesItHolds) {
          KeepOverlap,
          3,
          256,
-         {0, 56, 200}},
+         {0, 56, 200},
+         0},
         {"two billion sweeps declared over 16 samples",
          AbfFixture()
              .samplesPerSweep(1)
@@ -203,7 +213,8 @@ TEST_F(OpenRead, RecordingCutShortOpensWithTheSamplesItHolds) {
          0,
          16,
          16,
-         {0, 1, 15}},
+         {0, 1, 15},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +226,9 @@ TEST_F(OpenRead, RecordingCutShortOpensWithTheSamplesItHolds) {
         ASSERT_EQ(table.size(), c.sweeps);
         EXPECT_EQ(table.back().length, c.last.length);
         EXPECT_EQ(table.back().firstIndex, c.last.firstIndex);
+        std::uint32_t incomplete = 99;
+        ASSERT_EQ(abfIncompleteSweep(f.number, &incomplete), 1);
+        EXPECT_EQ(incomplete, c.incomplete);
     }
 }
 

@@ -56,6 +56,10 @@ TEST_F(ReadSweep, SweepNumbersOutsideTheFileAreRefused) {
         error = 0;
         EXPECT_EQ(abfSweepStart(c.number, &f.header, c.sweep, &start, &error), 0);
         EXPECT_EQ(error, c.expected);
+        if (c.number == f.number) continue;
+        error = 0;
+        EXPECT_EQ(abfIncompleteSweep(c.number, &start, &error), 0);
+        EXPECT_EQ(error, c.expected);
     }
 }
 

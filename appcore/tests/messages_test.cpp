@@ -23,7 +23,7 @@ class MessagesTest : public ::testing::Test {
 TEST_F(MessagesTest, ErrorsAndQuestionsHaveNoOwnerAndAWarningIcon) {
     showError("Files not compatible.");
     headless.answerNextMessage(ButtonNo);
-    EXPECT_EQ(askYesNo("Do you wish to owerwrite this file?", "a-averaged.abf exists!"), ButtonNo);
+    EXPECT_EQ(askYesNo("Do you wish to overwrite this file?", "a-averaged.abf exists!"), ButtonNo);
     ASSERT_EQ(headless.messages().size(), 2u);
     const MessageBoxRequest& error = headless.messages()[0];
     EXPECT_EQ(error.owner, kNoWindow);

@@ -188,6 +188,17 @@ int runExportCommand(const ExportRequest& request) {
                      "stored counts are written\n",
                      request.path.c_str(), static_cast<int>(channel), units.brokenField);
     }
+    const std::uint32_t incomplete = file.incompleteSweep();
+    std::uint32_t length = 0;
+    if (incomplete != 0 && std::find(sweeps.begin(), sweeps.end(), incomplete) != sweeps.end() &&
+        abfSweepLength(file.number(), &header, incomplete, &length, nullptr)) {
+        const int channels = std::max<int>(header.channelCount, 1);
+        std::fprintf(stderr,
+                     "sweepmix-batch: %s: sweep %u is incomplete, %u of %d samples per channel "
+                     "(the recording ends inside it); its column ends there\n",
+                     request.path.c_str(), incomplete, length / channels,
+                     header.samplesPerSweep / channels);
+    }
     if (!writeChannelCsv(file, static_cast<int>(channel), sweeps, request.storedCounts, stdout,
                          kExportBudget, &error)) {
         sayAbout(request.path, libraryText(error, request.path));

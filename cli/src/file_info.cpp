@@ -107,19 +107,26 @@ std::string channelField(const AbfHeader& header, int position, bool units) {
                  : fieldText(header.channelNames[channel], sizeof header.channelNames[channel]);
 }
 
+// Characters of a UTF-8 text, as a terminal lines them up.
+size_t columnsOf(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 // Rows of cells printed in columns, each as wide as its widest cell.
 void appendTable(std::string& out, const std::vector<std::vector<std::string>>& rows) {
     std::vector<size_t> widths;
     for (const auto& row : rows) {
         widths.resize(std::max(widths.size(), row.size()));
-        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], columnsOf(row[c]));
     }
     for (const auto& row : rows) {
         std::string line = "   ";
         for (size_t c = 0; c < row.size(); ++c) {
             line += ' ';
             line += row[c];
-            if (c + 1 < row.size()) line.append(widths[c] - row[c].size() + 1, ' ');
+            if (c + 1 < row.size()) line.append(widths[c] - columnsOf(row[c]) + 1, ' ');
         }
         out += line + "\n";
     }
@@ -146,8 +153,9 @@ bool readFileInfo(const std::string& path, FileInfo& info, AbfErrorCode* error) 
             !abfSweepStart(file->number(), &header, sweep, &start, error)) {
             return false;
         }
-        info.sweeps.push_back(
-            {static_cast<std::int32_t>(start), length, abfSynchUnitsToTime(&header, start)});
+        info.sweeps.push_back({static_cast<std::int32_t>(start), length,
+                               abfSynchUnitsToTime(&header, start),
+                               sweep == file->incompleteSweep()});
     }
 
     info.tags.clear();
@@ -178,7 +186,12 @@ std::string infoText(const FileInfo& info) {
     if (h.channelCount > 1)
         perSweep += " (" + std::to_string(h.samplesPerSweep / h.channelCount) + " per channel)";
     facts.push_back({"samples per sweep", perSweep});
-    facts.push_back({"sweeps", std::to_string(info.sweeps.size())});
+    std::string sweepCount = std::to_string(info.sweeps.size());
+    for (size_t s = 0; s < info.sweeps.size(); ++s) {
+        if (info.sweeps[s].incomplete)
+            sweepCount += " (the recording ends inside sweep " + std::to_string(s + 1) + ")";
+    }
+    facts.push_back({"sweeps", sweepCount});
     facts.push_back({"acquired samples", std::to_string(h.acquiredSamples)});
     facts.push_back({"data format", h.dataFormat == 0 ? "int16" : "float32"});
     facts.push_back({"start", dateText(h.startDate) + " " + timeText(h.startTime)});
@@ -211,8 +224,11 @@ std::string infoText(const FileInfo& info) {
     rows = {{"sweep", "start", "time (s)", "length"}};
     for (size_t s = 0; s < info.sweeps.size(); ++s) {
         const SweepInfo& sweep = info.sweeps[s];
+        std::string length = std::to_string(sweep.length);
+        if (sweep.incomplete)
+            length += " of " + std::to_string(h.samplesPerSweep) + " samples (incomplete)";
         rows.push_back({std::to_string(s + 1), std::to_string(sweep.start),
-                        secondsText(sweep.startMilliseconds), std::to_string(sweep.length)});
+                        secondsText(sweep.startMilliseconds), length});
     }
     appendTable(out, rows);
 
@@ -258,8 +274,11 @@ nlohmann::ordered_json infoJson(const FileInfo& info) {
         if (!u.scaled) channel["unscaledBy"] = u.brokenField;
         scales.push_back(std::move(channel));
     }
-    for (const SweepInfo& sweep : info.sweeps)
-        sweeps.push_back({{"start", sweep.start}, {"length", sweep.length}});
+    for (const SweepInfo& sweep : info.sweeps) {
+        nlohmann::ordered_json entry = {{"start", sweep.start}, {"length", sweep.length}};
+        if (sweep.incomplete) entry["incomplete"] = true;
+        sweeps.push_back(std::move(entry));
+    }
     for (const TagInfo& tag : info.tags) {
         tags.push_back({{"time", tag.time}, {"comment", tag.comment}, {"kind", tag.kind}});
     }

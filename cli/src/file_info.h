@@ -13,6 +13,7 @@ struct SweepInfo {
     std::int64_t start = 0;   // synch-time units
     std::int64_t length = 0;  // samples, all channels counted
     double startMilliseconds = 0;
+    bool incomplete = false;  // the recording ends inside it, short of samplesPerSweep
 };
 
 struct TagInfo {
@@ -37,6 +38,6 @@ bool readFileInfo(const std::string& path, FileInfo& info, AbfErrorCode* error);
 std::string infoText(const FileInfo& info);
 
 // One object whose keys are the header's field names plus path, channels (each sampled channel's
-// name, unit, scale per count and offset, null without a scale, and its telegraph), sweeps and
-// tags.
+// name, unit, scale per count and offset, null without a scale, and its telegraph), sweeps (start,
+// length, and "incomplete": true on a sweep the recording ends inside) and tags.
 nlohmann::ordered_json infoJson(const FileInfo& info);

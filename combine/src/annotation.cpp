@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "abf/code_page.h"
+
 std::string joinSourceNames(std::span<const SourceFile> sources) {
     std::string names;
     for (const SourceFile& source : sources) {
@@ -31,13 +33,16 @@ size_t nextCommentChunk(std::string_view text, std::string& chunk, size_t limit)
     return chunk.size();
 }
 
-void annotateOutput(RunSession& run, int outputFile, AbfHeader& header, std::string_view names,
-                    int32_t time) {
+void annotateOutput(RunSession& run, int outputFile, AbfHeader& header,
+                    std::string_view sourceNames, int32_t time) {
+    // The file's text fields hold code page bytes; the field width and the chunks count those.
+    const std::string text = windows1252FromUtf8(sourceNames);
+    const std::string_view names = text;
     const size_t commentSize = sizeof header.fileComment;
     std::memset(header.fileComment, 0, commentSize);
     std::memcpy(header.fileComment, names.data(), std::min(names.size(), commentSize));
 
-    const std::string nameList(names);
+    const std::string nameList(sourceNames);
     AbfTag tag{};
     tag.tagTime = time;
     tag.tagKind = 1;

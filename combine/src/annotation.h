@@ -20,7 +20,8 @@ std::string joinSourceNames(std::span<const SourceFile> sources);
 // characters. Returns the number of characters taken (at least 1 for a non-empty text).
 size_t nextCommentChunk(std::string_view text, std::string& chunk, size_t limit);
 
-// Names into the header's file comment (cut at 128 characters) and into comment tags at time,
-// one per chunk. A tag that cannot be added is reported and the next chunk is tried.
-void annotateOutput(RunSession& run, int outputFile, AbfHeader& header, std::string_view names,
-                    int32_t time);
+// UTF-8 names, as code page 1252 text, into the header's file comment (cut at 128 bytes) and
+// into comment tags at time, one per chunk. A tag that cannot be added is reported (naming the
+// UTF-8 list) and the next chunk is tried.
+void annotateOutput(RunSession& run, int outputFile, AbfHeader& header,
+                    std::string_view sourceNames, int32_t time);

@@ -140,6 +140,41 @@ TEST(AnnotateOutput, ALongListFillsTheCommentAndSeveralTags) {
     EXPECT_EQ(joined, names);
 }
 
+// Names are UTF-8; the file holds code page 1252 bytes, and its widths count those bytes.
+TEST(AnnotateOutput, NamesAreWrittenInTheFilesCodePage) {
+    std::string umlauts;  // 50 a-umlauts: 100 bytes of UTF-8, 50 in the file
+    for (int i = 0; i < 50; ++i) umlauts += "\xC3\xA4";
+    struct Case {
+        const char* name;
+        std::string names;
+        std::vector<std::string> tags;
+    } cases[] = {
+        {"a umlaut", "Zelle_\xC3\xA4_07,Zelle \xC3\xA4 08", {"Zelle_\xE4_07,Zelle \xE4 08"}},
+        {"euro sign and a character the code page lacks",
+         "\xE2\x82\xAC"
+         "5,\xCE\xB1-cell",
+         {"\x80"
+          "5,?-cell"}},
+        {"one tag of 50 bytes", umlauts, {std::string(50, '\xE4')}},
+        {"chunks at a comma counted in bytes", umlauts + ",b", {std::string(50, '\xE4') + ",b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Annotated a = annotate(c.names, 0);
+        std::string joined;
+        std::vector<std::string> comments;
+        for (const WrittenTag& t : a.tags) {
+            comments.push_back(t.comment);
+            joined += t.comment;
+        }
+        EXPECT_EQ(comments, c.tags);
+        EXPECT_EQ(a.comment, (joined + std::string(128, '\0')).substr(0, 128));
+    }
+    // 130 a-umlauts fill the comment's 128 bytes with 128 of them.
+    Annotated a = annotate(umlauts + umlauts + umlauts.substr(0, 60), 0);
+    EXPECT_EQ(a.comment, std::string(128, '\xE4'));
+}
+
 TEST(AnnotateOutput, AFailedTagIsReportedAndTheNextIsTried) {
     testsupport::ScratchDir dir;
     testsupport::AbfFixture().writeTo(dir.file("src.abf"));

@@ -139,7 +139,7 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
         auto texts = messages();
         if (earlier) {
             ASSERT_GT(texts.size(), shown);
-            EXPECT_EQ(texts[shown], "Do you wish to owerwrite this file?");
+            EXPECT_EQ(texts[shown], "Do you wish to overwrite this file?");
             texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(shown));
         }
         ASSERT_EQ(texts.size(), shown + 1) << "one message for the failure";

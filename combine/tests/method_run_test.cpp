@@ -222,7 +222,7 @@ TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutputAndKeepsTheOldOneWhole) {
     fault.failWrite(2, 0, true, "a-out.abf");  // the provisional header and one sweep pass
     EXPECT_EQ(average(sources()), 0);
     ASSERT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages()[0], "Do you wish to owerwrite this file?");
+    EXPECT_EQ(messages()[0], "Do you wish to overwrite this file?");
     EXPECT_EQ(libraryPart(messages()[1]),
               whole("Disk full writing file '" + path("a-out.abf") + "'."));
     EXPECT_NE(libraryPart(messages()[1]), messages()[1]) << "the system's reason follows";

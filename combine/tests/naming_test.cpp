@@ -72,7 +72,7 @@ TEST(OutputName, AnExistingFileIsOverwrittenRenamedOrGivenUp) {
 
         EXPECT_EQ(outputFor(source, "-averaged", {source}), c.expected);
         ASSERT_EQ(headless.messages().size(), 1u);
-        EXPECT_EQ(headless.messages()[0].text, "Do you wish to owerwrite this file?");
+        EXPECT_EQ(headless.messages()[0].text, "Do you wish to overwrite this file?");
         EXPECT_EQ(headless.messages()[0].caption, "cell-averaged.abf exists!");
         EXPECT_EQ(headless.messages()[0].buttons, ButtonsYesNo);
         ASSERT_EQ(headless.saveDialogs().size(), c.save ? 1u : 0u);

@@ -53,7 +53,7 @@ TEST(Batch, MessagesAreOneLineEach) {
 }
 
 TEST(Batch, QuestionsTakeTheCallersAnswerElseNo) {
-    MessageBoxRequest question{kNoWindow, "Do you wish to owerwrite this file?",
+    MessageBoxRequest question{kNoWindow, "Do you wish to overwrite this file?",
                                "a-averaged.abf exists!", IconWarning, ButtonsYesNo};
     Output out;
     BatchPlatform cautious({.out = out.file()});
@@ -62,8 +62,8 @@ TEST(Batch, QuestionsTakeTheCallersAnswerElseNo) {
         {.answer = [](const MessageBoxRequest&) { return ButtonYes; }, .out = out.file()});
     EXPECT_EQ(bold.messageBox(question), ButtonYes);
     EXPECT_EQ(out.text(),
-              "a-averaged.abf exists!: Do you wish to owerwrite this file? No\n"
-              "a-averaged.abf exists!: Do you wish to owerwrite this file? Yes\n");
+              "a-averaged.abf exists!: Do you wish to overwrite this file? No\n"
+              "a-averaged.abf exists!: Do you wish to overwrite this file? Yes\n");
 }
 
 TEST(Batch, FileDialogsAreNeverShown) {

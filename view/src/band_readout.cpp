@@ -114,6 +114,7 @@ std::optional<BandReadout> bandReadout(const TraceBand& band, const BandResult& 
         set.channelName.empty() ? "channel " + std::to_string(set.channel) : set.channelName;
     const std::string unit = set.storedCounts ? "counts" : set.channelUnit;
     readout.text = fileNameOf(band.path) + "  sweep " + std::to_string(readout.sweep) +
+                   (readout.sweep == set.incompleteSweep ? " (incomplete)" : "") +
                    "  t = " + fixedText(readout.timeMs, timeDecimals(set.sampleMs)) + " ms  " +
                    name + " = " + valueText(set, readout.value) + (unit.empty() ? "" : " " + unit);
     return readout;

@@ -51,13 +51,14 @@ BandLayout layoutOf(const QFontMetrics& metrics, const QRect& area) {
 }
 
 QString sweepsText(const BandResult& result) {
-    if (result.cut) {
-        return QStringLiteral("first %1 of %2 sweeps")
-            .arg(result.sweepsDrawn)
-            .arg(result.sweepsSelected);
-    }
-    return result.sweepsDrawn == 1 ? QStringLiteral("1 sweep")
-                                   : QStringLiteral("%1 sweeps").arg(result.sweepsDrawn);
+    QString text = result.cut ? QStringLiteral("first %1 of %2 sweeps")
+                                    .arg(result.sweepsDrawn)
+                                    .arg(result.sweepsSelected)
+                   : result.sweepsDrawn == 1 ? QStringLiteral("1 sweep")
+                                             : QStringLiteral("%1 sweeps").arg(result.sweepsDrawn);
+    if (result.incompleteSweep != 0)
+        text += QStringLiteral(", sweep %1 incomplete").arg(result.incompleteSweep);
+    return text;
 }
 
 void drawTitle(QPainter& painter, const QFontMetrics& metrics, const BandLayout& layout,
@@ -290,6 +291,7 @@ BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band)
     result.sweepsSelected = set.sweepsSelected;
     result.sweepsDrawn = static_cast<std::uint32_t>(set.sweeps.size());
     result.cut = result.sweepsDrawn < result.sweepsSelected;
+    result.incompleteSweep = set.incompleteSweep;
     result.channel = set.channel;
     result.channelCount = set.channelCount;
     result.channelNames = set.channelNames;

@@ -7,6 +7,7 @@
 #include <new>
 #include <span>
 
+#include "abf/code_page.h"
 #include "abf/reader.h"
 #include "sweeplist/sweeplist.h"
 
@@ -130,11 +131,12 @@ bool readSweeps(int number, const AbfHeader& header, const std::vector<std::uint
 }  // namespace
 
 std::string headerText(const char* field, std::size_t width) {
-    std::string text(field, strnlen(field, width));
+    std::size_t length = strnlen(field, width);
+    while (length > 0 && field[length - 1] == ' ') --length;
+    std::string text = utf8FromWindows1252(std::string_view(field, length));
     for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
 
@@ -161,6 +163,8 @@ TraceLoad loadTraces(const TraceBand& band, int columns) {
                          std::to_string(file.sweepCount()) + ")";
         return load;
     }
+    if (std::find(sweeps.begin(), sweeps.end(), file.incompleteSweep()) != sweeps.end())
+        set.incompleteSweep = file.incompleteSweep();
     set.channelCount = sampledCount(header);
     for (int k = 0; k < set.channelCount; ++k) {
         const int c = header.samplingSequence[k];

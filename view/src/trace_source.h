@@ -33,6 +33,7 @@ struct TraceSet {
     double sampleMs = 0;                    // time between two samples of the channel
     std::size_t spanSamples = 0;            // samples of the channel in a full-length sweep
     std::uint32_t sweepsSelected = 0;
+    std::uint32_t incompleteSweep = 0;  // the sweep the recording ends inside; 0: none
     std::vector<SweepTrace> sweeps;
     ColumnRange range;  // every finite value drawn
     // The last sweep read back for a readout (stored values), when not too long to keep.
@@ -61,6 +62,6 @@ TraceLoad loadTraces(const TraceBand& band, int columns);
 std::optional<double> readShownSample(const TraceBand& band, const TraceSet& set,
                                       std::uint32_t sweep, std::size_t index);
 
-// The field text of a fixed-width header string: up to the first NUL, trailing blanks dropped,
-// unprintable bytes as '?'.
+// The field text of a fixed-width header string as UTF-8 (the field holds code page 1252): up to
+// the first NUL, trailing blanks dropped, control characters as '?'.
 std::string headerText(const char* field, std::size_t width);

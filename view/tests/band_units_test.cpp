@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,56 @@ TEST(BandUnits, ReadoutUnderThePointer) {
         // Outside the plot there is nothing to read.
         EXPECT_FALSE(bandReadout(band, counts, r.plotArea.topLeft() - QPoint(3, 3)));
     }
+}
+
+// Names and units are code page 1252 in the file and UTF-8 on the screen.
+TEST(BandUnits, NamesAndUnitsInTheFilesCodePage) {
+    ScratchDir dir;
+    AbfFixture()
+        .channelName(0, "R\xE9p\x01")
+        .channelUnit(0, "\xB5V")
+        .adc(10.0f, 32768)
+        .gainChain(0, 0.0005f)
+        .writeTo(dir.file("u.abf"));
+    const BandResult r = draw(bandOf(dir.file("u.abf")));
+    ASSERT_EQ(r.error, BandErrorNone) << r.errorText;
+    EXPECT_EQ(r.channelNames, std::vector<std::string>{"R\xC3\xA9p?"});
+    EXPECT_EQ(r.channelTitle, "R\xC3\xA9p? (\xC2\xB5V)");
+}
+
+// Six sweeps of 400 samples, sweep k holding k * 100 counts, the file cut 601 samples short: the
+// recording ends inside sweep 5, after 199 of its samples.
+TEST(BandUnits, TheSweepARecordingEndsInsideIsMarked) {
+    ScratchDir dir;
+    const std::string path = dir.file("cut.abf");
+    std::vector<std::int16_t> samples;
+    for (int sweep = 1; sweep <= 6; ++sweep) samples.insert(samples.end(), 400, sweep * 100);
+    AbfFixture().sweeps(6).samplesPerSweep(400).samples(samples).writeTo(path);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 2 * 601);
+
+    const struct {
+        std::string list;
+        std::uint32_t incomplete;
+    } cases[] = {{"", 5}, {"5", 5}, {"1..4", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        TraceBand band = bandOf(path);
+        band.sweepList = c.list;
+        band.storedCounts = true;
+        const BandResult r = draw(band);
+        ASSERT_EQ(r.error, BandErrorNone) << r.errorText;
+        EXPECT_EQ(r.incompleteSweep, c.incomplete);
+    }
+
+    TraceBand band = bandOf(path);
+    band.sweepList = "5";
+    band.storedCounts = true;
+    const BandResult r = draw(band);
+    std::optional<BandReadout> at = bandReadout(band, r, pointOf(r, 20, 400, 500));
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->text, "cut.abf  sweep 5 (incomplete)  t = 2.0 ms  channel 0 = 500 counts");
+    // Past its end the sweep has no value to read.
+    EXPECT_FALSE(bandReadout(band, r, pointOf(r, 300, 400, 500)));
 }
 
 }  // namespace

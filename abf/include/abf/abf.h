@@ -163,6 +163,11 @@ int abfSweepStarts(int fileNumber, const AbfHeader* header, const std::uint32_t*
 int abfSweepLength(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
                    std::uint32_t* length, AbfErrorCode* error = nullptr);
 
+// The sweep a recording of whole sweeps ends inside: an episodic file whose samples stop short
+// of its last sweep (cut off, or its acquisition stopped), or 0 when every sweep is whole. That
+// sweep still reads, with the samples the file holds.
+int abfIncompleteSweep(int fileNumber, std::uint32_t* sweep, AbfErrorCode* error = nullptr);
+
 // Milliseconds spanned by `count` synch-time units, and the reverse, rounded half away from zero.
 double abfSynchUnitsToTime(const AbfHeader* header, std::uint32_t count);
 std::int32_t abfTimeToSynchUnits(const AbfHeader* header, double milliseconds);

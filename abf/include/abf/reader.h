@@ -33,6 +33,8 @@ class AbfReader {
     const AbfHeader& header() const { return *header_; }
     std::uint32_t samplesPerChannel() const { return samplesPerChannel_; }
     std::uint32_t sweepCount() const { return sweepCount_; }
+    // The sweep the recording ends inside (abfIncompleteSweep), 0 when every sweep is whole.
+    std::uint32_t incompleteSweep() const { return incompleteSweep_; }
 
     // Closes now; the code of a failed close, 0 otherwise.
     AbfErrorCode close();
@@ -43,6 +45,7 @@ class AbfReader {
     std::unique_ptr<AbfHeader> header_ = std::make_unique<AbfHeader>();
     std::uint32_t samplesPerChannel_ = 0;
     std::uint32_t sweepCount_ = 0;
+    std::uint32_t incompleteSweep_ = 0;
 };
 
 // The library's message for code with the whole file name in it, however long, line breaks as

@@ -21,7 +21,7 @@ void PlatformHost::report(const CombineMessage& message) {
 
 bool PlatformHost::overwrite(const std::string& path) {
     std::string caption = std::string(fileNamePart(path)) + " exists!";
-    return askYesNo("Do you wish to owerwrite this file?", caption) == ButtonYes;
+    return askYesNo("Do you wish to overwrite this file?", caption) == ButtonYes;
 }
 
 std::string PlatformHost::otherName(const std::string& path) {

@@ -98,7 +98,7 @@ TEST_F(EndToEnd, PickTwoFilesAverageThemAndAskBeforeOverwriting) {
     ui_.answerNextMessage(ButtonNo);
     ui_.cancelNextSave();
     EXPECT_EQ(runPlan(state_, planCombine(state_), app_.mainWindow).outcome, RunOutputDeclined);
-    EXPECT_EQ(messages(), std::vector<std::string>{"Do you wish to owerwrite this file?"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"Do you wish to overwrite this file?"});
     EXPECT_EQ(testsupport::readFileBytes(dir_.file("a-averaged.abf")), output);
 
     // Two methods ticked: refused, nothing new written.

@@ -51,8 +51,9 @@ enum BandError {
 
 struct BandResult {
     std::uint32_t sweepsDrawn = 0;
-    std::uint32_t sweepsSelected = 0;  // the sweeps the list names
-    bool cut = false;                  // fewer drawn than selected
+    std::uint32_t sweepsSelected = 0;   // the sweeps the list names
+    bool cut = false;                   // fewer drawn than selected
+    std::uint32_t incompleteSweep = 0;  // a drawn sweep the recording ends inside; 0: none
     BandError error = BandErrorNone;
     AbfErrorCode abfError = 0;  // for BandErrorFile
     std::string errorText;      // the text drawn in the band; empty when the traces were drawn
@@ -73,8 +74,9 @@ struct BandResult {
     std::shared_ptr<const TraceSet> traces;
 };
 
-// Draws one band into `area`: background, a title line (label; how many sweeps, and "first 50 of
-// 21474 sweeps" when cut), axes with ticks and the traces. Uses the painter's font; leaves the
+// Draws one band into `area`: background, a title line (label; how many sweeps, "first 50 of
+// 21474 sweeps" when cut, and "sweep 5 incomplete" when the recording ends inside a drawn sweep),
+// axes with ticks and the traces. Uses the painter's font; leaves the
 // painter's state as it found it.
 BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band);
 
@@ -89,7 +91,8 @@ struct BandReadout {
     std::size_t sample = 0;  // index within the sweep, from 0
     double timeMs = 0;
     double value = 0;
-    // "cell1.abf  sweep 4  t = 23.40 ms  Im = -312.6 pA"
+    // "cell1.abf  sweep 4  t = 23.40 ms  Im = -312.6 pA"; "sweep 5 (incomplete)" for the sweep
+    // the recording ends inside
     std::string text;
 };
 std::optional<BandReadout> bandReadout(const TraceBand& band, const BandResult& result,
