@@ -79,16 +79,10 @@ std::string sequenceMismatch(const AbfHeader& first, const std::string& firstNam
 
 std::string intervalMismatch(const AbfHeader& first, const std::string& firstName,
                              const AbfHeader& other, const std::string& otherName) {
-    const auto pairs = {
-        std::pair<float, float>(first.sampleInterval, other.sampleInterval),
-        std::pair<float, float>(first.secondSampleInterval, other.secondSampleInterval)};
-    for (auto [a, b] : pairs) {
-        if (a == b) continue;
-        auto [said, firstSaid] = distinct(b, a);
-        return refused(otherName + " samples every " + said + " us, " + firstName + " every " +
-                       firstSaid);
-    }
-    return {};
+    if (other.sampleInterval == first.sampleInterval) return {};
+    auto [said, firstSaid] = distinct(other.sampleInterval, first.sampleInterval);
+    return refused(otherName + " samples every " + said + " us, " + firstName + " every " +
+                   firstSaid);
 }
 
 // One sampled channel, at the same position of both sampling sequences.
