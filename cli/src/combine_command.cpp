@@ -124,6 +124,18 @@ std::string usageText(const CombinePlan& plan) {
     return text;
 }
 
+// The plan's warnings, and the sources a method that writes one output per source passes over,
+// each with its reason: one line each.
+void sayWarnings(const CombinePlan& plan, const CombineMethodRow& method, CommandLineHost& host) {
+    for (const CombineMessage& message : plan.messages)
+        if (message.kind == MessageWarning) host.report(message);
+    if (plan.kind != PlanMethod || !method.passedOverText) return;
+    for (const SourceFile& file : plan.files) {
+        std::string why = method.passedOverText(file);
+        if (!why.empty()) host.report({MessageWarning, 0, file.path, why, {}});
+    }
+}
+
 }  // namespace
 
 int runCombineCommand(const CombineArguments& arguments) {
@@ -168,8 +180,9 @@ int runCombineCommand(const CombineArguments& arguments) {
     }
     if (arguments.dryRun) return printPlan(method, &plan, {}, arguments.force);
 
-    // Warnings of the plan (a gap-free first file) are said before the run.
-    for (const CombineMessage& message : plan.messages) host.report(message);
+    // Warnings of the plan (a gap-free first file, a file cut short) are said before the run,
+    // which does not repeat them.
+    sayWarnings(plan, method, host);
     // From here on a signal stops the run at its next sweep, which then leaves no output.
     InterruptWatch interrupts;
     CommandLineHost runHost(arguments.force, &interrupts);

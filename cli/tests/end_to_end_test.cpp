@@ -6,6 +6,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "abf/reader.h"
 #include "appcore/app_state.h"
 #include "appmodel/go.h"
 #include "appmodel/selection.h"
@@ -188,7 +189,7 @@ TEST(EndToEnd, SelectionsTheEngineRefusesExitWithOne) {
          "no file has more than one channel outside continuous mode"},
         {{"average", "{d}/a.abf", "{d}/short.abf"},
          1,
-         "sweepmix-batch: Different numbers of samples per sweep."},
+         "sweepmix-batch: Different numbers of samples per sweep: a.abf has 8, short.abf has 6."},
         {{"average", "{d}/a.abf:1..3", "{d}/b.abf:1..2"},
          1,
          "sweepmix-batch: Different numbers of sweeps: a.abf has 3, b.abf has 2."},
@@ -456,6 +457,66 @@ TEST(EndToEnd, DryRunTellsWhatTheRunThenDoes) {
             EXPECT_TRUE(output.ends_with("  exists, left alone")) << output;
         EXPECT_EQ(runBatchProcess(arguments).status, 4);
     }
+}
+
+// What the run refuses, the plan refuses, without reading a sample: same line, same status.
+TEST(EndToEnd, DryRunRefusesWhatTheRunRefuses) {
+    ScratchDir dir;
+    writeFixtures(dir);
+    AbfFixture().sweeps(kSweeps).samplesPerSweep(kSamples).gainChain(0, 0.001f).writeTo(
+        dir.file("gain.abf"));
+    const std::vector<std::vector<std::string>> cases = {
+        {"concat", "{d}/a.abf", "{d}/daybefore.abf"},
+        {"concat", "{d}/a.abf", "{d}/gain.abf"},
+        {"concat", "{d}/a.abf", "{d}/two.abf"},
+        {"average", "{d}/a.abf", "{d}/short.abf"},
+        {"subtract", "{d}/a.abf:1..3", "{d}/gain.abf:1..3"},
+        {"average", "{d}/a.abf:1..3", "{d}/b.abf:1..2"},
+    };
+    for (const std::vector<std::string>& c : cases) {
+        std::string trace;
+        for (const std::string& a : c) trace += a + " ";
+        SCOPED_TRACE(trace);
+        std::vector<std::string> arguments = expand(c, dir);
+        std::vector<std::string> dry = arguments;
+        dry.push_back("--dry-run");
+        const BatchRun plan = runBatchProcess(dry);
+        const BatchRun run = runBatchProcess(arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(plan.status, run.status);
+        const std::vector<std::string> refusal = planned(plan.out, "refused");
+        ASSERT_EQ(refusal.size(), 1u) << plan.out;
+        EXPECT_NE(run.err.find(refusal[0]), std::string::npos) << run.err;
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    }
+}
+
+// reduce says which files it passes over and why; its status is that of the outputs written.
+TEST(EndToEnd, ReduceNamesTheFilesItPassesOver) {
+    ScratchDir dir;
+    writeFixtures(dir);
+    const BatchRun run =
+        runBatchProcess(expand({"reduce", "{d}/a.abf", "{d}/two.abf", "{d}/gapfree2.abf"}, dir));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir.file("two-reduced.abf") + "\n");
+    EXPECT_EQ(run.err, "sweepmix-batch: " + dir.file("a.abf") +
+                           ": passed over: it has a single channel\n"
+                           "sweepmix-batch: " +
+                           dir.file("gapfree2.abf") +
+                           ": passed over: it is a gap-free recording\n");
+}
+
+// A file cut inside its last sweep: one line says so, and the output holds its whole sweeps.
+TEST(EndToEnd, ACutSourceIsSaidOnceAndCombinedWhole) {
+    ScratchDir dir;
+    AbfFixture().sweeps(5).samplesPerSweep(8).sampleCount(4 * 8 + 3).writeTo(dir.file("cut.abf"));
+    const BatchRun run = runBatchProcess({"concat", dir.file("cut.abf")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "sweepmix-batch: cut.abf ends inside sweep 5: sweeps 1..4 are combined\n");
+    AbfReader out(dir.file("cut-combined.abf"));
+    ASSERT_TRUE(out.isOpen());
+    EXPECT_EQ(out.header().sweepTotal, 4);
+    EXPECT_EQ(out.header().acquiredSamples, 4 * 8);
 }
 
 TEST(EndToEnd, InfoJsonHoldsTheHeaderFieldsSweepsAndTags) {

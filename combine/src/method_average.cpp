@@ -69,9 +69,25 @@ int averageSweeps(std::vector<OpenSource>& sources,
     return 1;
 }
 
+// The samples each source's listed sweeps hold, and those of the output: its k-th sweep has the
+// length of the last source's k-th. 0 after reporting a failed lookup.
+int heldSamples(std::vector<OpenSource>& sources,
+                const std::vector<std::vector<std::uint32_t>>& lists,
+                std::vector<std::uint64_t>& held, std::uint64_t& output) {
+    held.assign(sources.size(), 0);
+    std::vector<std::uint32_t> lengths;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!sweepLengths(sources[i], lists[i], lengths)) return 0;
+        for (std::uint32_t length : lengths) held[i] += length;
+    }
+    output = held.back();
+    return 1;
+}
+
 }  // namespace
 
-int averageFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix) {
+int averageFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix,
+                 MethodStage stage) {
     if (records.empty()) return kMethodRefused;
     std::vector<OpenSource> sources;
     if (!openSources(run, records, sources)) return kMethodStopped;
@@ -79,11 +95,17 @@ int averageFiles(std::span<SourceFile> records, RunSession& run, std::string_vie
     std::vector<std::vector<std::uint32_t>> lists;
     for (OpenSource& source : sources) lists.push_back(selectedSweeps(source));
     if (!sameSweepCounts(run, sources, lists) || !sameSweepSizes(run, sources) ||
-        !anySweepSelected(run, lists[0].size()))
+        !shareOneHeader(run, sources) || !anySweepSelected(run, lists[0].size()))
         return kMethodRefused;
+    std::vector<std::uint64_t> held;
+    std::uint64_t samples = 0;
+    if (!heldSamples(sources, lists, held, samples)) return kMethodStopped;
+    if (!outputHoldsARecording(run, sources[0].header(), samples, sources, held))
+        return kMethodStopped;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
     if (!startsReadable(run, sources[0].header(), starts)) return kMethodRefused;
+    if (stage == StageCheck) return kMethodWritten;
 
     MethodOutput output(run);
     if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;

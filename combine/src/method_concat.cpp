@@ -21,46 +21,88 @@ std::size_t runLength(const std::vector<std::uint32_t>& list, std::size_t at) {
     return n;
 }
 
-// The shift of a source against the first in its own synch-time units; false when the
-// recordings are too far apart for 32-bit times.
-bool shiftInSynchUnits(const OpenSource& first, const OpenSource& source, std::int64_t* units) {
+// A time of a source (synch-time units of its own header) as a time of the output (the first
+// source's units), moved by the time between the two recordings. The sum is formed in
+// milliseconds and converted once, rounded half away from zero as abfTimeToSynchUnits rounds; a
+// source counting in the output's unit moves by the shift alone, exactly as a time of its own.
+struct TimeShift {
+    bool sameUnit = true;
+    std::int64_t units = 0;  // sameUnit: the shift in the output's units
+    double sourceMsPerUnit = 0;
+    double outputMsPerUnit = 0;
+    double offsetMs = 0;
+
+    bool moves() const { return !sameUnit || units != 0; }
+    // The time in the output, or false when it is beyond any field's range.
+    bool apply(std::int64_t time, std::int64_t* out) const {
+        if (sameUnit) {
+            *out = time + units;
+            return true;
+        }
+        const double value =
+            (static_cast<double>(time) * sourceMsPerUnit + offsetMs) / outputMsPerUnit;
+        const double rounded = value < 0 ? -std::trunc(-value + 0.5) : std::trunc(value + 0.5);
+        if (!std::isfinite(rounded) || std::fabs(rounded) >= 0x1p62) return false;
+        *out = static_cast<std::int64_t>(rounded);
+        return true;
+    }
+    // Where a moved time lands in a field of the given kind.
+    template <ShiftedTime (*Fit)(std::int64_t)>
+    ShiftedTime fit(std::int64_t time, std::int64_t* out) const {
+        if (apply(time, out)) return Fit(*out);
+        return time * sourceMsPerUnit + offsetMs < 0 ? ShiftedBeforeStart : ShiftedTooLate;
+    }
+};
+
+// The shift of a source against the first; false when the recordings are too far apart for the
+// 32-bit times the conversion takes.
+bool shiftOf(const OpenSource& first, const OpenSource& source, TimeShift* shift) {
     std::int32_t ms = 0;
     if (!recordingOffsetMs(first.header(), source.header(), &ms)) return false;
-    *units = 0;
-    if (ms == 0) return true;
+    shift->sourceMsPerUnit = abfSynchUnitsToTime(&source.header(), 1);
+    shift->outputMsPerUnit = abfSynchUnitsToTime(&first.header(), 1);
+    shift->offsetMs = ms;
+    for (double msPerUnit : {shift->sourceMsPerUnit, shift->outputMsPerUnit})
+        if (!(msPerUnit > 0) || !std::isfinite(msPerUnit)) return false;
+    shift->sameUnit = shift->sourceMsPerUnit == shift->outputMsPerUnit;
+    if (!shift->sameUnit || ms == 0) return true;
     // The conversion yields 32 bits: make sure the result fits before asking for it.
-    double msPerUnit = abfSynchUnitsToTime(&source.header(), 1);
-    if (!(msPerUnit > 0) || !std::isfinite(msPerUnit)) return false;
-    if (std::fabs(ms / msPerUnit) >= static_cast<double>(INT32_MAX)) return false;
-    *units = abfTimeToSynchUnits(&source.header(), static_cast<double>(ms));
+    if (std::fabs(ms / shift->outputMsPerUnit) >= static_cast<double>(INT32_MAX)) return false;
+    shift->units = abfTimeToSynchUnits(&first.header(), static_cast<double>(ms));
     return true;
 }
 
-// Where the tags of the source land once shifted; checked before the output exists, as the
-// sweep starts are. 0 after reporting a read failure.
-int tagsShiftable(OpenSource& source, std::int64_t shift, ShiftedTime* fit) {
+// The tag times of the source once moved, read before the output exists; empty when they stay.
+// 0 after reporting a read failure.
+int shiftedTagTimes(OpenSource& source, const TimeShift& shift, std::vector<std::int32_t>& times,
+                    ShiftedTime* fit) {
     *fit = ShiftedFits;
-    if (shift == 0) return 1;
+    times.clear();
+    if (!shift.moves()) return 1;
     for (std::int32_t t = 0; t < source.header().tagTotal; ++t) {
         AbfTag tag{};
         if (!readTag(source, t, tag)) return 0;
-        *fit = shiftedTagTime(std::int64_t{tag.tagTime} + shift);
+        std::int64_t time = 0;
+        *fit = shift.fit<shiftedTagTime>(tag.tagTime, &time);
         if (*fit != ShiftedFits) return 1;
+        times.push_back(static_cast<std::int32_t>(time));
     }
     return 1;
 }
 
 }  // namespace
 
-int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix) {
+int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix,
+                     MethodStage stage) {
     if (records.empty()) return kMethodRefused;
     // Every source is opened before the output exists, so that a source that cannot be read or
     // shifted stops the run without leaving a partial output.
     std::vector<OpenSource> sources;
     if (!openSources(run, records, sources)) return kMethodStopped;
-    if (!sameSweepSizes(run, sources)) return kMethodRefused;
-    std::vector<std::int64_t> shifts(sources.size());
+    if (!sameSweepSizes(run, sources) || !shareOneHeader(run, sources)) return kMethodRefused;
+    std::vector<std::vector<std::int32_t>> tagTimes(sources.size());
     std::vector<std::vector<std::uint32_t>> lists;
+    std::vector<std::uint64_t> held(sources.size());
     std::size_t capacity = 0;
     std::vector<std::uint32_t> starts;  // of every output sweep, shifted
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -69,7 +111,8 @@ int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string
             reportShiftRefused(run, why, sources[i].path(), sources[0].path());
             return kMethodRefused;
         };
-        if (!shiftInSynchUnits(sources[0], sources[i], &shifts[i])) {
+        TimeShift shift;
+        if (!shiftOf(sources[0], sources[i], &shift)) {
             std::int32_t ms = 0;
             const bool before =
                 recordingOffsetMs(sources[0].header(), sources[i].header(), &ms)
@@ -82,20 +125,29 @@ int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string
         if (!sweepStarts(sources[i], lists.back(), unshiftedStarts)) return kMethodStopped;
         starts.reserve(starts.size() + unshiftedStarts.size());
         for (std::uint32_t unshifted : unshiftedStarts) {
-            const std::int64_t start = std::int64_t{unshifted} + shifts[i];
-            if (shifts[i] != 0) {
-                if (ShiftedTime fit = shiftedSweepStart(start); fit != ShiftedFits)
+            std::int64_t start = unshifted;
+            if (shift.moves()) {
+                if (ShiftedTime fit = shift.fit<shiftedSweepStart>(unshifted, &start);
+                    fit != ShiftedFits)
                     return refused(fit);
             }
             starts.push_back(static_cast<std::uint32_t>(start));
         }
         ShiftedTime tagsFit = ShiftedFits;
-        if (!tagsShiftable(sources[i], shifts[i], &tagsFit)) return kMethodStopped;
+        if (!shiftedTagTimes(sources[i], shift, tagTimes[i], &tagsFit)) return kMethodStopped;
         if (tagsFit != ShiftedFits) return refused(tagsFit);
+        std::vector<std::uint32_t> lengths;
+        if (!sweepLengths(sources[i], lists.back(), lengths)) return kMethodStopped;
+        for (std::uint32_t length : lengths) held[i] += length;
         capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
     }
-    if (!anySweepSelected(run, starts.size()) || !startsReadable(run, sources[0].header(), starts))
-        return kMethodRefused;
+    if (!anySweepSelected(run, starts.size())) return kMethodRefused;
+    std::uint64_t samples = 0;
+    for (std::uint64_t h : held) samples += h;
+    if (!outputHoldsARecording(run, sources[0].header(), samples, sources, held))
+        return kMethodStopped;
+    if (!startsReadable(run, sources[0].header(), starts)) return kMethodRefused;
+    if (stage == StageCheck) return kMethodWritten;
 
     MethodOutput output(run);
     if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
@@ -127,7 +179,7 @@ int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string
             }
         }
         if (i == 0) output.annotate(joinSourceNames(records));
-        if (!output.copyTags(sources[i], shifts[i])) return kMethodStopped;
+        if (!output.copyTags(sources[i], tagTimes[i])) return kMethodStopped;
         sources[i].file.close();
     }
     if (!output.commit()) return kMethodStopped;

@@ -10,8 +10,11 @@ namespace {
 constexpr int kKeptChannel = 0;
 
 // The source's header described as one channel of a scan as long as the source's whole scan.
+// The channel tables are indexed by physical channel, so naming channel 0 as the one sampled
+// gives the output channel 0's name, unit, gains and telegraph.
 AbfHeader reducedHeader(const AbfHeader& source) {
     AbfHeader header = source;
+    header.samplingSequence[0] = kKeptChannel;
     header.channelCount = 1;
     header.samplesPerSweep = source.samplesPerSweep / source.channelCount;
     header.acquiredSamples = source.acquiredSamples / source.channelCount;
@@ -39,8 +42,7 @@ int prepareOne(SourceFile& record, RunSession& run, ReducedSource& prepared) {
     prepared.header = reducedHeader(source.header());
     // Event-mode starts the source's reader tolerated may still be ones its output cannot hold.
     std::vector<std::uint32_t> every;
-    for (std::int32_t s = 1; s <= source.header().sweepTotal; ++s)
-        every.push_back(static_cast<std::uint32_t>(s));
+    for (std::uint32_t s = 1; s <= source.whole.count; ++s) every.push_back(s);
     if (!anySweepSelected(run, every.size())) return kMethodRefused;
     if (!sweepStarts(source, every, prepared.starts)) return kMethodStopped;
     if (!startsReadable(run, prepared.header, prepared.starts)) return kMethodRefused;
@@ -61,9 +63,8 @@ int reduceOne(ReducedSource& prepared, RunSession& run, std::string_view suffix,
     if (!output.allocate(buffer, perChannel * source.sampleBytes())) return kMethodStopped;
 
     std::uint32_t n = source.samplesPerChannel();
-    RunProgress progress(output.run(), source.header().sweepTotal, output.name());
-    for (std::int32_t s = 1; s <= source.header().sweepTotal; ++s) {
-        auto sweep = static_cast<std::uint32_t>(s);
+    RunProgress progress(output.run(), source.whole.count, output.name());
+    for (std::uint32_t sweep = 1; sweep <= source.whole.count; ++sweep) {
         if (!readChannel(source, kKeptChannel, sweep, buffer.data(), n)) return kMethodStopped;
         if (!output.append(buffer.data(), prepared.starts[sweep - 1], n)) return kMethodStopped;
         if (!progress.advance()) return 0;
@@ -76,11 +77,16 @@ int reduceOne(ReducedSource& prepared, RunSession& run, std::string_view suffix,
 
 }  // namespace
 
-bool reducible(const SourceFile& record) {
-    return record.channelCount > 1 && record.operationMode != ModeContinuous;
+bool reducible(const SourceFile& record) { return notReducibleText(record).empty(); }
+
+std::string notReducibleText(const SourceFile& record) {
+    if (record.channelCount <= 1) return "passed over: it has a single channel";
+    if (record.operationMode == ModeContinuous) return "passed over: it is a gap-free recording";
+    return {};
 }
 
-int reduceToOneChannel(std::span<SourceFile> records, RunSession& run, std::string_view suffix) {
+int reduceToOneChannel(std::span<SourceFile> records, RunSession& run, std::string_view suffix,
+                       MethodStage stage) {
     const std::vector<std::string> selection = pathsOf(records);
     // Every source is checked before the first output is named or made.
     std::vector<ReducedSource> prepared;
@@ -91,6 +97,7 @@ int reduceToOneChannel(std::span<SourceFile> records, RunSession& run, std::stri
         if (int result = prepareOne(record, run, prepared.back()); result != kMethodWritten)
             return result;
     }
+    if (stage == StageCheck) return kMethodWritten;
     for (ReducedSource& source : prepared) {
         if (int result = reduceOne(source, run, suffix, selection); result != kMethodWritten)
             return result;

@@ -7,6 +7,7 @@
 #include "annotation.h"
 #include "combine/file_names.h"
 #include "combine/plan.h"
+#include "header_match.h"
 #include "naming.h"
 #include "sweeplist/sweeplist.h"
 
@@ -18,16 +19,16 @@ constexpr std::uint32_t kNewSweep = 0;
 // Requested pseudo-sweep length: the library's default.
 constexpr std::uint32_t kDefaultSweepLength = 0;
 
-// Whether the reader finds a recording in a committed header: samples, and where it reads them
-// as pseudo-sweeps (continuous files and variable-length events), at least one whole scan.
+std::string fileName(const std::string& path) { return path.substr(fileNameStart(path)); }
+
+}  // namespace
+
 bool holdsARecording(const AbfHeader& h) {
     if (h.acquiredSamples <= 0) return false;
     const bool pseudoSweeps = h.operationMode == ModeContinuous ||
                               (h.operationMode == ModeVariableEvents && h.fileType == FileTypeAbf);
     return !pseudoSweeps || h.acquiredSamples >= h.channelCount;
 }
-
-}  // namespace
 
 OpenFileNumber& OpenFileNumber::operator=(OpenFileNumber&& other) noexcept {
     if (this != &other) {
@@ -64,6 +65,8 @@ int openSource(RunSession& run, SourceFile& record, OpenSource& source) {
     source.run = &run;
     source.file = AbfReader(record.path, kPlainOpen, kDefaultSweepLength);
     if (!source.file.isOpen()) return run.failWith(source.file.error(), record.path);
+    source.whole = wholeSweeps(source.file.number(), source.header());
+    if (source.whole.cutSweep != 0) run.warn(cutShortText(record.path, source.whole));
     return 1;
 }
 
@@ -75,9 +78,8 @@ int openSources(RunSession& run, std::span<SourceFile> records, std::vector<Open
 }
 
 std::vector<std::uint32_t> selectedSweeps(OpenSource& source) {
-    auto upper = static_cast<std::uint32_t>(std::max<std::int32_t>(source.header().sweepTotal, 0));
     auto& list = source.record->sweepList;
-    return listValues(list.data(), list.size(), 1, upper);
+    return listValues(list.data(), list.size(), 1, source.whole.count);
 }
 
 bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
@@ -97,9 +99,14 @@ bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
 
 bool sameSweepSizes(RunSession& run, std::span<const OpenSource> sources) {
     const AbfHeader& first = sources.front().header();
+    auto said = [](const OpenSource& source) {
+        return fileName(source.record->path) + " has " +
+               std::to_string(source.header().samplesPerSweep);
+    };
     for (const OpenSource& source : sources) {
         if (source.header().samplesPerSweep != first.samplesPerSweep) {
-            run.fail(kDifferentSweepSizes);
+            run.fail(std::string(kDifferentSweepSizes) + ": " + said(sources.front()) + ", " +
+                     said(source) + ".");
             return false;
         }
     }
@@ -110,6 +117,48 @@ bool sameSweepSizes(RunSession& run, std::span<const OpenSource> sources) {
         }
     }
     return true;
+}
+
+bool shareOneHeader(RunSession& run, std::span<const OpenSource> sources) {
+    const OpenSource& first = sources.front();
+    for (const OpenSource& source : sources.subspan(1)) {
+        std::string said = headerMismatch(first.header(), first.record->path, source.header(),
+                                          source.record->path);
+        if (!said.empty()) {
+            run.fail(said);
+            return false;
+        }
+    }
+    return true;
+}
+
+int sweepLengths(OpenSource& source, std::span<const std::uint32_t> sweeps,
+                 std::vector<std::uint32_t>& lengths) {
+    lengths.assign(sweeps.size(), 0);
+    for (std::size_t k = 0; k < sweeps.size(); ++k) {
+        AbfErrorCode code = 0;
+        if (!abfSweepLength(source.file.number(), &source.header(), sweeps[k], &lengths[k], &code))
+            return source.run->failWith(code, source.record->path,
+                                        abfSystemReason(source.file.number()));
+    }
+    return 1;
+}
+
+bool outputHoldsARecording(RunSession& run, const AbfHeader& header, std::uint64_t samples,
+                           std::span<const OpenSource> sources,
+                           std::span<const std::uint64_t> held) {
+    AbfHeader output = header;
+    output.acquiredSamples = static_cast<std::int32_t>(std::min<std::uint64_t>(samples, INT32_MAX));
+    if (holdsARecording(output)) return true;
+    std::size_t blamed = 0;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i] == 0) {
+            blamed = i;
+            break;
+        }
+    }
+    run.failWith(kAbfInvalidParameters, sources[blamed].record->path);
+    return false;
 }
 
 bool anySweepSelected(RunSession& run, std::size_t count) {
@@ -243,18 +292,13 @@ int readTag(OpenSource& source, std::int32_t index, AbfTag& tag) {
     return 1;
 }
 
-int MethodOutput::copyTags(OpenSource& source, std::int64_t offset) {
+int MethodOutput::copyTags(OpenSource& source, std::span<const std::int32_t> times) {
     for (std::int32_t t = 0; t < source.header().tagTotal; ++t) {
         AbfTag tag{};
         if (!readTag(source, t, tag)) return 0;
+        if (static_cast<std::size_t>(t) < times.size())
+            tag.tagTime = times[static_cast<std::size_t>(t)];
         AbfErrorCode code = 0;
-        if (offset != 0) {
-            const std::int64_t time = tag.tagTime + offset;
-            // Checked before the output was made; kept here so that no time can wrap.
-            if (ShiftedTime fit = shiftedTagTime(time); fit != ShiftedFits)
-                return reportShiftRefused(run_, fit, source.path(), source.path());
-            tag.tagTime = static_cast<std::int32_t>(time);
-        }
         if (!abfAddTag(file_.get(), &header_, &tag, &code)) return failWrite(code);
     }
     return 1;

@@ -23,6 +23,7 @@
 #include "abf/reader.h"
 #include "combine/run_session.h"
 #include "combine/source_file.h"
+#include "whole_sweeps.h"
 
 // What a method returns.
 inline constexpr int kMethodWritten = 1;   // the output was written
@@ -30,7 +31,7 @@ inline constexpr int kMethodStopped = 0;   // name abandoned, or a file operatio
 inline constexpr int kMethodRefused = -1;  // a check refused the sources
 
 inline constexpr char kDifferentSweepCounts[] = "Different numbers of sweeps";
-inline constexpr char kDifferentSweepSizes[] = "Different numbers of samples per sweep.";
+inline constexpr char kDifferentSweepSizes[] = "Different numbers of samples per sweep";
 inline constexpr char kDifferentFormats[] = "Data format does not match.";
 inline constexpr char kNoSweepsSelected[] = "No sweeps selected.";
 inline constexpr char kStartsMustIncrease[] =
@@ -66,6 +67,7 @@ struct OpenSource {
     SourceFile* record = nullptr;
     RunSession* run = nullptr;  // where its failures are reported
     AbfReader file;
+    WholeSweeps whole;  // the sweeps its lists and every-sweep runs may name
 
     const char* path() const { return record->path.c_str(); }
     const AbfHeader& header() const { return file.header(); }
@@ -75,13 +77,14 @@ struct OpenSource {
     std::size_t sampleBytes() const { return header().dataFormat == 0 ? 2 : 4; }
 };
 
-// Opens the source as the methods do (default pseudo-sweep length). 0 after reporting.
+// Opens the source as the methods do (default pseudo-sweep length) and says once when it ends
+// inside a sweep. 0 after reporting.
 int openSource(RunSession& run, SourceFile& record, OpenSource& source);
 // Every source in order; stops at the first that cannot be opened.
 int openSources(RunSession& run, std::span<SourceFile> records, std::vector<OpenSource>& sources);
 
-// The values of the source's sweep list, bounded by the sweeps the open found. The text is
-// completed in place as the list parser does.
+// The values of the source's sweep list, bounded by its whole sweeps. The text is completed in
+// place as the list parser does.
 std::vector<std::uint32_t> selectedSweeps(OpenSource& source);
 
 // The checks before an output is made, and before the question whether to overwrite one; each
@@ -89,8 +92,24 @@ std::vector<std::uint32_t> selectedSweeps(OpenSource& source);
 bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
                      const std::vector<std::vector<std::uint32_t>>& lists);
 // Equal samples per sweep, and (as the selection already made sure) one sample type, so that
-// one buffer size serves every source.
+// one buffer size serves every source. A size mismatch names the files and sizes.
 bool sameSweepSizes(RunSession& run, std::span<const OpenSource> sources);
+// Every source recorded as the first (channels, sample interval, units), so that the first
+// one's header describes the samples of all.
+bool shareOneHeader(RunSession& run, std::span<const OpenSource> sources);
+// The length (all channels) of each listed sweep, as its read reports it, without reading it.
+// 0 after reporting.
+int sweepLengths(OpenSource& source, std::span<const std::uint32_t> sweeps,
+                 std::vector<std::uint32_t>& lengths);
+// Whether the reader finds a recording in a committed header (samples, and at least one whole
+// scan where it reads pseudo-sweeps).
+bool holdsARecording(const AbfHeader& header);
+// Whether an output of this header holding samples (all channels) is a recording; otherwise the
+// library's 1005 names the first source whose listed sweeps hold none (held: per source), or the
+// first source.
+bool outputHoldsARecording(RunSession& run, const AbfHeader& header, std::uint64_t samples,
+                           std::span<const OpenSource> sources,
+                           std::span<const std::uint64_t> held);
 // An output without sweeps holds no samples, and such a file cannot be opened again.
 bool anySweepSelected(RunSession& run, std::size_t count);
 // The sweep starts an output with this header would store, in order. In the event modes (2 and
@@ -133,8 +152,8 @@ class MethodOutput {
                    std::span<const std::uint32_t> starts);
     // The comment and the comment tags naming the sources, at the first sweep's start.
     void annotate(const std::string& sourceNames);
-    // Every tag of the source, its time moved by offset synch-time units. 0 after reporting.
-    int copyTags(OpenSource& source, std::int64_t offset = 0);
+    // Every tag of the source; with times, tag t at times[t]. 0 after reporting.
+    int copyTags(OpenSource& source, std::span<const std::int32_t> times = {});
     // Writes the sections and the final header, closes the file and gives it its name (replacing
     // a file of that name). 0 after reporting.
     int commit();

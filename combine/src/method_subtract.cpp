@@ -2,6 +2,7 @@
 // a second file from the k-th listed sweep of the first; optionally inverted.
 #include <algorithm>
 
+#include "combine/file_names.h"
 #include "combine/methods.h"
 #include "method_run.h"
 #include "sample_math.h"
@@ -52,22 +53,55 @@ int subtractSweeps(OpenSource& first, OpenSource& second,
     return 1;
 }
 
+// The first source's header for a difference: the difference of two values carries no offset.
+AbfHeader differenceHeader(const AbfHeader& first) {
+    AbfHeader header = first;
+    const int count = std::clamp<int>(first.channelCount, 0, static_cast<int>(kChannelCount));
+    for (int k = 0; k < count; ++k) {
+        const int channel = first.samplingSequence[k];
+        if (channel < 0 || channel >= static_cast<int>(kChannelCount)) continue;
+        header.instrumentOffset[channel] = 0.0f;
+        header.signalOffset[channel] = 0.0f;
+    }
+    return header;
+}
+
+// The samples the listed sweeps of the source hold.
+int heldSamples(OpenSource& source, const std::vector<std::uint32_t>& sweeps, std::uint64_t& held) {
+    std::vector<std::uint32_t> lengths;
+    if (!sweepLengths(source, sweeps, lengths)) return 0;
+    held = 0;
+    for (std::uint32_t length : lengths) held += length;
+    return 1;
+}
+
 }  // namespace
 
 int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, RunSession& run,
-                     std::string_view suffix) {
+                     std::string_view suffix, MethodStage stage) {
     OpenSource source;
     if (!openSource(run, record, source)) return kMethodStopped;
+    // A sweep number below 1 is out of range for the library as well.
+    auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
+    if (source.whole.cutSweep != 0 && sweep == source.whole.cutSweep) {
+        run.fail(record.path.substr(fileNameStart(record.path)) + " ends inside sweep " +
+                 std::to_string(sweep) + ": it cannot be the baseline.");
+        return kMethodRefused;
+    }
     const std::vector<std::uint32_t> sweeps = selectedSweeps(source);
     if (!anySweepSelected(run, sweeps.size())) return kMethodRefused;
+    std::uint64_t held = 0;
+    if (!heldSamples(source, sweeps, held)) return kMethodStopped;
+    const AbfHeader header = differenceHeader(source.header());
+    if (!outputHoldsARecording(run, header, held, std::span(&source, 1), std::span(&held, 1)))
+        return kMethodStopped;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(source, sweeps, starts)) return kMethodStopped;
     if (!startsReadable(run, source.header(), starts)) return kMethodRefused;
+    if (stage == StageCheck) return kMethodWritten;
     MethodOutput output(run);
     if (!output.chooseName(record.path, suffix, {record.path})) return kMethodStopped;
-    if (!output.create(source.header())) return kMethodStopped;
-    // A sweep number below 1 is out of range for the library as well.
-    auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
+    if (!output.create(header)) return kMethodStopped;
     int done =
         source.header().dataFormat == 0
             ? subtractBaselineSweeps<std::int16_t>(source, sweep, sweeps, starts, invert, output)
@@ -80,24 +114,31 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Run
 }
 
 int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert, RunSession& run,
-                  std::string_view suffix) {
+                  std::string_view suffix, MethodStage stage) {
     std::vector<OpenSource> sources(2);
     if (!openSource(run, firstRecord, sources[0]) || !openSource(run, secondRecord, sources[1]))
         return kMethodStopped;
     std::vector<std::vector<std::uint32_t>> lists{selectedSweeps(sources[0]),
                                                   selectedSweeps(sources[1])};
     if (!sameSweepCounts(run, sources, lists) || !sameSweepSizes(run, sources) ||
-        !anySweepSelected(run, lists[0].size()))
+        !shareOneHeader(run, sources) || !anySweepSelected(run, lists[0].size()))
         return kMethodRefused;
+    // Each difference has the length of the second file's sweep.
+    std::uint64_t held[2] = {};
+    if (!heldSamples(sources[0], lists[0], held[0]) || !heldSamples(sources[1], lists[1], held[1]))
+        return kMethodStopped;
+    const AbfHeader header = differenceHeader(sources[0].header());
+    if (!outputHoldsARecording(run, header, held[1], sources, held)) return kMethodStopped;
     std::vector<std::uint32_t> starts;
     if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
     if (!startsReadable(run, sources[0].header(), starts)) return kMethodRefused;
+    if (stage == StageCheck) return kMethodWritten;
 
     MethodOutput output(run);
     if (!output.chooseName(firstRecord.path, suffix, {firstRecord.path, secondRecord.path}))
         return kMethodStopped;
     OpenSource& first = sources[0];
-    if (!output.create(first.header())) return kMethodStopped;
+    if (!output.create(header)) return kMethodStopped;
     int done = first.header().dataFormat == 0
                    ? subtractSweeps<std::int16_t>(first, sources[1], lists, starts, invert, output)
                    : subtractSweeps<float>(first, sources[1], lists, starts, invert, output);

@@ -31,6 +31,15 @@ std::string channelMismatch(std::span<const SourceFile> files) {
 
 int fileCount(std::span<const SourceFile> files) { return static_cast<int>(files.size()); }
 
+// A baseline within one file, or the second file from the first.
+int subtract(const MethodCall& c, MethodStage stage) {
+    const bool invert = c.options.invert == 'Y';
+    if (c.files.size() == 1)
+        return subtractBaseline(c.files[0], c.options.baselineSweep, invert, c.run, c.suffix,
+                                stage);
+    return subtractFiles(c.files[0], c.files[1], invert, c.run, c.suffix, stage);
+}
+
 // The rows are built on first use, not during static initialisation.
 CombineMethodRow concatRow() {
     return {
@@ -47,10 +56,15 @@ CombineMethodRow concatRow() {
         .notOfferedText = [](std::span<const SourceFile>) { return std::string("no file given"); },
         .naming = NamingFirstSource,
         .takesSource = nullptr,
+        .passedOverText = nullptr,
         .everySweep = false,
         .noOutputText = nullptr,
         .extras = ExtraNone,
         .run = [](const MethodCall& c) { return concatenateFiles(c.files, c.run, c.suffix); },
+        .check =
+            [](const MethodCall& c) {
+                return concatenateFiles(c.files, c.run, c.suffix, StageCheck);
+            },
     };
 }
 
@@ -80,18 +94,12 @@ CombineMethodRow subtractRow() {
             },
         .naming = NamingFirstSource,
         .takesSource = nullptr,
+        .passedOverText = nullptr,
         .everySweep = false,
         .noOutputText = nullptr,
         .extras = ExtraBaseline | ExtraInvert,
-        .run =
-            [](const MethodCall& c) {
-                const bool invert = c.options.invert == 'Y';
-                if (c.files.size() == 1) {
-                    return subtractBaseline(c.files[0], c.options.baselineSweep, invert, c.run,
-                                            c.suffix);
-                }
-                return subtractFiles(c.files[0], c.files[1], invert, c.run, c.suffix);
-            },
+        .run = [](const MethodCall& c) { return subtract(c, StageRun); },
+        .check = [](const MethodCall& c) { return subtract(c, StageCheck); },
     };
 }
 
@@ -120,10 +128,13 @@ CombineMethodRow averageRow() {
             },
         .naming = NamingFirstSource,
         .takesSource = nullptr,
+        .passedOverText = nullptr,
         .everySweep = false,
         .noOutputText = nullptr,
         .extras = ExtraNone,
         .run = [](const MethodCall& c) { return averageFiles(c.files, c.run, c.suffix); },
+        .check =
+            [](const MethodCall& c) { return averageFiles(c.files, c.run, c.suffix, StageCheck); },
     };
 }
 
@@ -151,10 +162,15 @@ CombineMethodRow reduceRow() {
             },
         .naming = NamingEachSource,
         .takesSource = reducible,
+        .passedOverText = notReducibleText,
         .everySweep = true,
         .noOutputText = "cannot reduce: no file has more than one channel outside continuous mode",
         .extras = ExtraNone,
         .run = [](const MethodCall& c) { return reduceToOneChannel(c.files, c.run, c.suffix); },
+        .check =
+            [](const MethodCall& c) {
+                return reduceToOneChannel(c.files, c.run, c.suffix, StageCheck);
+            },
     };
 }
 

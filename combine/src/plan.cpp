@@ -33,17 +33,46 @@ std::vector<std::uint32_t> contributedSweeps(const CombineMethodRow& row, const 
     return listValues(list.data(), list.size(), 1, total);
 }
 
+// Answers the checks of a plan: nothing is asked, nothing is shown.
+class CheckHost : public CombineHost {
+  public:
+    void report(const CombineMessage&) override {}
+    bool overwrite(const std::string&) override { return false; }
+    std::string otherName(const std::string&) override { return {}; }
+    void progressBegin(std::int64_t, std::string_view) override {}
+    void progressAdvance(std::int64_t) override {}
+    void progressEnd() override {}
+    bool cancelled() override { return false; }
+};
+
+// The method's own checks on the plan's sources, as its run makes them before naming an output.
+void checkSources(const CombineMethodRow& row, CombinePlan& plan) {
+    if (!row.check) return;
+    // The checks complete open ranges of the lists in place: they work on a copy.
+    std::vector<SourceFile> files = plan.files;
+    CombineOptions options = plan.options;
+    options.files = files;
+    CheckHost host;
+    RunSession run(host);
+    MethodCall call{files, options, plan.suffix, run};
+    const int result = row.check(call);
+    plan.messages.insert(plan.messages.end(), run.messages().begin(), run.messages().end());
+    if (result == kMethodWritten) return;
+    plan.kind = result == kMethodRefused ? PlanRefused : PlanFailed;
+    if (result == kMethodRefused) plan.refusal = RefusalChecks;
+    plan.outputs.clear();
+    if (!run.messages().empty()) plan.message = run.messages().back().text;
+}
+
 }  // namespace
 
 void refuse(CombinePlan& plan, PlanRefusal why, std::string text, std::string file) {
     plan.kind = PlanRefused;
     plan.refusal = why;
     plan.outputs.clear();
-    plan.messages.push_back({MessageError, 0, std::move(file), text});
+    plan.messages.push_back({MessageError, 0, std::move(file), text, {}});
     plan.message = std::move(text);
 }
-
-namespace {}  // namespace
 
 void planMethod(const CombineMethodRow& row, CombineOptions& options, std::span<SourceFile> files,
                 CombinePlan& plan) {
@@ -70,6 +99,7 @@ CombineResult runMethod(const CombinePlan& plan, std::span<SourceFile> files,
                         const CombineOptions& options, CombineHost& host) {
     CombineResult result;
     RunSession run(host);
+    run.alreadySaid(plan.messages);
     MethodCall call{files, options, plan.suffix, run};
     result.methodResult = plan.method->run(call);
     result.written = run.written();
@@ -147,7 +177,7 @@ CombinePlan planCombine(const CombineRequest& request) {
         if (readSourceFacts(plan.files[i], path, &code) != 1) {
             plan.kind = PlanFailed;
             std::string text = libraryErrorText(code, path);
-            plan.messages.push_back({MessageError, code, path, text});
+            plan.messages.push_back({MessageError, code, path, text, {}});
             plan.message = std::move(text);
             plan.files.clear();
             return plan;
@@ -155,7 +185,7 @@ CombinePlan planCombine(const CombineRequest& request) {
     }
     std::string warning;
     const std::string refusal = sourcesRefusal(plan.files, warning);
-    if (!warning.empty()) plan.messages.push_back({MessageError, 0, {}, warning});
+    if (!warning.empty()) plan.messages.push_back({MessageWarning, 0, {}, warning, {}});
     if (!refusal.empty()) {
         refuse(plan, RefusalSources, refusal);
         return plan;
@@ -239,5 +269,6 @@ CombinePlan planCombine(const CombineRequest& request) {
             }
         }
     }
+    checkSources(*row, plan);
     return plan;
 }

@@ -1,11 +1,12 @@
 #include "combine/run_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "abf/reader.h"
 
 int RunSession::fail(std::string text, std::string file) {
-    messages_.push_back({MessageError, 0, std::move(file), std::move(text)});
+    messages_.push_back({MessageError, 0, std::move(file), std::move(text), {}});
     host_.report(messages_.back());
     return 0;
 }
@@ -20,6 +21,18 @@ int RunSession::failWith(AbfErrorCode code, const std::string& file, std::string
         {MessageError, code, file, libraryErrorText(code, file), std::move(reason)});
     host_.report(messages_.back());
     return 0;
+}
+
+void RunSession::warn(std::string text, std::string file) {
+    if (std::find(warned_.begin(), warned_.end(), text) != warned_.end()) return;
+    warned_.push_back(text);
+    messages_.push_back({MessageWarning, 0, std::move(file), std::move(text), {}});
+    host_.report(messages_.back());
+}
+
+void RunSession::alreadySaid(const std::vector<CombineMessage>& messages) {
+    for (const CombineMessage& message : messages)
+        if (message.kind == MessageWarning) warned_.push_back(message.text);
 }
 
 RunProgress::RunProgress(RunSession& run, std::int64_t total, std::string_view text) : run_(run) {

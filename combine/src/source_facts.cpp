@@ -2,6 +2,7 @@
 
 #include "abf/reader.h"
 #include "combine/file_names.h"
+#include "whole_sweeps.h"
 
 int readSourceFacts(SourceFile& source, const std::string& path, AbfErrorCode* code) {
     source.path = path;
@@ -18,7 +19,7 @@ int readSourceFacts(SourceFile& source, const std::string& path, AbfErrorCode* c
     source.operationMode = header.operationMode;
     source.channelCount = header.channelCount;
     source.acquiredSamples = header.acquiredSamples;
-    source.sweepTotal = header.sweepTotal;
+    source.sweepTotal = static_cast<std::int32_t>(wholeSweeps(file.number(), header).count);
     source.samplesPerSweep = header.samplesPerSweep;
     source.startDate = header.startDate;
     source.startTime = header.startTime;
@@ -37,7 +38,8 @@ std::string sourcesRefusal(std::span<const SourceFile> sources, std::string& war
     if (first.operationMode == ModeVariableEvents)
         return "Variable Length Mode. Not eligible for sweepmix.";
     if (first.operationMode == ModeContinuous)
-        warning = "Gap Free Mode. Not eligible for sweepmix.";
+        warning = "Gap Free Mode. Not eligible for sweepmix: " +
+                  first.path.substr(fileNameStart(first.path)) + ".";
     for (const SourceFile& source : sources)
         if (source.dataFormat != first.dataFormat) return "Data format does not match.";
     return {};

@@ -12,16 +12,6 @@ namespace {
 
 using AverageFiles = MethodTest;
 
-// Sweep 2 is the last, one sample of a two-channel scan: what is written of it still opens.
-TEST_F(AverageFiles, ALastSweepShorterThanAScanAloneMakesAnOutputThatOpens) {
-    const AbfFixture fixture = AbfFixture().channels(2).samplesPerSweep(4).sweeps(2).sampleCount(5);
-    addSource("a.abf", fixture, "2");
-    addSource("b.abf", fixture, "2");
-    EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
-    EXPECT_EQ(readWritten(path("a-averaged.abf")).sweeps16.size(), 1u);
-    EXPECT_TRUE(messages().empty());
-}
-
 TEST_F(AverageFiles, Int16MeansAreExactAndTruncatedTowardZero) {
     addSource("a.abf", episodic({{30000, -3, 3, -32768, 32767, 1}}));
     addSource("b.abf", episodic({{30000, -4, 4, -32767, -32768, 0}}));
@@ -45,11 +35,12 @@ TEST(MeanInto, Int16MeansOfEveryPairSumTruncateTowardZero) {
 }
 
 // A shorter sweep adds nothing beyond its end; the output sweep is as long as the last file's.
+// Gap-free recordings are read as pseudo-sweeps of 8192 samples, the last one shorter.
 TEST_F(AverageFiles, LastSweepsOfDifferentLengths) {
     const auto file = [](std::vector<std::int16_t> lastSweep) {
-        std::vector<std::int16_t> all = {10, 20, 30, 40};
+        std::vector<std::int16_t> all(8192, 10);
         all.insert(all.end(), lastSweep.begin(), lastSweep.end());
-        return AbfFixture().samplesPerSweep(4).sweeps(2).samples(all);
+        return AbfFixture().mode(ModeContinuous).samples(all);
     };
     const struct {
         std::vector<std::vector<std::int16_t>> lastSweeps;
@@ -68,7 +59,8 @@ TEST_F(AverageFiles, LastSweepsOfDifferentLengths) {
         for (std::size_t i = 0; i < c.lastSweeps.size(); ++i)
             addSource(prefix + "-" + std::to_string(i) + ".abf", file(c.lastSweeps[i]), "2");
         EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
-        EXPECT_EQ(readWritten(path(prefix + "-0-averaged.abf")).sweeps16, Sweeps16{c.mean});
+        const Written out = readWritten(path(prefix + "-0-averaged.abf"));
+        EXPECT_EQ(out.sweeps16, Sweeps16{c.mean});
         EXPECT_TRUE(messages().empty());
     }
 }

@@ -29,17 +29,18 @@ TEST_F(Concatenation, EventSweepsInTimeOrderAreWritten) {
               (std::vector<std::int32_t>{0, 200, 10100}));
 }
 
-TEST_F(Concatenation, LaterSourcesAreShiftedByTheTimeBetweenRecordingsInTheirOwnUnits) {
+TEST_F(Concatenation, LaterSourcesAreShiftedByTheTimeBetweenRecordingsInTheOutputsUnits) {
     struct Case {
         const char* name;
         std::int32_t bDate, bTime;
-        float bSynchUnit;  // microseconds
-        std::int32_t shift;
+        float bSynchUnit;    // microseconds
+        std::int32_t ratio;  // of b's unit to the output's
+        std::int32_t shift;  // in the output's units
     };
     // The first file starts on 2024-01-31 at 23:00:00 and counts in units of 10 us.
     const Case cases[] = {
-        {"same day, 90 s later", 20240131, 82890, 10.0f, 9000000},
-        {"next month, 2 h later", 20240201, 3600, 100.0f, 72000000},
+        {"same day, 90 s later", 20240131, 82890, 10.0f, 1, 9000000},
+        {"next month, 2 h later, in 100 us units", 20240201, 3600, 100.0f, 10, 720000000},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -61,9 +62,32 @@ TEST_F(Concatenation, LaterSourcesAreShiftedByTheTimeBetweenRecordingsInTheirOwn
         EXPECT_EQ(concatenateFiles(sources().last(2), PlatformRun().get(), "-combined"), 1);
         Written out = readWritten(path(a + "-combined.abf"));
         EXPECT_EQ(out.sweeps16, (Sweeps16{{1}, {2}, {5}, {4}}));
-        EXPECT_EQ(out.starts, (std::vector<std::int32_t>{0, 500, 300 + c.shift, 200 + c.shift}));
-        EXPECT_EQ(out.tags, (std::vector<Tag>{{0, a + "," + b}, {7, "a"}, {-50 + c.shift, "b"}}));
+        EXPECT_EQ(out.starts, (std::vector<std::int32_t>{0, 500, 300 * c.ratio + c.shift,
+                                                         200 * c.ratio + c.shift}));
+        EXPECT_EQ(out.tags,
+                  (std::vector<Tag>{{0, a + "," + b}, {7, "a"}, {-50 * c.ratio + c.shift, "b"}}));
     }
+}
+
+// The first file counts in sample intervals (100 us), the second in 20 us; 90 s apart. Every
+// time lands where it was in seconds, rounded half away from zero to the output's unit.
+TEST_F(Concatenation, TimesKeepTheirSecondsAcrossSynchTimeUnits) {
+    addSource("a.abf", episodic({{1}}, {0}).synchTimeUnit(0).sampleInterval(100));
+    addSource("b.abf", episodic({{2}, {3}, {4}, {5}}, {0, 7, 8, 50000})
+                           .startTime(3690)
+                           .synchTimeUnit(20)
+                           .tags({{25000, "b", 1, 0}}));
+    EXPECT_EQ(concatenateFiles(sources(), PlatformRun().get(), "-combined"), 1);
+    Written out = readWritten(path("a-combined.abf"));
+    EXPECT_EQ(out.sweeps16, (Sweeps16{{1}, {2}, {3}, {4}, {5}}));
+    // 140 us is 1.4 units, 160 us 1.6.
+    EXPECT_EQ(out.starts, (std::vector<std::int32_t>{0, 900000, 900001, 900002, 910000}));
+    EXPECT_EQ(out.tags, (std::vector<Tag>{{0, "a,b"}, {905000, "b"}}));
+    auto seconds = [&](std::int32_t units) {
+        return abfSynchUnitsToTime(&out.header, static_cast<std::uint32_t>(units)) / 1000;
+    };
+    EXPECT_DOUBLE_EQ(seconds(out.starts[4]), 91.0);
+    EXPECT_DOUBLE_EQ(seconds(out.tags[1].time), 90.5);
 }
 
 TEST_F(Concatenation, CountsMayDifferAndAnEmptyListStillContributesItsTags) {

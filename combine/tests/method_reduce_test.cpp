@@ -1,3 +1,4 @@
+#include "abf/channel_units.h"
 #include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
@@ -39,6 +40,36 @@ TEST_F(Reduction, ChannelZeroOfEverySweepWithTheHeaderOfOneChannel) {
     EXPECT_TRUE(messages().empty());
 }
 
+// Sampled as (3, 0): the output's one channel is physical channel 0, and its header says so.
+TEST_F(Reduction, TheOutputDescribesChannelZero) {
+    std::vector<std::int16_t> scans;  // channel 3, then channel 0
+    for (std::int16_t j = 0; j < 4; ++j) scans.insert(scans.end(), {std::int16_t(100 + j), j});
+    AbfFixture source;
+    source.samplingSequence({3, 0})
+        .samplesPerSweep(8)
+        .samples(scans)
+        .channelName(0, "Im")
+        .channelUnit(0, "pA")
+        .gainChain(0, 0.01f, 1.0f, 1.0f, 0.5f)
+        .channelName(3, "Vm")
+        .channelUnit(3, "mV")
+        .gainChain(3, 0.1f)
+        .telegraph(3, 1, 10.0f);
+    addSource("a.abf", source);
+    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), 1);
+    const Written out = readWritten(path("a-reduced.abf"));
+    EXPECT_EQ(out.header.samplingSequence[0], 0);
+    EXPECT_EQ(std::string(out.header.channelNames[0], 2), "Im");
+    EXPECT_EQ(std::string(out.header.channelUnits[0], 2), "pA");
+    const ChannelUnits units = channelUnits(out.header, 0);
+    ASSERT_TRUE(units.scaled);
+    EXPECT_FALSE(units.telegraph);
+    ASSERT_EQ(out.sweeps16, (Sweeps16{{0, 1, 2, 3}}));
+    // The source's own values of channel 0: 0.03125 pA per count, plus 0.5 pA.
+    for (std::int16_t j = 0; j < 4; ++j)
+        EXPECT_DOUBLE_EQ(toUnits(units, out.sweeps16[0][j]), j * 0.03125 + 0.5);
+}
+
 TEST_F(Reduction, OnlyMultiChannelEpisodicFilesGetAnOutput) {
     addSource("one.abf", episodic({{1, 2}}));
     addSource("two.abf", AbfFixture().channels(2).samplesPerSweep(4).sweeps(2));
@@ -74,12 +105,14 @@ TEST_F(Reduction, AFileOfLessThanOneScanIsRefusedBeforeItsOutputExists) {
     addSource("a.abf", AbfFixture().channels(2).samplesPerSweep(4).sampleCount(1));
     EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), -1);
     EXPECT_FALSE(exists("a-reduced.abf"));
-    // The library's text, as far as the message buffer holds it.
+    // The library's text, as far as the message buffer holds it, after the warning that the
+    // file ends inside its only sweep.
     char full[512];
     ASSERT_EQ(abfErrorText(kAbfInvalidParameters, path("a.abf").c_str(), full, sizeof full), 1);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_FALSE(messages()[0].empty());
-    EXPECT_EQ(std::string(full).rfind(messages()[0], 0), 0u) << messages()[0];
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0], "a.abf ends inside sweep 1: no sweep of it is combined");
+    EXPECT_FALSE(messages()[1].empty());
+    EXPECT_EQ(std::string(full).rfind(messages()[1], 0), 0u) << messages()[1];
 }
 
 }  // namespace

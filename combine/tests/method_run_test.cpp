@@ -47,19 +47,21 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
     const Case cases[] = {
         {"average, counts", average, twoSweeps, "1",
          "Different numbers of sweeps: {a} has 2, {b} has 1."},
-        {"average, sizes", average, otherSize, nullptr, "Different numbers of samples per sweep."},
+        {"average, sizes", average, otherSize, nullptr,
+         "Different numbers of samples per sweep: {a} has 2, {b} has 3."},
         {"average, formats", average, episodicFloat({{1, 2}, {3, 4}}), nullptr,
          "Data format does not match."},
         {"subtract, counts", subtractTwo, twoSweeps, "2..1,1",
          "Different numbers of sweeps: {a} has 2, {b} has 3."},
         {"subtract, sizes", subtractTwo, otherSize, nullptr,
-         "Different numbers of samples per sweep."},
+         "Different numbers of samples per sweep: {a} has 2, {b} has 3."},
         {"concatenate, sizes", concatenate, otherSize, nullptr,
-         "Different numbers of samples per sweep."},
+         "Different numbers of samples per sweep: {a} has 2, {b} has 3."},
         {"concatenate, 25 days apart", concatenate, AbfFixture(twoSweeps).date(20240209), nullptr,
          "The recordings are too far apart in time to combine '*'."},
-        {"concatenate, 1 h apart in 1 us units", concatenate,
-         AbfFixture(twoSweeps).startTime(7200).synchTimeUnit(1), nullptr,
+        // Times land in the output's units (100 us): six days are beyond its 32-bit starts.
+        {"concatenate, 6 days apart, counted in 1 us units", concatenate,
+         AbfFixture(twoSweeps).date(20240121).synchTimeUnit(1), nullptr,
          "The recordings are too far apart in time to combine '*'."},
         // The sweep starts fit once moved on a day (in 100 us units); a tag does not.
         {"concatenate, a day after, a tag near the limit", concatenate,
@@ -174,6 +176,29 @@ TEST_F(MethodRun, AnOutputOfNoSamplesNeverTakesItsName) {
         EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
                   std::vector<std::string>{whole(text)});
         EXPECT_EQ(filesInDir(), before);
+    }
+}
+
+// The output of an average or a difference is as long as the last file's sweeps: when those hold
+// nothing, that file is named, not the first.
+TEST_F(MethodRun, AnOutputOfNoSamplesNamesTheSourceWhoseSweepsHoldNone) {
+    const auto full = AbfFixture().mode(3).samplesPerSweep(64).sampleCount(128).synch(
+        {{0, 64}, {100, 64}, {200, 0}});
+    const auto empty = AbfFixture(full).synch({{0, 0}, {100, 0}, {200, 0}});
+    const std::pair<const char*, Method> methods[] = {{"average", average},
+                                                      {"subtract two", subtractTwo}};
+    char text[512];
+    for (std::size_t i = 0; i < std::size(methods); ++i) {
+        SCOPED_TRACE(methods[i].first);
+        const std::string b = "b" + std::to_string(i) + ".abf";
+        addSource("a" + std::to_string(i) + ".abf", full);
+        addSource(b, empty);
+        const std::size_t shown = ui_.messages().size();
+        EXPECT_EQ(methods[i].second(sources().last(2)), 0);
+        ASSERT_EQ(abfErrorText(kAbfInvalidParameters, path(b).c_str(), text, sizeof text), 1);
+        const auto texts = messages();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
+                  std::vector<std::string>{whole(text)});
     }
 }
 

@@ -142,16 +142,20 @@ TEST_F(Request, AFileThatCannotBeReadIsNamedWhole) {
     EXPECT_EQ(runPlan(plan, host).outcome, RunStopped);
 }
 
-TEST_F(Request, ThePlanReadsEachSourceOnce) {
-    ScopedIoFault fault;
-    fault.failRead(UINT32_MAX, "/a.abf");
-    SourceFile facts;
-    ASSERT_EQ(readSourceFacts(facts, dir.file("a.abf"), nullptr), 1);
-    const std::uint64_t once = ioReadCount();
-    ASSERT_GT(once, 0u);
-    fault.failRead(UINT32_MAX, "/a.abf");
-    EXPECT_EQ(planCombine(request("average", {{"a.abf", "1..3"}, {"b.abf", ""}})).kind, PlanMethod);
-    EXPECT_EQ(ioReadCount(), once);
+// The plan reads headers, sweep tables and tags: what it reads of a file does not grow with
+// the sweeps the file holds.
+TEST_F(Request, ThePlanReadsNoSample) {
+    AbfFixture().sweeps(400).samplesPerSweep(8).writeTo(dir.file("long.abf"));
+    std::uint64_t reads[2] = {};
+    const char* names[] = {"a.abf", "long.abf"};
+    for (int i = 0; i < 2; ++i) {
+        ScopedIoFault fault;
+        fault.failRead(UINT32_MAX, std::string("/") + names[i]);
+        ASSERT_EQ(planCombine(request("concat", {{names[i], ""}, {"b.abf", ""}})).kind, PlanMethod);
+        reads[i] = ioReadCount();
+    }
+    EXPECT_GT(reads[0], 0u);
+    EXPECT_EQ(reads[1], reads[0]);
 }
 
 TEST_F(Request, TheHostAnswersForAnExistingOutput) {
@@ -205,6 +209,7 @@ TEST_F(Request, ChecksOfTheSourcesComeBeforeTheOverwriteQuestion) {
     AbfFixture().sweeps(4).samplesPerSweep(6).writeTo(dir.file("short.abf"));
     AbfFixture().sweeps(2).samplesPerSweep(8).date(20240101).writeTo(dir.file("early.abf"));
     AbfFixture().sweeps(2).samplesPerSweep(8).date(20240102).writeTo(dir.file("late.abf"));
+    AbfFixture().sweeps(4).samplesPerSweep(8).gainChain(0, 0.001f).writeTo(dir.file("gain.abf"));
     struct Case {
         const char* method;
         std::vector<RequestSource> sources;
@@ -223,29 +228,62 @@ TEST_F(Request, ChecksOfTheSourcesComeBeforeTheOverwriteQuestion) {
         {"average",
          {{"a.abf", ""}, {"short.abf", ""}},
          "a-averaged.abf",
-         "Different numbers of samples per sweep."},
+         "Different numbers of samples per sweep: a.abf has 8, short.abf has 6."},
         {"concat",
          {{"late.abf", ""}, {"early.abf", ""}},
          "late-combined.abf",
          "'" + dir.file("early.abf") + "' was recorded before '" + dir.file("late.abf") +
              "': its times would fall before the start of the output. Select the earlier "
              "recording first."},
+        {"concat",
+         {{"a.abf", ""}, {"gain.abf", ""}},
+         "a-combined.abf",
+         "gain.abf records channel 0 at 0.3125 pA per count, a.abf without a scale: their "
+         "samples cannot share one header."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const std::vector<std::uint8_t> old{'o', 'l', 'd'};
         testsupport::writeFileBytes(dir.file(c.output), old);
+        // The plan refuses as the run would.
         const CombinePlan plan = planCombine(request(c.method, c.sources));
-        ASSERT_EQ(plan.kind, PlanMethod);
+        EXPECT_EQ(plan.kind, PlanRefused);
+        EXPECT_EQ(plan.refusal, RefusalChecks);
+        EXPECT_EQ(plan.message, c.message);
+        // The desktop program's Go plans without opening a file: its run makes the checks
+        // before any question.
+        std::vector<SourceFile> files = plan.files;
+        CombineOptions options = plan.options;
+        options.files = files;
+        options.fileCount = static_cast<std::int32_t>(files.size());
+        CombinePlan go;
+        planMethod(*method(c.method), options, files, go);
+        ASSERT_EQ(go.kind, PlanMethod);
         ScriptedHost host;
         host.overwriteAnswer = true;
-        const CombineResult result = runPlan(plan, host);
+        const CombineResult result = runPlan(go, files, options, host);
         EXPECT_EQ(result.outcome, RunRefused);
         EXPECT_TRUE(host.asked.empty()) << "no question before a refusal";
         ASSERT_EQ(result.messages.size(), 1u);
         EXPECT_EQ(result.messages[0].text, c.message);
         EXPECT_EQ(testsupport::readFileBytes(dir.file(c.output)), old);
     }
+}
+
+// A source cut short: the plan says so and counts its whole sweeps; the run does not say it again.
+TEST_F(Request, APlanSaysOnceThatASourceIsCutShort) {
+    AbfFixture().sweeps(4).samplesPerSweep(8).sampleCount(3 * 8 + 2).writeTo(dir.file("cut.abf"));
+    const CombinePlan plan = planCombine(request("concat", {{"cut.abf", ""}}));
+    ASSERT_EQ(plan.kind, PlanMethod);
+    ASSERT_EQ(plan.messages.size(), 1u);
+    EXPECT_EQ(plan.messages[0].kind, MessageWarning);
+    EXPECT_EQ(plan.messages[0].text, "cut.abf ends inside sweep 4: sweeps 1..3 are combined");
+    EXPECT_EQ(plan.sources[0].sweeps, (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(planCombine(request("concat", {{"cut.abf", "4"}})).refusal, RefusalSweepList);
+    ScriptedHost host;
+    const CombineResult result = runPlan(plan, host);
+    EXPECT_EQ(result.outcome, RunWritten);
+    EXPECT_TRUE(host.reported.empty());
 }
 
 }  // namespace

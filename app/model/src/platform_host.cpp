@@ -15,6 +15,10 @@ constexpr size_t kOutputNameSize = 2048;
 void PlatformHost::report(const CombineMessage& message) {
     // The user who cancelled needs no box to say so; Go's status line does.
     if (message.code == 0 && message.text == kRunCancelled) return;
+    if (message.kind == MessageWarning) {
+        showWarning(owner_, "%s", message.text);
+        return;
+    }
     // The system's words tell the user what to fix (a full disk, a folder they may not write).
     showError(message.reason.empty() ? message.text : message.text + " (" + message.reason + ")");
 }

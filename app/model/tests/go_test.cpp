@@ -61,7 +61,7 @@ TEST(Plan, AgreesWithWhatGoDoes) {
         {{1, 1}, "YNNN", "subtract", {"a-subtracted.abf"}},
         {{1, 1}, "YNYN", kMoreThanOne, {}},
         {{1, 2}, "NNNY", "reduce", {"b-reduced.abf"}},
-        {{1, 2}, "NNNN", "concat", {"a-combined.abf"}},
+        {{1, 1}, "NNNN", "concat", {"a-combined.abf"}},
         {{1, 2, 2}, "NNNY", "reduce", {"b-reduced.abf", "c-reduced.abf"}},
         {{1, 1, 1}, "NNYN", "average", {"a-averaged.abf"}},
         {{1, 1, 1}, "YNNN", "concat", {"a-combined.abf"}},

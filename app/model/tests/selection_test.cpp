@@ -126,7 +126,8 @@ TEST_F(Selection, OnlyTheFirstFilesModeIsExamined) {
         std::vector<Shown> messages;
     };
     const Case cases[] = {
-        {{"gapfree.abf", "episodic.abf"}, {{"Error", "Gap Free Mode. Not eligible for sweepmix."}}},
+        {{"gapfree.abf", "episodic.abf"},
+         {{"Error", "Gap Free Mode. Not eligible for sweepmix: gapfree.abf."}}},
         {{"episodic.abf", "gapfree.abf"}, {}},
         {{"episodic.abf", "events.abf"}, {}},
     };

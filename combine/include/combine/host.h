@@ -11,7 +11,8 @@
 #include "abf/abf.h"
 
 enum MessageKind {
-    MessageError,  // the run stops or refuses
+    MessageError,    // the run stops or refuses
+    MessageWarning,  // said once; the run goes on
 };
 
 // One message of a run, as a value.

@@ -56,8 +56,9 @@ struct CombineMethodRow {
     std::string (*notOfferedText)(std::span<const SourceFile> files);
 
     OutputNaming naming;
-    // For NamingEachSource: the sources that get an output (others are passed over silently).
+    // For NamingEachSource: the sources that get an output, and why another is passed over.
     bool (*takesSource)(const SourceFile& file);
+    std::string (*passedOverText)(const SourceFile& file);
     bool everySweep;  // takes every sweep of a source, whatever its list says
     // Said on the command line when the selection would give no output at all.
     const char* noOutputText;
@@ -65,6 +66,9 @@ struct CombineMethodRow {
 
     // Runs the method: 1 written, 0 given up or failed, -1 refused (as the methods return).
     std::function<int(const MethodCall&)> run;
+    // The checks of its run alone, before any output is named, on the sources' headers, starts,
+    // lengths and tags: 1 passed, 0 a source could not be read, -1 refused. Null: none.
+    std::function<int(const MethodCall&)> check;
 };
 
 // When more than one method is chosen for this many files, Go shows message and runs nothing.

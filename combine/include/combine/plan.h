@@ -20,7 +20,7 @@ enum PlanKind {
     PlanNothing,  // no file selected: Go does nothing
     PlanRefused,  // Go shows message and writes nothing
     PlanMethod,   // Go runs method
-    PlanFailed,   // a source could not be read (the message names it)
+    PlanFailed,   // a source could not be read, or holds no recording (the message names it)
 };
 
 enum PlanRefusal {
@@ -34,6 +34,7 @@ enum PlanRefusal {
     RefusalSources,         // the files cannot be combined at all (mode, data format)
     RefusalNoOutput,        // the method would write nothing for these files
     RefusalOutputIsSource,  // an output would replace one of the sources
+    RefusalChecks,          // the method's checks refused the sources (counts, sizes, times...)
 };
 
 struct PlannedSource {
@@ -84,6 +85,7 @@ struct CombineResult {
 };
 
 // Runs a plan of planMethod on the files and options it was made from through the host; a plan
-// that is no method's tells the host its messages.
+// that is no method's tells the host its messages. The run does not repeat a warning the plan
+// holds: its caller has told it.
 CombineResult runPlan(const CombinePlan& plan, std::span<SourceFile> files,
                       const CombineOptions& options, CombineHost& host);

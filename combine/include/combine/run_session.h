@@ -25,6 +25,10 @@ class RunSession {
     // Reports the library's message for code, naming the whole file, with the system's reason
     // when there is one. Returns 0.
     int failWith(AbfErrorCode code, const std::string& file, std::string reason = {});
+    // Tells the host a warning, unless this run has said it already.
+    void warn(std::string text, std::string file = {});
+    // Warnings the caller has told already (a plan's): the run does not repeat them.
+    void alreadySaid(const std::vector<CombineMessage>& messages);
 
     void wrote(const std::string& output) { written_.push_back(output); }
     void declined(const std::string& output) { declined_.push_back(output); }
@@ -38,6 +42,7 @@ class RunSession {
     std::vector<CombineMessage> messages_;
     std::vector<std::string> written_;
     std::vector<std::string> declined_;
+    std::vector<std::string> warned_;
 };
 
 // Progress of one output, ended when it goes out of scope.

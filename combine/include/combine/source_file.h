@@ -20,7 +20,7 @@ struct SourceFile {
     int16_t operationMode = 0;
     int16_t channelCount = 0;
     int32_t acquiredSamples = 0;
-    int32_t sweepTotal = 0;
+    int32_t sweepTotal = 0;       // the whole sweeps: a file cut short loses its last
     int32_t samplesPerSweep = 0;  // all channels counted
     int32_t startDate = 0;        // yyyymmdd
     int32_t startTime = 0;        // seconds since midnight

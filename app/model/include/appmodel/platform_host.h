@@ -1,6 +1,7 @@
 #pragma once
-// The desktop program's answers to the engine: an "Error" box for each message, the overwrite
-// question in a box and another name from the save dialog, the progress window.
+// The desktop program's answers to the engine: an "Error" box for each message (a warning in the
+// program's warning box), the overwrite question in a box and another name from the save dialog,
+// the progress window.
 
 #include <string>
 #include <string_view>
