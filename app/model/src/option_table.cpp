@@ -85,8 +85,8 @@ void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& 
     addMethodItems(items, options, files, methods, dialogRows);
     addFileItems(items, files);
     for (const CombineMethodRow& row : methods)
-        if (const DialogMethodRow* dialog = findDialogMethod(dialogRows, row.command))
-            items.push_back(suffixItem(*row.suffix(options), dialog->suffixLabel));
+        if (const DialogMethodRow* dialogRow = findDialogMethod(dialogRows, row.command))
+            items.push_back(suffixItem(*row.suffix(options), dialogRow->suffixLabel));
     if (items.size() > kOptionItemSlots) {
         showErrorBox("Not enough room for dialog menu items");
         items.resize(kOptionItemSlots);
