@@ -63,6 +63,9 @@ const std::vector<Example>& examples() {
         {"1..10,X1..3", range(4, 10)},
         {"X1..3", {}, true},
         {"..3", {}, true},
+        {".5", {}, true},
+        // The example the help once gave: an X alone between two numbers.
+        {"1..20X4,9", {}, true},
     };
     return table;
 }
