@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "abf/channel_units.h"
+#include "abf/code_page.h"
 #include "combine/file_names.h"
 
 namespace {
@@ -37,10 +38,15 @@ std::pair<std::string, std::string> distinct(double a, double b) {
 }
 
 // A fixed-width text field of the header, without its padding.
-std::string fieldText(const char* field, std::size_t width) {
+std::string_view rawField(const char* field, std::size_t width) {
     std::string_view text(field, std::find(field, field + width, '\0') - field);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
+    return text;
+}
+
+// The same, as the messages' UTF-8.
+std::string fieldText(const char* field, std::size_t width) {
+    return utf8FromWindows1252(rawField(field, width));
 }
 
 std::string channelName(const AbfHeader& header, int channel) {
@@ -92,7 +98,9 @@ std::string channelMismatch(const AbfHeader& first, const std::string& firstName
     const std::string name = channelName(other, b.channel);
     const std::string unit = unitText(other, b.channel);
     const std::string records = otherName + " records " + name;
-    if (unit != unitText(first, a.channel)) {
+    // Compared as stored: two bytes the code page leaves unassigned read alike.
+    if (rawField(other.channelUnits[b.channel], sizeof other.channelUnits[0]) !=
+        rawField(first.channelUnits[a.channel], sizeof first.channelUnits[0])) {
         return refused(records + " in " + unit + ", " + firstName + " in " +
                        unitText(first, a.channel));
     }
