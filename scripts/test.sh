@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Fresh machine to green tests: installs what is missing, builds and runs every test,
 # once with g++ and once with clang under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the Qt-free tests a third time as Windows programs (MinGW-w64) under Wine.
+# the Qt-free tests a third time as Windows programs (MinGW-w64) under Wine. It first checks the
+# formatting of every C++ file (scripts/format.sh --check).
 # SWEEPMIX_SKIP_SANITIZE=1 and SWEEPMIX_SKIP_WINDOWS=1 skip those passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
+# A file that scripts/format.sh would change fails the run before anything is built.
+scripts/format.sh --check
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWEEPMIX_TESTS=ON
 cmake --build build -j "$jobs"

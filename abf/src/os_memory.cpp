@@ -315,9 +315,7 @@ const OsBackend& memoryBackend() {
     return backend;
 }
 
-const OsBackend& os() {
-    return state().scopes.load() > 0 ? memoryBackend() : systemBackend();
-}
+const OsBackend& os() { return state().scopes.load() > 0 ? memoryBackend() : systemBackend(); }
 
 MemoryFiles::MemoryFiles() {
     MemoryState& s = state();
