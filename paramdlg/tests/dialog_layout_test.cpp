@@ -42,7 +42,7 @@ TEST(DialogLayout, TenChoiceGroupsBecomeControlsAndTheEleventhIsOnlyLaidOut) {
     }
 }
 
-TEST(DialogLayout, TextsStayAsTheDescriptionGivesThem) {
+TEST(DialogLayout, TextsStayAsTheDialogSpecGivesThem) {
     std::string caption = "\x80 \xe9 ";
     caption += std::string(300, 'c');
     DialogSpec spec;

@@ -68,6 +68,6 @@ struct DialogLayout {
     std::vector<DialogControl> controls;
 };
 
-// The layout for the description with text height h; stores h into buttonHeight and
+// The layout for spec with text height h; stores h into buttonHeight and
 // trunc(3.6 h) into buttonWidth, as the pages need them.
 DialogLayout buildDialogLayout(DialogSpec& spec, uint32_t textHeight);
