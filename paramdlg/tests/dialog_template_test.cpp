@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "template_reader.h"
+
 namespace {
 
 uint16_t u16At(const TemplateBlock& block, std::size_t at) {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "paramdlg/caption.h"
-#include "paramdlg/dialog_template.h"
+#include "paramdlg/dialog_layout.h"
 #include "paramdlg/field_check.h"
 #include "paramdlg/field_values.h"
 #include "paramdlg/number_format.h"

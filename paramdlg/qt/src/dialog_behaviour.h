@@ -5,7 +5,7 @@
 
 #include "paramdlg/dialog_spec.h"
 
-// Lays out the freshly created template dialog; false when the tab strip could not be made and
+// Lays out the freshly created dialog; false when the tab strip could not be made and
 // start-up stopped there.
 bool startDialog(DialogSpec& spec);
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "paramdlg/dialog_template.h"
+#include "paramdlg/dialog_layout.h"
 #include "paramdlg/field_values.h"
 #include "paramdlg_qt/dialog_font.h"
 #include "paramdlg_qt/dialog_windows.h"

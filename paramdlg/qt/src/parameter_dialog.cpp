@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "dialog_behaviour.h"
-#include "paramdlg/dialog_template.h"
+#include "paramdlg/dialog_layout.h"
 #include "paramdlg_qt/dialog_font.h"
 #include "paramdlg_qt/dialog_windows.h"
 #include "platform/file_system.h"
@@ -77,10 +77,8 @@ int runParameterDialog(WindowHandle owner, DialogSpec& spec) {
     windows.font = dialogFont(spec);
     spec.textHeight = static_cast<uint32_t>(measureText(spec, "Abc").height());
 
-    TemplateBlock block = buildDialogTemplate(spec, spec.textHeight);
-    DialogTemplate dialogTemplate;
-    if (!readDialogTemplate(block, dialogTemplate)) return 0;
-    windows.templateFont = templateFont(dialogTemplate);
+    const DialogLayout layout = buildDialogLayout(spec, spec.textHeight);
+    windows.templateFont = templateFont(layout);
 
     // Outside mode 'O' the dialog is a window of its own, with its own task-bar entry.
     auto* ownerWidget = static_cast<QWidget*>(nativeWindow(owner));
@@ -90,8 +88,7 @@ int runParameterDialog(WindowHandle owner, DialogSpec& spec) {
     ParameterDialog& dialog = *scope.dialog_;
     windows.dialog = &dialog;
     if (ownerWidget) dialog.setWindowIcon(ownerWidget->windowIcon());
-    createTemplateControls(dialogTemplate, dialogUnits(windows.templateFont), dialog, windows,
-                           ownerWidget);
+    createLayoutControls(layout, dialogUnits(windows.templateFont), dialog, windows, ownerWidget);
     windows.editWatcher = createEditWatcher(spec, &dialog);
 
     spec.dialogWindow = registerNativeWindow(&dialog);

@@ -14,7 +14,19 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+
+#include "paramdlg/dialog_template.h"
+
+namespace {
+
+// The layout's texts are code page 1252; shown as the template would show them.
+QString layoutText(const std::string& text) {
+    return QString::fromStdU16String(templateText(text));
+}
+
+}  // namespace
 
 int DialogUnits::x(int dialogX) const {
     return static_cast<int>(std::lround(dialogX * static_cast<double>(baseX) / 4.0));
@@ -31,10 +43,10 @@ DialogUnits dialogUnits(const QFont& font) {
     return {std::max(average, 1), std::max(metrics.height(), 1)};
 }
 
-QFont templateFont(const DialogTemplate& dialogTemplate) {
-    QFont font(QString::fromStdU16String(dialogTemplate.typeface));
+QFont templateFont(const DialogLayout& layout) {
+    QFont font(layoutText(layout.typeface));
     font.setStyleHint(QFont::SansSerif);  // "MS Sans Serif" is seldom installed here
-    font.setPointSize(dialogTemplate.pointSize > 0 ? dialogTemplate.pointSize : 8);
+    font.setPointSize(layout.pointSize > 0 ? layout.pointSize : 8);
     return font;
 }
 
@@ -112,9 +124,9 @@ class ChoiceGroupBox : public QGroupBox {
     }
 };
 
-QWidget* createControl(const TemplateControl& record, ParameterDialog& dialog,
+QWidget* createControl(const DialogControl& record, ParameterDialog& dialog,
                        DialogWindows& windows) {
-    const QString title = QString::fromStdU16String(record.title);
+    const QString title = layoutText(record.title);
     if (record.classAtom == kClassStatic) {
         auto* label = new QLabel(title, &dialog);
         label->setAlignment((record.style & kStaticCenter) ? Qt::AlignHCenter | Qt::AlignTop
@@ -122,7 +134,7 @@ QWidget* createControl(const TemplateControl& record, ParameterDialog& dialog,
         return label;
     }
     const int id = record.id;
-    switch (record.style & 0xf) {
+    switch (record.style & kButtonTypeMask) {
         case kButtonGroupBox:
             return new ChoiceGroupBox(title, &dialog);
         case kButtonAutoRadio: {
@@ -141,7 +153,7 @@ QWidget* createControl(const TemplateControl& record, ParameterDialog& dialog,
             auto* button = new QPushButton(title, &dialog);
             // Enter presses the default button only, not whichever push button had the focus.
             button->setAutoDefault(false);
-            button->setDefault((record.style & 0xf) == kButtonDefPush);
+            button->setDefault((record.style & kButtonTypeMask) == kButtonDefPush);
             QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, id] {
                 if (dialog.onCommand) dialog.onCommand(id);
             });
@@ -152,11 +164,13 @@ QWidget* createControl(const TemplateControl& record, ParameterDialog& dialog,
 
 }  // namespace
 
-void createTemplateControls(const DialogTemplate& dialogTemplate, const DialogUnits& units,
-                            ParameterDialog& dialog, DialogWindows& windows, QWidget* owner) {
+void createLayoutControls(const DialogLayout& layout, const DialogUnits& units,
+                          ParameterDialog& dialog, DialogWindows& windows, QWidget* owner) {
     dialog.setFont(windows.templateFont);
-    dialog.setWindowTitle(QString::fromStdU16String(dialogTemplate.title));
-    for (const TemplateControl& record : dialogTemplate.controls) {
+    dialog.setWindowTitle(layoutText(layout.title));
+    const std::size_t created = std::min<std::size_t>(layout.createdCount, layout.controls.size());
+    for (std::size_t i = 0; i < created; ++i) {
+        const DialogControl& record = layout.controls[i];
         QWidget* control = createControl(record, dialog, windows);
         control->setFont(windows.templateFont);
         control->setGeometry(units.x(record.x), units.y(record.y), units.x(record.cx),
@@ -165,14 +179,13 @@ void createTemplateControls(const DialogTemplate& dialogTemplate, const DialogUn
         control->setProperty("controlId", int{record.id});
         windows.controls[record.id] = control;
     }
-    // The template's position counts from the owner's client area, else from the screen.
+    // The layout's position counts from the owner's client area, else from the screen.
     QPoint origin;
     if (owner) {
         origin = owner->mapToGlobal(QPoint(0, 0));
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         origin = screen->availableGeometry().topLeft();
     }
-    dialog.setGeometry(origin.x() + units.x(dialogTemplate.x),
-                       origin.y() + units.y(dialogTemplate.y), units.x(dialogTemplate.cx),
-                       units.y(dialogTemplate.cy));
+    dialog.setGeometry(origin.x() + units.x(layout.x), origin.y() + units.y(layout.y),
+                       units.x(layout.cx), units.y(layout.cy));
 }

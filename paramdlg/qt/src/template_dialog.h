@@ -1,14 +1,14 @@
 #pragma once
-// Our small dialog manager: a frameless QDialog with the controls of an in-memory template.
+// Our small dialog manager: a frameless QDialog with the fixed controls of a dialog layout.
 
 #include <QDialog>
 #include <functional>
 
-#include "paramdlg/dialog_template.h"
+#include "paramdlg/dialog_layout.h"
 #include "paramdlg_qt/dialog_windows.h"
 
 // Dialog units to pixels as the Windows dialog manager converts them: the base units are the
-// average character width (of the 52 letters) and the character height of the template's
+// average character width (of the 52 letters) and the character height of the layout's
 // typeface at its point size; x pixels = x * baseX / 4 and y pixels = y * baseY / 8, rounded.
 struct DialogUnits {
     int baseX = 0;
@@ -18,8 +18,8 @@ struct DialogUnits {
 };
 
 DialogUnits dialogUnits(const QFont& templateFont);
-// The template's typeface at its point size, with the same sans fallback as the dialog font.
-QFont templateFont(const DialogTemplate& dialogTemplate);
+// The layout's typeface at its point size, with the same sans fallback as the dialog font.
+QFont templateFont(const DialogLayout& layout);
 
 class ParameterDialog : public QDialog {
   public:
@@ -53,7 +53,7 @@ class ParameterDialog : public QDialog {
     QPoint grabOffset_;  // press position relative to the dialog's corner
 };
 
-// Creates the controls of the template's records (the first itemCount only), registers them by
-// id in windows.controls and places the dialog (relative to owner when there is one).
-void createTemplateControls(const DialogTemplate& dialogTemplate, const DialogUnits& units,
-                            ParameterDialog& dialog, DialogWindows& windows, QWidget* owner);
+// Creates the layout's controls (the first createdCount only), registers them by id in
+// windows.controls and places the dialog (relative to owner when there is one).
+void createLayoutControls(const DialogLayout& layout, const DialogUnits& units,
+                          ParameterDialog& dialog, DialogWindows& windows, QWidget* owner);

@@ -10,15 +10,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "paramdlg/dialog_layout.h"
 #include "paramdlg/dialog_spec.h"
-#include "paramdlg/dialog_template.h"
 
 class QButtonGroup;
 class QDialog;
 class QTabBar;
-
-inline constexpr int kChoiceGroups = 11;  // in the template; the first ten are usable
-inline constexpr int kOptionsPerGroup = 15;
 
 // The report of the last invalid field, handled after the event that found it.
 struct FieldErrorReport {
@@ -35,7 +32,7 @@ struct FieldErrorReport {
 struct DialogWindows {
     QDialog* dialog = nullptr;
     QFont font;          // the dialog font
-    QFont templateFont;  // the template's typeface; sets the dialog units
+    QFont templateFont;  // the layout's typeface; sets the dialog units
     std::unordered_map<int, QPointer<QWidget>> controls;  // by id
     std::array<QButtonGroup*, kChoiceGroups> choiceGroups{};
     QWidget* tabControl = nullptr;  // only with more than one page

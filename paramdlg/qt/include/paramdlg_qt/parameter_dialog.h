@@ -1,5 +1,5 @@
 #pragma once
-// Runs a parameter dialog on Qt: the dialog font, the template, the pages and their behaviour.
+// Runs a parameter dialog on Qt: the dialog font, the layout, the pages and their behaviour.
 
 #include "paramdlg/dialog_spec.h"
 #include "platform/platform.h"
