@@ -69,6 +69,15 @@ struct OsBackend {
     std::uint32_t (*remove)(const char* path);
     // Gives `from` the name `to` in one step, replacing any file of that name, written through.
     std::uint32_t (*replace)(const char* from, const char* to);
+
+    // Whether anything has that name, a dangling symbolic link included.
+    bool (*nameTaken)(const char* path);
+    // The file a whole-file write replaces: `path`, or where its symbolic link leads, so that the
+    // link stays. 0 when that is a regular file this user may write (`exists`) or nothing has the
+    // name yet; an error when it is something else (a directory, a device, a read-only file).
+    std::uint32_t (*replaceTarget)(const char* path, std::string& target, bool& exists);
+    // Gives the open file the permissions of the file named `from`.
+    std::uint32_t (*copyPermissions)(const char* from, OsHandle to);
 };
 
 // The system's backend, and the memory one.

@@ -286,6 +286,17 @@ std::uint32_t memReplace(const char* from, const char* to) {
     return 0;
 }
 
+bool memNameTaken(const char* path) { return memNameReadable(path); }
+
+// No links and no permissions in memory.
+std::uint32_t memReplaceTarget(const char* path, std::string& target, bool& exists) {
+    target = path;
+    exists = memNameTaken(path);
+    return 0;
+}
+
+std::uint32_t memCopyPermissions(const char*, OsHandle to) { return memFlush(to); }
+
 }  // namespace
 
 const OsBackend& memoryBackend() {
@@ -311,6 +322,9 @@ const OsBackend& memoryBackend() {
         .errorText = memErrorText,
         .remove = memRemove,
         .replace = memReplace,
+        .nameTaken = memNameTaken,
+        .replaceTarget = memReplaceTarget,
+        .copyPermissions = memCopyPermissions,
     };
     return backend;
 }

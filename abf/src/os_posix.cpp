@@ -248,6 +248,33 @@ std::uint32_t osReplace(const char* from, const char* to) {
     return 0;
 }
 
+bool osNameTaken(const char* path) {
+    struct stat st;
+    return *path != '\0' && ::lstat(path, &st) == 0;
+}
+
+std::uint32_t osReplaceTarget(const char* path, std::string& target, bool& exists) {
+    target = path;
+    exists = false;
+    struct stat st;
+    if (::lstat(path, &st) != 0) return errno == ENOENT ? 0 : osError(errno);
+    exists = true;
+    char* resolved = ::realpath(path, nullptr);
+    if (resolved == nullptr) return osError(errno);
+    target = resolved;
+    std::free(resolved);
+    if (::stat(target.c_str(), &st) != 0) return osError(errno);
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    // Renaming over a read-only file would succeed; it is left alone instead.
+    return ::access(target.c_str(), W_OK) != 0 ? osError(errno) : 0;
+}
+
+std::uint32_t osCopyPermissions(const char* from, OsHandle to) {
+    struct stat st;
+    if (::stat(from, &st) != 0) return osError(errno);
+    return ::fchmod(fd(to), st.st_mode & 07777) != 0 ? osError(errno) : 0;
+}
+
 }  // namespace systemCalls
 
 void* osLoadLibrary(const char* name) { return ::dlopen(name, RTLD_NOW | RTLD_LOCAL); }

@@ -25,6 +25,9 @@ const OsBackend& systemBackend() {
         .errorText = osErrorText,
         .remove = osRemove,
         .replace = osReplace,
+        .nameTaken = osNameTaken,
+        .replaceTarget = osReplaceTarget,
+        .copyPermissions = osCopyPermissions,
     };
     return backend;
 }

@@ -31,5 +31,8 @@ std::uint32_t osCreateUnique(const char* prefix, std::string& name);
 std::string osErrorText(std::uint32_t error);
 std::uint32_t osRemove(const char* path);
 std::uint32_t osReplace(const char* from, const char* to);
+bool osNameTaken(const char* path);
+std::uint32_t osReplaceTarget(const char* path, std::string& target, bool& exists);
+std::uint32_t osCopyPermissions(const char* from, OsHandle to);
 
 }  // namespace systemCalls

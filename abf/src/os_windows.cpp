@@ -323,6 +323,30 @@ std::uint32_t osReplace(const char* from, const char* to) {
                : lastError();
 }
 
+bool osNameTaken(const char* path) {
+    const std::wstring name = wide(path);
+    return !name.empty() && GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::uint32_t osReplaceTarget(const char* path, std::string& target, bool& exists) {
+    target = path;
+    exists = false;
+    const std::wstring name = wide(path);
+    if (name.empty()) return ERROR_INVALID_NAME;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : lastError();
+    }
+    exists = true;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+    // A link is not followed here: it is left alone rather than replaced by a file.
+    if ((attributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return EINVAL;
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? ERROR_ACCESS_DENIED : 0;
+}
+
+std::uint32_t osCopyPermissions(const char*, OsHandle) { return 0; }
+
 }  // namespace systemCalls
 
 void* osLoadLibrary(const char* name) {

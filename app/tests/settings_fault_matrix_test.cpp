@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "abf/io_faults.h"
 #include "app/settings.h"
-#include "platform/file_faults.h"
 #include "shell_fixture.h"
 #include "testsupport/scratch.h"
 
@@ -16,12 +16,12 @@ namespace {
 
 struct Fault {
     const char* name;
-    FileFaultKind kind;
+    WriteFaultKind kind;
     std::size_t bytesBeforeFailure;
 };
 constexpr Fault kFaults[] = {
-    {"disk full after 9 bytes", FileFaultDiskFull, 9},
-    {"device error", FileFaultError, 0},
+    {"disk full after 9 bytes", WriteFaultDiskFull, 9},
+    {"device error", WriteFaultError, 0},
 };
 
 class SettingsFaults : public ShellTest {};
@@ -66,9 +66,9 @@ TEST_F(SettingsFaults, AFailedWriteLeavesTheOldSettingsWhole) {
             if (write.old) writeSettingsText(*write.old);
         };
         restore();
-        ScopedFileFault fault;
+        ScopedIoFault fault;
         ASSERT_TRUE(write.run()) << write.name;
-        const std::uint64_t steps = fileStepCount();
+        const std::uint64_t steps = ioWriteCount();
         ASSERT_GT(steps, 0u);
         const std::string saved = settingsText();
 
@@ -78,10 +78,10 @@ TEST_F(SettingsFaults, AFailedWriteLeavesTheOldSettingsWhole) {
                              std::to_string(steps) + ", " + f.name);
                 restore();
                 const int descriptors = testsupport::openDescriptors();
-                fault.fail(n, f.bytesBeforeFailure, f.kind);
+                fault.failWrite(n, f.bytesBeforeFailure, true, {}, f.kind);
                 const bool reported = write.run();
-                ASSERT_NE(firstFailedFileStep(), FileStepNone);
-                disarmFileFaults();
+                ASSERT_GT(ioWriteCount(), n);  // the fault fired
+                disarmIoFaults();
                 ++injected;
 
                 if (write.reportsFailure) {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "abf/memory_files.h"
 #include "check.h"
 #include "fuzz/targets.h"
 #include "paramdlg/dialog_spec.h"
 #include "paramdlg/field_values.h"
 #include "paramdlg/parameter_files.h"
-#include "testsupport/scratch.h"
 
 namespace {
 
@@ -99,23 +99,19 @@ bool storable(const std::string& form) {
     return form.front() != ' ' && form.front() != '\t' && form.back() != ' ' && form.back() != '\t';
 }
 
-std::vector<std::uint8_t> bytesOf(const std::string& path) {
-    return testsupport::readFileBytes(path);
-}
-
 }  // namespace
 
 void fuzzParameters(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxContent) return;
-    testsupport::ScratchDir dir;
-    const std::string file = dir.file("cell.prm");
+    MemoryFiles files;
+    const std::string file = "cell.prm";
     const std::vector<std::uint8_t> content(data, data + size);
-    testsupport::writeFileBytes(file, content);
+    files.put(file, content);
 
     Table read;
     FUZZ_CHECK(readParameters(kParameterSection, read.spec, file) == 9);
     read.checkValues();
-    FUZZ_CHECK(bytesOf(file) == content);
+    FUZZ_CHECK(files.bytes(file) == content);
     const std::vector<std::string> forms = read.forms();
 
     // Reading is deterministic: the same file over the values it gave changes nothing.
@@ -123,7 +119,7 @@ void fuzzParameters(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(read.forms() == forms);
 
     // What was read is written whole and read back the same, into a table that starts elsewhere.
-    const std::string copy = dir.file("copy.prm");
+    const std::string copy = "copy.prm";
     FUZZ_CHECK(writeParameters(kParameterSection, read.spec, copy) > 0);
     Table back;
     back.count = -1;
@@ -139,6 +135,6 @@ void fuzzParameters(const std::uint8_t* data, std::size_t size) {
         if (!storable(forms[i]) || (selectionPart && !selectionKept)) continue;
         FUZZ_CHECK(again[i] == forms[i]);
     }
-    FUZZ_CHECK(testsupport::regularFilesIn(dir.path()) ==
-               (std::vector<std::string>{"cell.prm", "copy.prm"}));
+    FUZZ_CHECK(files.names() == (std::vector<std::string>{file, copy}));
+    FUZZ_CHECK(files.openHandles() == 0);
 }

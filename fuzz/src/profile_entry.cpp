@@ -3,18 +3,16 @@
 //
 // Input: section NUL key NUL value NUL, then the file's bytes. Missing fields are empty.
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "abf/memory_files.h"
 #include "check.h"
 #include "fuzz/targets.h"
 #include "platform/profile.h"
-#include "testsupport/scratch.h"
 
 namespace {
 
@@ -105,8 +103,8 @@ std::vector<std::pair<std::string, std::string>> candidateKeys(std::string_view 
     return keys;
 }
 
-std::string fileText(const std::string& path) {
-    std::vector<std::uint8_t> bytes = testsupport::readFileBytes(path);
+std::string fileText(const MemoryFiles& files, const std::string& name) {
+    std::vector<std::uint8_t> bytes = files.bytes(name);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -130,10 +128,9 @@ bool changedInOnePlace(std::string_view before, std::string_view after) {
 void fuzzProfile(const std::uint8_t* data, std::size_t size) {
     ProfileInput in = decode(data, size);
     if (in.content.size() > kMaxContent) return;
-    testsupport::ScratchDir dir;
-    const std::string file = dir.file("settings.ini");
-    testsupport::writeFileBytes(file,
-                                std::vector<std::uint8_t>(in.content.begin(), in.content.end()));
+    MemoryFiles files;
+    const std::string file = "settings.ini";
+    files.put(file, std::vector<std::uint8_t>(in.content.begin(), in.content.end()));
 
     std::string value = profileReadString(in.section, in.key, kMissing, file);
     char small[8];
@@ -151,8 +148,9 @@ void fuzzProfile(const std::uint8_t* data, std::size_t size) {
     }
 
     int written = profileWriteString(in.section, in.key, in.value, file);
-    std::string after = fileText(file);
-    FUZZ_CHECK(testsupport::regularFilesIn(dir.path()) == std::vector<std::string>{"settings.ini"});
+    std::string after = fileText(files, file);
+    FUZZ_CHECK(files.names() == std::vector<std::string>{file});
+    FUZZ_CHECK(files.openHandles() == 0);
     if (!written) {
         FUZZ_CHECK(after == in.content);
         return;
@@ -168,5 +166,5 @@ void fuzzProfile(const std::uint8_t* data, std::size_t size) {
 
     // Writing the same value again changes nothing.
     FUZZ_CHECK(profileWriteString(in.section, in.key, in.value, file) == 1);
-    FUZZ_CHECK(fileText(file) == after);
+    FUZZ_CHECK(fileText(files, file) == after);
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "abf/io_faults.h"
 #include "all_kinds.h"
 #include "paramdlg/parameter_files.h"
-#include "platform/file_faults.h"
 #include "platform/headless.h"
 #include "testsupport/scratch.h"
 
@@ -22,12 +22,12 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 
 struct Fault {
     const char* name;
-    FileFaultKind kind;
+    WriteFaultKind kind;
     std::size_t bytesBeforeFailure;
 };
 constexpr Fault kFaults[] = {
-    {"disk full after 7 bytes", FileFaultDiskFull, 7},
-    {"device error", FileFaultError, 0},
+    {"disk full after 7 bytes", WriteFaultDiskFull, 7},
+    {"device error", WriteFaultError, 0},
 };
 
 // What the file held before the save; nullopt when there was none.
@@ -84,9 +84,9 @@ TEST(ParameterFileFaults, AFailedSaveLeavesTheOldFileWhole) {
         };
         for (const Save& save : saves) {
             restore();
-            ScopedFileFault fault;
+            ScopedIoFault fault;
             ASSERT_TRUE(save.run());
-            const std::uint64_t steps = fileStepCount();
+            const std::uint64_t steps = ioWriteCount();
             ASSERT_GT(steps, 0u);
             const std::vector<std::uint8_t> saved = testsupport::readFileBytes(file);
 
@@ -98,10 +98,10 @@ TEST(ParameterFileFaults, AFailedSaveLeavesTheOldFileWhole) {
                     restore();
                     const int descriptors = testsupport::openDescriptors();
                     const std::size_t messages = platform.messages().size();
-                    fault.fail(n, f.bytesBeforeFailure, f.kind);
+                    fault.failWrite(n, f.bytesBeforeFailure, true, {}, f.kind);
                     const bool reported = save.run();
-                    ASSERT_NE(firstFailedFileStep(), FileStepNone);
-                    disarmFileFaults();
+                    ASSERT_GT(ioWriteCount(), n);  // the fault fired
+                    disarmIoFaults();
                     ++injected;
 
                     if (save.name == std::string("writeParameters")) {

@@ -1,16 +1,12 @@
 #include "platform/profile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
-#include "file_fault_hooks.h"
-#include "platform/paths.h"
+#include "abf/whole_file.h"
 #include "profile_lines.h"
-#include "profile_system.h"
 
 namespace {
 
@@ -82,71 +78,15 @@ std::string updatedContent(std::string_view content, std::string_view section, s
     return out;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        FileFaultVerdict fault = checkFileFault(FileStepWrite, bytes.size());
-        if (fault.fail) {
-            if (fault.bytesAllowed > 0)
-                (void)!writeProfileBytes(fd, bytes.data(), fault.bytesAllowed);
-            errno = fault.error;
-            return false;
-        }
-        long n = writeProfileBytes(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// The steps of replacing a file, each with its test fault.
-int createTemporary(std::string& pattern) {
-    if (FileFaultVerdict fault = checkFileFault(FileStepCreate); fault.fail) {
-        errno = fault.error;
-        return -1;
-    }
-    return createProfileTemp(pattern);
-}
-
-bool setMode(int fd, unsigned mode) {
-    if (checkFileFault(FileStepMode).fail) return false;
-    return setProfileMode(fd, mode);
-}
-
-bool closeFile(int fd) {
-    bool failed = checkFileFault(FileStepClose).fail;
-    return closeProfileFile(fd) && !failed;
-}
-
-bool renameFile(const std::string& from, const std::string& to) {
-    if (checkFileFault(FileStepRename).fail) return false;
-    return renameProfile(from, to);
-}
-
-// Writes the content beside the target and renames it over the target, so that readers see the
-// old file or the new one, never a half-written one.
-bool replaceFile(const std::string& target, std::string_view content, unsigned mode) {
-    std::string directory(directoryPart(target));
-    std::string pattern = joinPath(directory.empty() ? "." : directory,
-                                   "." + std::string(fileNamePart(target)) + ".XXXXXX");
-    int fd = createTemporary(pattern);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, content) && setMode(fd, mode);
-    ok = closeFile(fd) && ok;
-    ok = ok && renameFile(pattern, target);
-    if (!ok) removeProfileTemp(pattern);
-    return ok;
-}
-
 }  // namespace
 
 std::string profileReadString(std::string_view section, std::string_view key,
                               std::string_view defaultValue, const std::string& file) {
     section = trimBlanks(section);
     key = trimBlanks(key);
-    std::optional<std::string> content = readProfileFile(file);
-    if (!content) return std::string(defaultValue);
-    std::vector<ProfileLine> lines = splitProfileLines(*content);
+    std::string content;
+    if (!abfReadWholeFile(file, content)) return std::string(defaultValue);
+    std::vector<ProfileLine> lines = splitProfileLines(content);
     std::optional<std::size_t> sectionLine = findProfileSection(lines, section);
     if (!sectionLine) return std::string(defaultValue);
     std::optional<std::size_t> keyLine = findProfileKey(lines, *sectionLine, key);
@@ -191,15 +131,9 @@ int profileWriteString(std::string_view section, std::string_view key, std::stri
 
 int profileWriteStrings(std::span<const ProfileSetting> settings, const std::string& file) {
     if (file.empty()) return 0;
-    const ProfileTarget place = profileTarget(file);
-    if (!place.usable) return 0;
-    const std::string& target = place.path;
     std::string content;
-    if (place.exists) {
-        std::optional<std::string> existing = readProfileFile(target);
-        if (!existing) return 0;
-        content = std::move(*existing);
-    }
+    bool missing = false;
+    if (!abfReadWholeFile(file, content, &missing) && !missing) return 0;
 
     int written = 0;
     for (const ProfileSetting& setting : settings) {
@@ -210,7 +144,7 @@ int profileWriteStrings(std::span<const ProfileSetting> settings, const std::str
         ++written;
     }
     if (written == 0) return 0;
-    return replaceFile(target, content, place.mode) ? written : 0;
+    return abfWriteWholeFile(file, content) ? written : 0;
 }
 
 int profileFlush(const std::string&) { return 1; }

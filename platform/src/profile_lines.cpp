@@ -1,7 +1,5 @@
 #include "profile_lines.h"
 
-#include "profile_system.h"
-
 namespace {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -74,8 +72,4 @@ std::optional<std::size_t> findProfileKey(const std::vector<ProfileLine>& lines,
         if (entry && profileNamesEqual(entry->key, key)) return i;
     }
     return std::nullopt;
-}
-
-std::optional<std::string> readProfileFile(const std::string& file) {
-    return readProfileBytes(file);
 }

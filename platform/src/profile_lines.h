@@ -28,6 +28,3 @@ std::optional<std::size_t> findProfileSection(const std::vector<ProfileLine>& li
 // Index of the key's line inside the section starting at sectionLine, or nullopt.
 std::optional<std::size_t> findProfileKey(const std::vector<ProfileLine>& lines,
                                           std::size_t sectionLine, std::string_view key);
-
-// The whole file, or nullopt when it is missing, unreadable or implausibly large.
-std::optional<std::string> readProfileFile(const std::string& file);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/file_faults.h"
+#include "abf/io_faults.h"
 #include "temp_dir.h"
 #include "testsupport/unprivileged.h"
 
@@ -261,18 +261,18 @@ TEST(ProfileWrite, EveryFailingStepLeavesTheOldFileWhole) {
     TempDir dir;
     std::string file = dir.file("s.ini");
     const std::string old = "[General]\nFont=a\n";
-    ScopedFileFault fault;
+    ScopedIoFault fault;
     writeBytes(file, old);
     ASSERT_EQ(profileWriteString("General", "Font", "a much longer name", file), 1);
-    const std::uint64_t steps = fileStepCount();
-    EXPECT_EQ(steps, 5u);  // create, write, mode, close, rename
-    for (FileFaultKind kind : {FileFaultDiskFull, FileFaultError}) {
+    const std::uint64_t steps = ioWriteCount();
+    EXPECT_EQ(steps, 5u);  // create, write, permissions, flush, rename
+    for (WriteFaultKind kind : {WriteFaultDiskFull, WriteFaultError}) {
         for (std::uint32_t n = 0; n < steps; ++n) {
             SCOPED_TRACE(n);
             writeBytes(file, old);
-            fault.fail(n, 4, kind);
+            fault.failWrite(n, 4, true, {}, kind);
             EXPECT_EQ(profileWriteString("General", "Font", "a much longer name", file), 0);
-            EXPECT_EQ(firstFailedFileStep(), static_cast<FileStep>(FileStepCreate + n));
+            EXPECT_GT(ioWriteCount(), n);  // the fault fired
             EXPECT_EQ(readBytes(file), old);
             EXPECT_EQ(dir.entries(), std::set<std::string>{"s.ini"});
         }

@@ -14,6 +14,10 @@
 // A write fault reports a full disk (ENOSPC) or a plain device error (EIO); a read fault an
 // error (EIO) or a short read that stops half way, as at an unexpected end of the file.
 //
+// A whole small file ("abf/whole_file.h") counts each step of its replacement as a write:
+// making the new file (of no bytes), writing its bytes, giving it the old file's permissions
+// (when there is an old file), flushing it and renaming it over the old one (of no bytes each).
+//
 // Sweeps copied from file to file count as one read of the source and one write of the output
 // each, like a sweep read and then appended, and fail the same way. refuseFileCopy makes the
 // system's file-to-file copy unavailable, so that the read and write path taken then is tested.

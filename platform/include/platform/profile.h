@@ -2,7 +2,8 @@
 // Profile files: "[section]" lines followed by "key=value" lines. Section and key names compare
 // without regard to ASCII case; names and values are taken without surrounding blanks. Lines
 // starting with ';' or '#', and lines that are neither, are kept as they are but never match.
-// The first matching section and key count. Nothing is cached: every call reads the file.
+// The first matching section and key count. Nothing is cached: every call reads the file, whole,
+// through the library's file layer ("abf/whole_file.h"), which also writes it.
 
 #include <cstddef>
 #include <span>
