@@ -191,6 +191,38 @@ TEST_F(Request, TheHostAnswersForAnExistingOutput) {
     EXPECT_EQ(testsupport::readFileBytes(plan.outputs[0]), bytes);
 }
 
+// The desktop program's completion text takes each output's sweep count from the result: the
+// count a reader finds, pseudo-sweeps of a gap-free output included.
+TEST_F(Request, EachOutputWrittenCarriesTheSweepsAReaderFinds) {
+    // 20000 samples each, recorded a minute apart: the output has a gap, then pseudo-sweeps.
+    const AbfFixture gapFree = AbfFixture().mode(3).samplesPerSweep(20000).sweeps(1);
+    AbfFixture(gapFree).startTime(3600).writeTo(dir.file("g1.abf"));
+    AbfFixture(gapFree).startTime(3660).writeTo(dir.file("g2.abf"));
+    struct Case {
+        const char* method;
+        std::vector<RequestSource> sources;
+        std::vector<std::uint32_t> sweeps;
+    };
+    const Case cases[] = {
+        {"concat", {{"a.abf", "2..4"}, {"b.abf", ""}}, {7}},
+        {"reduce", {{"two.abf", ""}, {"a.abf", ""}}, {4}},
+        {"concat", {{"g1.abf", ""}, {"g2.abf", ""}}, {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method + std::string(" ") + c.sources[0].path);
+        const CombinePlan plan = planCombine(request(c.method, c.sources));
+        ASSERT_EQ(plan.kind, PlanMethod) << plan.message;
+        ScriptedHost host;
+        host.overwriteAnswer = true;
+        const CombineResult result = runPlan(plan, host);
+        ASSERT_EQ(result.outcome, RunWritten);
+        ASSERT_EQ(result.writtenSweeps.size(), result.written.size());
+        EXPECT_EQ(result.writtenSweeps, c.sweeps);
+        for (std::size_t i = 0; i < result.written.size(); ++i)
+            EXPECT_EQ(result.writtenSweeps[i], AbfReader(result.written[i]).sweepCount());
+    }
+}
+
 TEST_F(Request, ACancelStopsTheRunWithAMessage) {
     const CombinePlan plan = planCombine(request("concat", {{"a.abf", ""}, {"b.abf", ""}}));
     ASSERT_EQ(plan.kind, PlanMethod);
