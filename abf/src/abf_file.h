@@ -38,6 +38,8 @@ struct AbfFile {
     // 0 when every sweep is whole.
     std::uint32_t incompleteSweep = 0;
     std::uint32_t sweepsOverlap = 0;
+    // Being written: the sweeps a reader will find in the file as last committed.
+    std::uint32_t readableSweeps = 0;
     // The sweep-start interval last worked out for a 2048-byte header, and that header's bytes
     // (empty: none): abfSweepStart is asked once a sweep, and each answer promotes the header.
     std::vector<unsigned char> intervalRecord;

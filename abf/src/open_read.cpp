@@ -12,18 +12,6 @@ namespace {
 constexpr std::int32_t kReversedSignature = 0x41424620;  // " FBA": written on a big-endian machine
 constexpr float kStampedVersion = 1.65f;
 
-// Header facts the sweep readers rely on, beyond what the open steps check by name: the
-// sampling sequence names every channel of a scan (a count beyond its 16 entries is no
-// recording), sweeps of fixed size hold at least one whole scan, and the data must start after
-// block 0. Whatever the combine methods make of a readable header stays readable under these.
-bool hasUsableLayout(const AbfHeader& h) {
-    if (h.dataSectionBlock < 1) return false;
-    if (h.channelCount > static_cast<std::int16_t>(kChannelCount)) return false;
-    if (h.operationMode == ModeContinuous) return h.skippedSamples >= 0;
-    if (h.operationMode == ModeVariableEvents && h.fileType == FileTypeAbf) return true;
-    return h.samplesPerSweep >= h.channelCount;
-}
-
 // A recording cut short keeps the samples the file really holds, so no sweep count or sweep
 // table is built from a count the data section cannot back.
 void trimToFileLength(AbfHeader& h, std::int64_t fileSize) {
@@ -33,8 +21,7 @@ void trimToFileLength(AbfHeader& h, std::int64_t fileSize) {
 
 AbfErrorCode buildSweepTable(AbfFile& file, AbfHeader& h, std::uint32_t flags,
                              std::uint32_t& maxSamples) {
-    if (h.operationMode == ModeContinuous ||
-        (h.operationMode == ModeVariableEvents && h.fileType == FileTypeAbf)) {
+    if (readsPseudoSweeps(h)) {
         if (AbfErrorCode code = buildFromFileSynch(file, h); code != 0) return code;
         return buildPseudoSweeps(file, h, maxSamples);
     }
@@ -87,7 +74,7 @@ int abfOpenForReading(const char* path, int* fileNumber, std::uint32_t flags, Ab
     }
 
     if (w.fileType == FileTypeAbf) trimToFileLength(w, file->file.fileSize());
-    if (w.acquiredSamples <= 0 || w.channelCount <= 0 || !hasUsableLayout(w)) {
+    if (!holdsUsableRecording(w)) {
         return fail(kAbfInvalidParameters);
     }
     for (std::size_t i = 0; i < kOutputCount; ++i) {

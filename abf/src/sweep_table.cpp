@@ -9,8 +9,10 @@
 #include "sweep_table.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "le_bytes.h"
@@ -82,7 +84,21 @@ AbfErrorCode buildFromFileSynch(AbfFile& file, const AbfHeader& h) {
     return file.synch.switchToReading() ? 0 : kAbfSynchReadError;
 }
 
-AbfErrorCode buildPseudoSweeps(AbfFile& file, AbfHeader& h, std::uint32_t& maxSamples) {
+bool readsPseudoSweeps(const AbfHeader& h) {
+    return h.operationMode == ModeContinuous ||
+           (h.operationMode == ModeVariableEvents && h.fileType == FileTypeAbf);
+}
+
+bool holdsUsableRecording(const AbfHeader& h) {
+    if (h.acquiredSamples <= 0 || h.channelCount <= 0) return false;
+    if (h.dataSectionBlock < 1) return false;
+    if (h.channelCount > static_cast<std::int16_t>(kChannelCount)) return false;
+    if (h.operationMode == ModeContinuous) return h.skippedSamples >= 0;
+    if (h.operationMode == ModeVariableEvents && h.fileType == FileTypeAbf) return true;
+    return h.samplesPerSweep >= h.channelCount;
+}
+
+std::uint32_t pseudoSweepLength(const AbfHeader& h, std::uint32_t maxSamples) {
     const auto channels = static_cast<std::uint32_t>(h.channelCount);
     std::uint32_t request = maxSamples;
     if (request == 0) {
@@ -90,8 +106,49 @@ AbfErrorCode buildPseudoSweeps(AbfFile& file, AbfHeader& h, std::uint32_t& maxSa
     } else if (request != kAsLongAsPossible && request > kMaxPseudoSweep) {
         request = kMaxPseudoSweep;
     }
-    const std::uint32_t perChannel = static_cast<std::uint32_t>(h.acquiredSamples) / channels;
-    request = std::min(request, perChannel);
+    return std::min(request, static_cast<std::uint32_t>(h.acquiredSamples) / channels);
+}
+
+std::uint32_t pseudoSweepsWithoutTable(const AbfHeader& h, std::uint32_t length) {
+    const std::uint32_t perChannel =
+        static_cast<std::uint32_t>(h.acquiredSamples) / static_cast<std::uint32_t>(h.channelCount);
+    return perChannel / length + (perChannel % length != 0 ? 1 : 0);
+}
+
+PseudoSweepCut::PseudoSweepCut(const AbfHeader& h, std::uint32_t sweepSamples,
+                               std::function<void(const SynchEntry&)> emit)
+    : header_(h), sweepSamples_(sweepSamples), emit_(std::move(emit)) {}
+
+void PseudoSweepCut::add(const SynchEntry& entry) {
+    if (!started_) {
+        run_ = entry;
+        started_ = true;
+    } else if (entry.start == run_.start + samplesToSynchUnits(header_, run_.length)) {
+        run_.length += entry.length;
+    } else {
+        cut(run_);
+        run_ = entry;
+    }
+}
+
+void PseudoSweepCut::finish() {
+    if (started_) cut(run_);
+    started_ = false;
+}
+
+void PseudoSweepCut::cut(SynchEntry piece) {
+    while (piece.length > sweepSamples_) {
+        emit_({piece.start, sweepSamples_, piece.offset});
+        piece.start += samplesToSynchUnits(header_, sweepSamples_);
+        piece.offset += sweepSamples_ * sampleSize(header_);
+        piece.length -= sweepSamples_;
+    }
+    emit_(piece);
+}
+
+AbfErrorCode buildPseudoSweeps(AbfFile& file, AbfHeader& h, std::uint32_t& maxSamples) {
+    const auto channels = static_cast<std::uint32_t>(h.channelCount);
+    const std::uint32_t request = pseudoSweepLength(h, maxSamples);
     // Fewer samples than channels, or more channels than a default sweep holds.
     if (request == 0) return kAbfInvalidParameters;
 
@@ -101,37 +158,22 @@ AbfErrorCode buildPseudoSweeps(AbfFile& file, AbfHeader& h, std::uint32_t& maxSa
 
     std::uint32_t count = 0;
     if (file.synch.count() == 0) {
-        count = perChannel / request + (perChannel % request != 0 ? 1 : 0);
+        count = pseudoSweepsWithoutTable(h, request);
+        const std::uint32_t perChannel = static_cast<std::uint32_t>(h.acquiredSamples) / channels;
         const std::uint32_t lastPerChannel =
             perChannel % request != 0 ? perChannel % request : request;
         file.lastSweepSamples = lastPerChannel * channels;
     } else {
-        // Runs of entries that follow each other without a gap become one recording, cut into
-        // pieces of at most one pseudo-sweep.
         Rebuild rebuilt;
-        SynchEntry run;
-        auto emit = [&](SynchEntry piece) {
-            while (piece.length > sweepSamples) {
-                rebuilt.add(piece.start, sweepSamples, piece.offset);
-                piece.start += samplesToSynchUnits(h, sweepSamples);
-                piece.offset += sweepSamples * sampleSize(h);
-                piece.length -= sweepSamples;
-            }
+        PseudoSweepCut cut(h, sweepSamples, [&](const SynchEntry& piece) {
             rebuilt.add(piece.start, piece.length, piece.offset);
-        };
+        });
         for (std::uint32_t i = 0; i < file.synch.count() && rebuilt.status == 0; ++i) {
             SynchEntry entry;
             if (!file.synch.get(i, 1, &entry)) return kAbfSynchReadError;
-            if (i == 0) {
-                run = entry;
-            } else if (entry.start == run.start + samplesToSynchUnits(h, run.length)) {
-                run.length += entry.length;
-            } else {
-                emit(run);
-                run = entry;
-            }
+            cut.add(entry);
         }
-        emit(run);
+        cut.finish();
         if (AbfErrorCode code = rebuilt.finish(file); code != 0) return code;
         count = file.synch.count();
     }

@@ -150,7 +150,8 @@ void SynchArray::takeOver(SynchArray& other) {
 }
 
 int SynchArray::writeSection(OsFile& dataFile, std::uint32_t totalSamples, std::uint32_t sampleSize,
-                             std::uint32_t* written) {
+                             std::uint32_t* written,
+                             const std::function<void(const SynchEntry&)>& each) {
     if (written != nullptr) *written = 0;
     if (sampleSize == 0) return 0;
     if (!reading && !flush()) return 0;
@@ -181,6 +182,7 @@ int SynchArray::writeSection(OsFile& dataFile, std::uint32_t totalSamples, std::
             }
             putLeU32(out + converted * kSynchSectionEntrySize, e.start);
             putLeU32(out + converted * kSynchSectionEntrySize + 4, e.length);
+            if (each) each(e);
         }
         if (converted > 0 && !dataFile.write(out, converted * kSynchSectionEntrySize)) {
             return undo();

@@ -12,6 +12,7 @@
 // byte offset is not stored: it is the running sum of the preceding lengths times the sample size.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,9 +64,11 @@ struct SynchArray {
     void takeOver(SynchArray& other);
     // Appends the entries to the end of dataFile as 8-byte pairs, leaving out the first entry
     // whose samples reach beyond totalSamples and all after it. On a failed write the data file
-    // is cut back to where it ended. Reports the number of pairs written.
+    // is cut back to where it ended. Reports the number of pairs written, and (each, optional)
+    // every entry that goes in, in order.
     int writeSection(OsFile& dataFile, std::uint32_t totalSamples, std::uint32_t sampleSize,
-                     std::uint32_t* written);
+                     std::uint32_t* written,
+                     const std::function<void(const SynchEntry&)>& each = nullptr);
 
   private:
     int flush();

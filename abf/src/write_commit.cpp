@@ -6,6 +6,7 @@
 // ends where the last section ends.
 #include <cstring>
 
+#include "sweep_table.h"
 #include "write.h"
 
 namespace {
@@ -56,6 +57,23 @@ void countWithoutTable(AbfHeader& header, AbfFile& file) {
     }
 }
 
+// The pseudo-sweep length (per channel) a reader gives the committed recording when it reads it
+// as pseudo-sweeps; 0 otherwise.
+std::uint32_t pseudoSweepsOf(const AbfHeader& header) {
+    if (!readsPseudoSweeps(header) || !holdsUsableRecording(header)) return 0;
+    return pseudoSweepLength(header, 0);
+}
+
+// The sweeps a reader finds in the committed file: those stored, or the pseudo-sweeps it cuts
+// (pieces: counted from the sweep table); 0 when it would not open it as a recording.
+std::uint32_t readableSweeps(const AbfHeader& header, std::uint32_t stored, std::uint32_t pieces) {
+    if (!holdsUsableRecording(header)) return 0;
+    if (!readsPseudoSweeps(header)) return stored;
+    const std::uint32_t length = pseudoSweepLength(header, 0);
+    if (length == 0) return 0;
+    return header.synchArrayTotal > 0 ? pieces : pseudoSweepsWithoutTable(header, length);
+}
+
 }  // namespace
 
 int abfCommitHeader(int fileNumber, AbfHeader* header, AbfErrorCode* error) {
@@ -84,18 +102,27 @@ int abfCommitHeader(int fileNumber, AbfHeader* header, AbfErrorCode* error) {
     std::int64_t dataBytes = commit.sizeBefore - blockOffset(committed.dataSectionBlock);
     file.sampleCount = dataBytes > 0 ? static_cast<std::uint32_t>(dataBytes / bytesPerSample) : 0;
 
+    std::uint32_t pseudoSweeps = 0;
     if (file.synch.count() > 0) {
+        committed.acquiredSamples = static_cast<std::int32_t>(file.sampleCount);
+        // The reader's pseudo-sweeps are counted from the entries as they go out, not read back.
+        const std::uint32_t length = pseudoSweepsOf(committed);
+        PseudoSweepCut cut(committed, length * static_cast<std::uint32_t>(committed.channelCount),
+                           [&](const SynchEntry&) { ++pseudoSweeps; });
+        auto each = [&](const SynchEntry& entry) {
+            if (length != 0) cut.add(entry);
+        };
         LeInt32 block;
         std::uint32_t pairs = 0;
         if (!commit.startSection(block) ||
-            !file.synch.writeSection(file.file, file.sampleCount, bytesPerSample, &pairs)) {
+            !file.synch.writeSection(file.file, file.sampleCount, bytesPerSample, &pairs, each)) {
             return commit.restore(kAbfDiskFull);
         }
+        if (length != 0) cut.finish();
         committed.synchArrayBlock = block;
         committed.synchArrayTotal = static_cast<std::int32_t>(pairs);
         file.sweepCount = pairs;
         committed.sweepTotal = committed.synchArrayTotal;
-        committed.acquiredSamples = static_cast<std::int32_t>(file.sampleCount);
         file.synch.switchToReading();
     } else {
         countWithoutTable(committed, file);
@@ -154,6 +181,7 @@ int abfCommitHeader(int fileNumber, AbfHeader* header, AbfErrorCode* error) {
         file.file.writeAt(0, &onDisk, sizeof onDisk);
         return 0;
     }
+    file.readableSweeps = readableSweeps(stored, file.sweepCount, pseudoSweeps);
     demoteHeader(*header, committed);
     return 1;
 }

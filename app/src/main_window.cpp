@@ -362,7 +362,7 @@ void MainWindow::runGo(WindowHandle owner) {
     // A run that wrote nothing leaves no word of an earlier one.
     outputsLabel_->setText(cancelled ? "Go cancelled." : "");
     if (result.written.empty()) return;
-    const std::vector<WrittenOutput> written = describeOutputs(result.written);
+    const std::vector<WrittenOutput> written = describeOutputs(result);
     std::string status = completionStatus(written);
     if (cancelled) status += " Go cancelled.";
     outputsLabel_->setText(QString::fromStdString(status));

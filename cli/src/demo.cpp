@@ -9,6 +9,7 @@
 #include <random>
 
 #include "abf/abf.h"
+#include "abf/writer.h"
 #include "cli/batch.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -184,26 +185,21 @@ void describe(AbfHeader& h, const Cell& cell) {
     }
 }
 
-// Closes a file being written unless it was closed on purpose.
-struct WriteGuard {
-    int number = -1;
-    ~WriteGuard() {
-        if (number >= 0) abfCloseFile(number);
-    }
-};
-
 bool writeCell(const std::string& path, const Cell& cell, Noise& noise, AbfErrorCode* error) {
     auto header = std::make_unique<AbfHeader>();
     describe(*header, cell);
-    WriteGuard file;
-    if (!abfOpenForWriting(path.c_str(), &file.number, 0, header.get(), error)) return false;
+    AbfWriter file(path, *header);
+    if (!file.isOpen()) {
+        if (error) *error = file.error();
+        return false;
+    }
     std::uint32_t tagStart = 0;
     for (int sweep = 0; sweep < kSweeps; ++sweep) {
         std::vector<std::int16_t> samples = makeSweep(cell, sweep, noise);
         auto start =
-            static_cast<std::uint32_t>(abfTimeToSynchUnits(header.get(), sweep * kSweepPeriodMs));
+            static_cast<std::uint32_t>(abfTimeToSynchUnits(&file.header(), sweep * kSweepPeriodMs));
         if (sweep == 5) tagStart = start;
-        if (!abfAppendSweep(file.number, header.get(), 0, samples.data(), start,
+        if (!abfAppendSweep(file.number(), &file.header(), 0, samples.data(), start,
                             static_cast<std::uint32_t>(samples.size()), error)) {
             return false;
         }
@@ -213,12 +209,9 @@ bool writeCell(const std::string& path, const Cell& cell, Noise& noise, AbfError
         tag.tagTime = static_cast<std::int32_t>(tagStart);
         setText(tag.tagComment, sizeof tag.tagComment, cell.tag);
         tag.tagKind = 1;
-        if (!abfAddTag(file.number, header.get(), &tag, error)) return false;
+        if (!abfAddTag(file.number(), &file.header(), &tag, error)) return false;
     }
-    if (!abfCommitHeader(file.number, header.get(), error)) return false;
-    int number = file.number;
-    file.number = -1;
-    return abfCloseFile(number, error) != 0;
+    return file.commitHeader(error) && file.finish(error);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "combine/methods.h"
 #include "method_run.h"
 #include "sample_math.h"
+#include "sweepwise_start.h"
 
 namespace {
 
@@ -69,43 +70,19 @@ int averageSweeps(std::vector<OpenSource>& sources,
     return 1;
 }
 
-// The samples each source's listed sweeps hold, and those of the output: its k-th sweep has the
-// length of the last source's k-th. 0 after reporting a failed lookup.
-int heldSamples(std::vector<OpenSource>& sources,
-                const std::vector<std::vector<std::uint32_t>>& lists,
-                std::vector<std::uint64_t>& held, std::uint64_t& output) {
-    held.assign(sources.size(), 0);
-    std::vector<std::uint32_t> lengths;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (!sweepLengths(sources[i], lists[i], lengths)) return 0;
-        for (std::uint32_t length : lengths) held[i] += length;
-    }
-    output = held.back();
-    return 1;
-}
-
 }  // namespace
 
 int averageFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix,
                  MethodStage stage) {
     if (records.empty()) return kMethodRefused;
-    std::vector<OpenSource> sources;
-    if (!openSources(run, records, sources)) return kMethodStopped;
-
-    std::vector<std::vector<std::uint32_t>> lists;
-    for (OpenSource& source : sources) lists.push_back(selectedSweeps(source));
-    if (!sameSweepCounts(run, sources, lists) || !sameSweepSizes(run, sources) ||
-        !shareOneHeader(run, sources) || !anySweepSelected(run, lists[0].size()))
-        return kMethodRefused;
-    std::vector<std::uint64_t> held;
-    std::uint64_t samples = 0;
-    if (!heldSamples(sources, lists, held, samples)) return kMethodStopped;
-    if (!outputHoldsARecording(run, sources[0].header(), samples, sources, held))
-        return kMethodStopped;
-    std::vector<std::uint32_t> starts;
-    if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
-    if (!startsReadable(run, sources[0].header(), starts)) return kMethodRefused;
+    std::vector<SourceFile*> selected;
+    for (SourceFile& record : records) selected.push_back(&record);
+    SweepwiseStart start;
+    if (int result = startSweepwise(run, selected, start); result != kMethodWritten) return result;
     if (stage == StageCheck) return kMethodWritten;
+    std::vector<OpenSource>& sources = start.sources;
+    const auto& lists = start.lists;
+    const auto& starts = start.starts;
 
     MethodOutput output(run);
     if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;

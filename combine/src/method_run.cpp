@@ -30,21 +30,6 @@ bool holdsARecording(const AbfHeader& h) {
     return !pseudoSweeps || h.acquiredSamples >= h.channelCount;
 }
 
-OpenFileNumber& OpenFileNumber::operator=(OpenFileNumber&& other) noexcept {
-    if (this != &other) {
-        close();
-        number_ = other.release();
-    }
-    return *this;
-}
-
-int OpenFileNumber::release() { return std::exchange(number_, -1); }
-
-void OpenFileNumber::close() {
-    if (number_ >= 0) abfCloseFile(number_);
-    number_ = -1;
-}
-
 std::vector<std::string> pathsOf(std::span<const SourceFile> records) {
     std::vector<std::string> paths;
     for (const SourceFile& record : records) paths.push_back(record.path);
@@ -231,20 +216,9 @@ bool MethodOutput::chooseName(const std::string& sourcePath, std::string_view su
     return !name_.empty();
 }
 
-MethodOutput::~MethodOutput() {
-    file_.close();
-    if (!partial_.empty()) abfRemoveFile(partial_);
-}
-
 int MethodOutput::create(const AbfHeader& header) {
-    header_ = header;
-    AbfErrorCode code = 0;
-    std::string reason;
-    if (!abfCreatePartialFile(name_, partial_, &code, &reason))
-        return run_.failWith(code, name_, reason);
-    if (!abfOpenForWriting(partial_.c_str(), file_.receive(), BufferedWrites, &header_, &code)) {
-        return run_.failWith(code, name_);
-    }
+    file_ = AbfWriter(name_, header, BufferedWrites, WriteWholeOrAbsent);
+    if (!file_.isOpen()) return run_.failWith(file_.error(), name_, file_.reason());
     return 1;
 }
 
@@ -254,7 +228,7 @@ int MethodOutput::append(const void* samples, std::uint32_t start, std::uint32_t
         started_ = true;
     }
     AbfErrorCode code = 0;
-    if (!abfAppendSweep(file_.get(), &header_, kNewSweep, samples, start, n, &code))
+    if (!abfAppendSweep(file_.number(), &header(), kNewSweep, samples, start, n, &code))
         return failWrite(code);
     return 1;
 }
@@ -267,11 +241,11 @@ int MethodOutput::appendFrom(OpenSource& source, std::uint32_t firstSweep,
         started_ = true;
     }
     AbfErrorCode code = 0;
-    if (!abfAppendSweepsFrom(file_.get(), &header_, source.file.number(), &source.header(),
+    if (!abfAppendSweepsFrom(file_.number(), &header(), source.file.number(), &source.header(),
                              firstSweep, static_cast<std::uint32_t>(starts.size()), starts.data(),
                              nullptr, &code)) {
         const bool output = code == kAbfDiskFull || code == kAbfOutOfMemory;
-        return output ? run_.failWith(code, name_, abfSystemReason(file_.get()))
+        return output ? run_.failWith(code, name_, abfSystemReason(file_.number()))
                       : run_.failWith(code, source.record->path,
                                       abfSystemReason(source.file.number()));
     }
@@ -279,7 +253,8 @@ int MethodOutput::appendFrom(OpenSource& source, std::uint32_t firstSweep,
 }
 
 void MethodOutput::annotate(const std::string& sourceNames) {
-    annotateOutput(run_, file_.get(), header_, sourceNames, static_cast<std::int32_t>(firstStart_));
+    annotateOutput(run_, file_.number(), header(), sourceNames,
+                   static_cast<std::int32_t>(firstStart_));
 }
 
 int readTag(OpenSource& source, std::int32_t index, AbfTag& tag) {
@@ -299,28 +274,26 @@ int MethodOutput::copyTags(OpenSource& source, std::span<const std::int32_t> tim
         if (static_cast<std::size_t>(t) < times.size())
             tag.tagTime = times[static_cast<std::size_t>(t)];
         AbfErrorCode code = 0;
-        if (!abfAddTag(file_.get(), &header_, &tag, &code)) return failWrite(code);
+        if (!abfAddTag(file_.number(), &header(), &tag, &code)) return failWrite(code);
     }
     return 1;
 }
 
 int MethodOutput::commit() {
     AbfErrorCode code = 0;
-    if (!abfCommitHeader(file_.get(), &header_, &code)) return failWrite(code);
+    if (!file_.commitHeader(&code)) return failWrite(code);
     // Sweeps of no samples (a continuous source whose synch entries are all empty) make a file
     // the reader refuses: it never takes the name, and the source is named as the library names
     // a file it cannot read.
-    if (!holdsARecording(header_)) return run_.failWith(kAbfInvalidParameters, source_);
-    if (!abfCloseFile(file_.release(), &code)) return run_.failWith(code, name_);
+    if (!holdsARecording(header())) return run_.failWith(kAbfInvalidParameters, source_);
     std::string reason;
-    if (!abfReplaceFile(partial_, name_, &code, &reason)) return run_.failWith(code, name_, reason);
-    partial_.clear();
-    run_.wrote(name_);
+    if (!file_.finish(&code, &reason)) return run_.failWith(code, name_, reason);
+    run_.wrote(name_, file_.sweepCount());
     return 1;
 }
 
 void MethodOutput::reportOutOfMemory() const { run_.failWith(kAbfOutOfMemory, name_); }
 
 int MethodOutput::failWrite(AbfErrorCode code) {
-    return run_.failWith(code, name_, abfSystemReason(file_.get()));
+    return run_.failWith(code, name_, abfSystemReason(file_.number()));
 }

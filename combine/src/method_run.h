@@ -21,6 +21,7 @@
 
 #include "abf/abf.h"
 #include "abf/reader.h"
+#include "abf/writer.h"
 #include "combine/run_session.h"
 #include "combine/source_file.h"
 #include "whole_sweeps.h"
@@ -36,29 +37,6 @@ inline constexpr char kDifferentFormats[] = "Data format does not match.";
 inline constexpr char kNoSweepsSelected[] = "No sweeps selected.";
 inline constexpr char kStartsMustIncrease[] =
     "Sweep start times must increase in an event-mode output.";
-
-// The output's file number, closed when its owner goes (sources are AbfReaders).
-class OpenFileNumber {
-  public:
-    OpenFileNumber() = default;
-    ~OpenFileNumber() { close(); }
-    OpenFileNumber(OpenFileNumber&& other) noexcept : number_(other.release()) {}
-    OpenFileNumber& operator=(OpenFileNumber&& other) noexcept;
-    OpenFileNumber(const OpenFileNumber&) = delete;
-    OpenFileNumber& operator=(const OpenFileNumber&) = delete;
-
-    // For the open calls: a failed open leaves -1 (or the number untouched, -1 as well).
-    int* receive() {
-        close();
-        return &number_;
-    }
-    int get() const { return number_; }
-    int release();
-    void close();
-
-  private:
-    int number_ = -1;
-};
 
 std::vector<std::string> pathsOf(std::span<const SourceFile> records);
 
@@ -133,7 +111,6 @@ int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
 class MethodOutput {
   public:
     explicit MethodOutput(RunSession& run) : run_(run) {}
-    ~MethodOutput();
     MethodOutput(const MethodOutput&) = delete;
     MethodOutput& operator=(const MethodOutput&) = delete;
 
@@ -160,7 +137,7 @@ class MethodOutput {
 
     const std::string& name() const { return name_; }
     RunSession& run() const { return run_; }
-    AbfHeader& header() { return header_; }
+    AbfHeader& header() { return file_.header(); }
     std::uint32_t firstStart() const { return firstStart_; }
 
     // Allocates count values, reporting 1008 with the output name when memory runs out.
@@ -183,9 +160,7 @@ class MethodOutput {
     RunSession& run_;
     std::string source_;  // the source the name was formed from
     std::string name_;
-    std::string partial_;  // the file being written, until it takes name_
-    OpenFileNumber file_;
-    AbfHeader header_{};
+    AbfWriter file_;  // written whole or absent: it takes name_ at commit
     std::uint32_t firstStart_ = 0;
     bool started_ = false;
 };

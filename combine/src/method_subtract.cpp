@@ -6,6 +6,7 @@
 #include "combine/methods.h"
 #include "method_run.h"
 #include "sample_math.h"
+#include "sweepwise_start.h"
 
 namespace {
 
@@ -115,24 +116,15 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Run
 
 int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert, RunSession& run,
                   std::string_view suffix, MethodStage stage) {
-    std::vector<OpenSource> sources(2);
-    if (!openSource(run, firstRecord, sources[0]) || !openSource(run, secondRecord, sources[1]))
-        return kMethodStopped;
-    std::vector<std::vector<std::uint32_t>> lists{selectedSweeps(sources[0]),
-                                                  selectedSweeps(sources[1])};
-    if (!sameSweepCounts(run, sources, lists) || !sameSweepSizes(run, sources) ||
-        !shareOneHeader(run, sources) || !anySweepSelected(run, lists[0].size()))
-        return kMethodRefused;
-    // Each difference has the length of the second file's sweep.
-    std::uint64_t held[2] = {};
-    if (!heldSamples(sources[0], lists[0], held[0]) || !heldSamples(sources[1], lists[1], held[1]))
-        return kMethodStopped;
-    const AbfHeader header = differenceHeader(sources[0].header());
-    if (!outputHoldsARecording(run, header, held[1], sources, held)) return kMethodStopped;
-    std::vector<std::uint32_t> starts;
-    if (!sweepStarts(sources[0], lists[0], starts)) return kMethodStopped;
-    if (!startsReadable(run, sources[0].header(), starts)) return kMethodRefused;
+    SweepwiseStart start;
+    if (int result = startSweepwise(run, {&firstRecord, &secondRecord}, start);
+        result != kMethodWritten)
+        return result;
     if (stage == StageCheck) return kMethodWritten;
+    std::vector<OpenSource>& sources = start.sources;
+    const auto& lists = start.lists;
+    const auto& starts = start.starts;
+    const AbfHeader header = differenceHeader(sources[0].header());
 
     MethodOutput output(run);
     if (!output.chooseName(firstRecord.path, suffix, {firstRecord.path, secondRecord.path}))

@@ -103,6 +103,7 @@ CombineResult runMethod(const CombinePlan& plan, std::span<SourceFile> files,
     MethodCall call{files, options, plan.suffix, run};
     result.methodResult = plan.method->run(call);
     result.written = run.written();
+    result.writtenSweeps = run.writtenSweeps();
     result.declined = run.declinedOutputs();
     result.messages = run.messages();
     if (result.methodResult == kMethodWritten) {

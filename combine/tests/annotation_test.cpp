@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "appmodel/platform_host.h"
-#include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
+#include "testsupport/fake_host.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -91,7 +90,9 @@ Annotated annotate(const std::string& names, int32_t time) {
         abfOpenForReading(dir.file("src.abf").c_str(), &source, 0, &header, nullptr, nullptr));
     EXPECT_TRUE(abfCloseFile(source));
     EXPECT_TRUE(abfOpenForWriting(dir.file("out.abf").c_str(), &output, 0, &header));
-    annotateOutput(PlatformRun().get(), output, header, names, time);
+    testsupport::FakeHost host;
+    annotateOutput(testsupport::FakeRun(host).get(), output, header, names, time);
+    EXPECT_TRUE(host.messages().empty());
     EXPECT_TRUE(abfCommitHeader(output, &header));
     EXPECT_TRUE(abfCloseFile(output));
 
@@ -184,11 +185,10 @@ TEST(AnnotateOutput, AFailedTagIsReportedAndTheNextIsTried) {
         abfOpenForReading(dir.file("src.abf").c_str(), &source, 0, &header, nullptr, nullptr));
     ASSERT_TRUE(abfCloseFile(source));
     ASSERT_TRUE(abfOpenForWriting(dir.file("out.abf").c_str(), &output, NoSweeps, &header));
-    HeadlessPlatform headless;
-    PlatformScope scope(headless);
-    annotateOutput(PlatformRun().get(), output, header, std::string(70, 'n'), 0);
-    EXPECT_EQ(headless.messages().size(), 2u);
-    for (const auto& m : headless.messages()) EXPECT_EQ(m.caption, "Error");
+    testsupport::FakeHost host;
+    annotateOutput(testsupport::FakeRun(host).get(), output, header, std::string(70, 'n'), 0);
+    EXPECT_EQ(host.messages().size(), 2u);
+    for (const auto& m : host.messages()) EXPECT_EQ(m.kind, MessageError);
     EXPECT_TRUE(abfCloseFile(output));
 }
 

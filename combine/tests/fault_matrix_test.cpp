@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "abf/io_faults.h"
-#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 #include "testsupport/scratch.h"
@@ -25,8 +24,7 @@ std::string whole(const std::string& text) { return text; }
 bool isLibraryMessage(const std::string& text, const std::string& file) {
     for (AbfErrorCode code = 1001; code <= 1040; ++code) {
         char buffer[1024];
-        if (abfErrorText(code, file.c_str(), buffer, sizeof buffer) == 1 &&
-            whole(buffer) == libraryPart(text))
+        if (abfErrorText(code, file.c_str(), buffer, sizeof buffer) == 1 && whole(buffer) == text)
             return true;
     }
     return false;
@@ -40,33 +38,32 @@ struct MethodCase {
 };
 
 const MethodCase kMethods[] = {
-    {"average",
-     [](std::span<SourceFile> s) { return averageFiles(s, PlatformRun().get(), "-out"); }, 2},
+    {"average", [](std::span<SourceFile> s) { return averageFiles(s, TestRun().get(), "-out"); },
+     2},
     {"subtract_two",
      [](std::span<SourceFile> s) {
-         return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-out");
+         return subtractFiles(s[0], s[1], false, TestRun().get(), "-out");
      },
      2},
     {"subtract_baseline",
      [](std::span<SourceFile> s) {
-         return subtractBaseline(s[0], 1, true, PlatformRun().get(), "-out");
+         return subtractBaseline(s[0], 1, true, TestRun().get(), "-out");
      },
      1},
-    {"concat",
-     [](std::span<SourceFile> s) { return concatenateFiles(s, PlatformRun().get(), "-out"); }, 2},
+    {"concat", [](std::span<SourceFile> s) { return concatenateFiles(s, TestRun().get(), "-out"); },
+     2},
     {"concat_copied",
-     [](std::span<SourceFile> s) { return concatenateFiles(s, PlatformRun().get(), "-out"); }, 2,
-     true},
+     [](std::span<SourceFile> s) { return concatenateFiles(s, TestRun().get(), "-out"); }, 2, true},
     // The same where the system will not copy between files: the sweeps are read and written.
     {"concat_copy_refused",
      [](std::span<SourceFile> s) {
          refuseFileCopy(true);
-         return concatenateFiles(s, PlatformRun().get(), "-out");
+         return concatenateFiles(s, TestRun().get(), "-out");
      },
      2, true},
     {"reduce",
      [](std::span<SourceFile> s) {
-         return reduceToOneChannel(s.first(1), PlatformRun().get(), "-out");
+         return reduceToOneChannel(s.first(1), TestRun().get(), "-out");
      },
      1},
 };
@@ -110,12 +107,13 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
         std::remove(path("a-out.abf").c_str());
         if (earlier) {
             testsupport::writeFileBytes(path("a-out.abf"), old);
-            ui_.answerNextMessage(ButtonYes);
+            host_.answerOverwrite(true);
         }
         const auto filesBefore = filesInDir();
         const auto tempBefore = testsupport::regularFilesIn(testsupport::tempDirectory());
         const int descriptors = testsupport::openDescriptors();
-        const std::size_t shown = ui_.messages().size();
+        const std::size_t shown = host_.messages().size();
+        const std::size_t asked = host_.overwriteAsked().size();
         {
             ScopedIoFault fault;
             switch (kind) {
@@ -136,19 +134,15 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
         }
         ++injected_;
 
-        auto texts = messages();
-        if (earlier) {
-            ASSERT_GT(texts.size(), shown);
-            EXPECT_EQ(texts[shown], "Do you wish to overwrite this file?");
-            texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(shown));
-        }
+        const auto texts = messages();
+        EXPECT_EQ(host_.overwriteAsked().size(), asked + (earlier ? 1 : 0));
         ASSERT_EQ(texts.size(), shown + 1) << "one message for the failure";
         const std::string& text = texts.back();
         const std::string output = path("a-out.abf");
         // A temporary store may hold a source's synch section as it is read: its failure is that
         // source's; the output's own writes fail as a full disk.
         if (pathPart == "/a-out.abf") {
-            EXPECT_EQ(libraryPart(text), whole("Disk full writing file '" + output + "'."));
+            EXPECT_EQ(text, whole("Disk full writing file '" + output + "'."));
         } else {
             bool named = isLibraryMessage(text, output);
             for (const SourceFile& source : runSources())
@@ -160,7 +154,7 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
         if (earlier) {
             EXPECT_EQ(testsupport::readFileBytes(output), old) << "the earlier output changed";
         }
-        EXPECT_EQ(ui_.unusedScript(), "");
+        EXPECT_EQ(host_.unusedScript(), "");
 
         EXPECT_EQ(testsupport::regularFilesIn(testsupport::tempDirectory()), tempBefore)
             << "temporary file left behind";

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 #include "sample_math.h"
@@ -15,7 +14,7 @@ using AverageFiles = MethodTest;
 TEST_F(AverageFiles, Int16MeansAreExactAndTruncatedTowardZero) {
     addSource("a.abf", episodic({{30000, -3, 3, -32768, 32767, 1}}));
     addSource("b.abf", episodic({{30000, -4, 4, -32767, -32768, 0}}));
-    EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
+    EXPECT_EQ(averageFiles(sources(), TestRun().get(), "-averaged"), 1);
     EXPECT_EQ(readWritten(path("a-averaged.abf")).sweeps16,
               (Sweeps16{{30000, -3, 3, -32767, 0, 0}}));
     EXPECT_TRUE(messages().empty());
@@ -58,7 +57,7 @@ TEST_F(AverageFiles, LastSweepsOfDifferentLengths) {
         clearSources();
         for (std::size_t i = 0; i < c.lastSweeps.size(); ++i)
             addSource(prefix + "-" + std::to_string(i) + ".abf", file(c.lastSweeps[i]), "2");
-        EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
+        EXPECT_EQ(averageFiles(sources(), TestRun().get(), "-averaged"), 1);
         const Written out = readWritten(path(prefix + "-0-averaged.abf"));
         EXPECT_EQ(out.sweeps16, Sweeps16{c.mean});
         EXPECT_TRUE(messages().empty());
@@ -89,7 +88,7 @@ TEST_F(AverageFiles, FloatSumsRoundAfterEveryAdditionInSourceOrder) {
     addSource("a.abf", episodicFloat({{1e8f, 0.5f}}));
     addSource("b.abf", episodicFloat({{1.0f, 0.25f}}));
     addSource("c.abf", episodicFloat({{-1e8f, 0.75f}}));
-    EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
+    EXPECT_EQ(averageFiles(sources(), TestRun().get(), "-averaged"), 1);
     EXPECT_EQ(readWritten(path("a-averaged.abf")).sweepsF, (SweepsF{{0.0f, 0.5f}}));
 }
 
@@ -104,7 +103,7 @@ TEST_F(AverageFiles, KthListedSweepsAreAveragedWithTheFirstFilesStartsTagsAndHea
     addSource("a.abf", a, "1..10");
     addSource("b.abf", b, "11..20");
 
-    EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
+    EXPECT_EQ(averageFiles(sources(), TestRun().get(), "-averaged"), 1);
     Written out = readWritten(path("a-averaged.abf"));
     Sweeps16 expected;
     std::vector<std::int32_t> starts;
@@ -121,10 +120,10 @@ TEST_F(AverageFiles, KthListedSweepsAreAveragedWithTheFirstFilesStartsTagsAndHea
     EXPECT_EQ(out.header.startDate, 20240102);
     EXPECT_EQ(out.header.sampleInterval, 50.0f);
 
-    ASSERT_EQ(ui_.progress().size(), 1u);
-    EXPECT_EQ(ui_.progress()[0].total, 10);
-    EXPECT_EQ(ui_.progress()[0].position, 10);
-    EXPECT_TRUE(ui_.progress()[0].ended);
+    ASSERT_EQ(host_.progress().size(), 1u);
+    EXPECT_EQ(host_.progress()[0].total, 10);
+    EXPECT_EQ(host_.progress()[0].position, 10);
+    EXPECT_TRUE(host_.progress()[0].ended);
 }
 
 }  // namespace

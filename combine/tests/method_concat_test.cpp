@@ -1,4 +1,3 @@
-#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 
@@ -11,7 +10,7 @@ TEST_F(Concatenation, OneSourceIsCopiedInListOrderWithItsTimes) {
     auto a = episodic({{1, 1}, {2, 2}, {3, 3}}, {10, 20, 30});
     a.tags({{15, "stim", 1, 0}});
     addSource("a.abf", a, "3,1");
-    EXPECT_EQ(concatenateFiles(sources(), PlatformRun().get(), "-combined"), 1);
+    EXPECT_EQ(concatenateFiles(sources(), TestRun().get(), "-combined"), 1);
     Written out = readWritten(path("a-combined.abf"));
     EXPECT_EQ(out.sweeps16, (Sweeps16{{3, 3}, {1, 1}}));
     EXPECT_EQ(out.starts, (std::vector<std::int32_t>{30, 10}));
@@ -24,7 +23,7 @@ TEST_F(Concatenation, EventSweepsInTimeOrderAreWritten) {
     a.synch({{0, 2}, {100, 2}, {200, 2}});
     addSource("a.abf", a, "1,3");
     addSource("b.abf", AbfFixture(a).startTime(3601), "2");  // 10000 units later
-    EXPECT_EQ(concatenateFiles(sources(), PlatformRun().get(), "-combined"), 1);
+    EXPECT_EQ(concatenateFiles(sources(), TestRun().get(), "-combined"), 1);
     EXPECT_EQ(readWritten(path("a-combined.abf")).starts,
               (std::vector<std::int32_t>{0, 200, 10100}));
 }
@@ -59,7 +58,7 @@ TEST_F(Concatenation, LaterSourcesAreShiftedByTheTimeBetweenRecordingsInTheOutpu
                       .synchTimeUnit(c.bSynchUnit)
                       .tags({{-50, "b", 1, 0}}),
                   "3,2");
-        EXPECT_EQ(concatenateFiles(sources().last(2), PlatformRun().get(), "-combined"), 1);
+        EXPECT_EQ(concatenateFiles(sources().last(2), TestRun().get(), "-combined"), 1);
         Written out = readWritten(path(a + "-combined.abf"));
         EXPECT_EQ(out.sweeps16, (Sweeps16{{1}, {2}, {5}, {4}}));
         EXPECT_EQ(out.starts, (std::vector<std::int32_t>{0, 500, 300 * c.ratio + c.shift,
@@ -77,7 +76,7 @@ TEST_F(Concatenation, TimesKeepTheirSecondsAcrossSynchTimeUnits) {
                            .startTime(3690)
                            .synchTimeUnit(20)
                            .tags({{25000, "b", 1, 0}}));
-    EXPECT_EQ(concatenateFiles(sources(), PlatformRun().get(), "-combined"), 1);
+    EXPECT_EQ(concatenateFiles(sources(), TestRun().get(), "-combined"), 1);
     Written out = readWritten(path("a-combined.abf"));
     EXPECT_EQ(out.sweeps16, (Sweeps16{{1}, {2}, {3}, {4}, {5}}));
     // 140 us is 1.4 units, 160 us 1.6.
@@ -96,7 +95,7 @@ TEST_F(Concatenation, CountsMayDifferAndAnEmptyListStillContributesItsTags) {
     addSource("a.abf", episodic({{1}, {2}}));
     addSource("b.abf", b, "");
     addSource("c.abf", episodic({{7}, {8}, {9}}), "1..3");
-    EXPECT_EQ(concatenateFiles(sources(), PlatformRun().get(), "-combined"), 1);
+    EXPECT_EQ(concatenateFiles(sources(), TestRun().get(), "-combined"), 1);
     Written out = readWritten(path("a-combined.abf"));
     EXPECT_EQ(out.sweeps16, (Sweeps16{{1}, {2}, {7}, {8}, {9}}));
     // One second at 100 us per sample is 10000 units.

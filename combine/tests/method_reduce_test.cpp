@@ -1,5 +1,4 @@
 #include "abf/channel_units.h"
-#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 
@@ -26,7 +25,7 @@ AbfFixture fourChannels(int sweeps, int samplesPerSweep) {
 
 TEST_F(Reduction, ChannelZeroOfEverySweepWithTheHeaderOfOneChannel) {
     addSource("a.abf", fourChannels(3, 2000).tags({{60, "stim", 1, 0}}), "2");
-    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), 1);
+    EXPECT_EQ(reduceToOneChannel(sources(), TestRun().get(), "-reduced"), 1);
     Written out = readWritten(path("a-reduced.abf"));
     EXPECT_EQ(out.header.channelCount, 1);
     EXPECT_EQ(out.header.samplesPerSweep, 500);
@@ -56,7 +55,7 @@ TEST_F(Reduction, TheOutputDescribesChannelZero) {
         .gainChain(3, 0.1f)
         .telegraph(3, 1, 10.0f);
     addSource("a.abf", source);
-    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), 1);
+    EXPECT_EQ(reduceToOneChannel(sources(), TestRun().get(), "-reduced"), 1);
     const Written out = readWritten(path("a-reduced.abf"));
     EXPECT_EQ(out.header.samplingSequence[0], 0);
     EXPECT_EQ(std::string(out.header.channelNames[0], 2), "Im");
@@ -75,15 +74,15 @@ TEST_F(Reduction, OnlyMultiChannelEpisodicFilesGetAnOutput) {
     addSource("two.abf", AbfFixture().channels(2).samplesPerSweep(4).sweeps(2));
     addSource("four.abf", fourChannels(1, 8));
     addSource("gapfree.abf", AbfFixture().mode(ModeContinuous).channels(2).sampleCount(64));
-    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), 1);
+    EXPECT_EQ(reduceToOneChannel(sources(), TestRun().get(), "-reduced"), 1);
     EXPECT_FALSE(exists("one-reduced.abf"));
     EXPECT_EQ(readWritten(path("two-reduced.abf")).sweeps16, (Sweeps16{{1, 3}, {5, 7}}));
     EXPECT_EQ(readWritten(path("four-reduced.abf")).sweeps16, (Sweeps16{{10001, 10005}}));
     EXPECT_FALSE(exists("gapfree-reduced.abf"));
     EXPECT_TRUE(messages().empty());
-    ASSERT_EQ(ui_.progress().size(), 2u);
-    EXPECT_EQ(ui_.progress()[0].total, 2);
-    EXPECT_EQ(ui_.progress()[1].total, 1);
+    ASSERT_EQ(host_.progress().size(), 2u);
+    EXPECT_EQ(host_.progress()[0].total, 2);
+    EXPECT_EQ(host_.progress()[1].total, 1);
 }
 
 TEST_F(Reduction, GivingUpTheSecondNameLeavesTheFirstOutputAndMakesNoThird) {
@@ -92,9 +91,9 @@ TEST_F(Reduction, GivingUpTheSecondNameLeavesTheFirstOutputAndMakesNoThird) {
     addSource("c.abf", fourChannels(1, 8));
     const std::vector<std::uint8_t> kept{1, 2, 3};
     testsupport::writeFileBytes(path("b-reduced.abf"), kept);
-    ui_.answerNextMessage(ButtonNo);
-    ui_.cancelNextSave();
-    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), 0);
+    host_.answerOverwrite(false);
+    host_.chooseOtherName("");
+    EXPECT_EQ(reduceToOneChannel(sources(), TestRun().get(), "-reduced"), 0);
     EXPECT_TRUE(exists("a-reduced.abf"));
     EXPECT_EQ(testsupport::readFileBytes(path("b-reduced.abf")), kept);
     EXPECT_FALSE(exists("c-reduced.abf"));
@@ -103,7 +102,7 @@ TEST_F(Reduction, GivingUpTheSecondNameLeavesTheFirstOutputAndMakesNoThird) {
 // One sample of two channels: no whole scan, so the kept channel would hold nothing.
 TEST_F(Reduction, AFileOfLessThanOneScanIsRefusedBeforeItsOutputExists) {
     addSource("a.abf", AbfFixture().channels(2).samplesPerSweep(4).sampleCount(1));
-    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-reduced"), -1);
+    EXPECT_EQ(reduceToOneChannel(sources(), TestRun().get(), "-reduced"), -1);
     EXPECT_FALSE(exists("a-reduced.abf"));
     // The library's text, as far as the message buffer holds it, after the warning that the
     // file ends inside its only sweep.

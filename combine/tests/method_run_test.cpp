@@ -5,7 +5,6 @@
 
 #include "abf/io_faults.h"
 #include "abf/output_file.h"
-#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 
@@ -18,17 +17,15 @@ using MethodRun = MethodTest;
 std::string whole(const std::string& text) { return text; }
 using Method = std::function<int(std::span<SourceFile>)>;
 
-int average(std::span<SourceFile> s) { return averageFiles(s, PlatformRun().get(), "-out"); }
+int average(std::span<SourceFile> s) { return averageFiles(s, TestRun().get(), "-out"); }
 int subtractTwo(std::span<SourceFile> s) {
-    return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-out");
+    return subtractFiles(s[0], s[1], false, TestRun().get(), "-out");
 }
 int subtractOne(std::span<SourceFile> s) {
-    return subtractBaseline(s[0], 1, false, PlatformRun().get(), "-out");
+    return subtractBaseline(s[0], 1, false, TestRun().get(), "-out");
 }
-int concatenate(std::span<SourceFile> s) {
-    return concatenateFiles(s, PlatformRun().get(), "-out");
-}
-int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, PlatformRun().get(), "-out"); }
+int concatenate(std::span<SourceFile> s) { return concatenateFiles(s, TestRun().get(), "-out"); }
+int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, TestRun().get(), "-out"); }
 
 constexpr char kRecordedBefore[] =
     "'*' was recorded before '#': its times would fall before the start of the output. Select the "
@@ -89,7 +86,7 @@ TEST_F(MethodRun, RefusalsShowTheirMessageAndLeaveNoOutput) {
         addSource(a, AbfFixture(twoSweeps).date(20240115).startTime(3600));
         addSource(b, c.b, c.bList);
         const auto before = filesInDir();
-        const std::size_t shown = ui_.messages().size();
+        const std::size_t shown = host_.messages().size();
 
         EXPECT_EQ(c.method(sources().last(2)), -1);
         std::string expected = c.message;
@@ -142,7 +139,7 @@ TEST_F(MethodRun, OutputsThatCouldNotBeOpenedAgainAreRefused) {
         addSource("a" + std::to_string(i) + ".abf", c.source, c.aList);
         addSource("b" + std::to_string(i) + ".abf", c.source, c.bList);
         const auto before = filesInDir();
-        const std::size_t shown = ui_.messages().size();
+        const std::size_t shown = host_.messages().size();
 
         EXPECT_EQ(c.method(sources().last(2)), -1);
         const auto texts = messages();
@@ -168,7 +165,7 @@ TEST_F(MethodRun, AnOutputOfNoSamplesNeverTakesItsName) {
         addSource(a, empty);
         addSource("b" + std::to_string(i) + ".abf", empty);
         const auto before = filesInDir();
-        const std::size_t shown = ui_.messages().size();
+        const std::size_t shown = host_.messages().size();
 
         EXPECT_EQ(methods[i].second(sources().last(2)), 0);
         ASSERT_EQ(abfErrorText(kAbfInvalidParameters, path(a).c_str(), text, sizeof text), 1);
@@ -193,7 +190,7 @@ TEST_F(MethodRun, AnOutputOfNoSamplesNamesTheSourceWhoseSweepsHoldNone) {
         const std::string b = "b" + std::to_string(i) + ".abf";
         addSource("a" + std::to_string(i) + ".abf", full);
         addSource(b, empty);
-        const std::size_t shown = ui_.messages().size();
+        const std::size_t shown = host_.messages().size();
         EXPECT_EQ(methods[i].second(sources().last(2)), 0);
         ASSERT_EQ(abfErrorText(kAbfInvalidParameters, path(b).c_str(), text, sizeof text), 1);
         const auto texts = messages();
@@ -223,15 +220,13 @@ TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndLeavesNoOutput) {
         addSource(a + ".abf", fixture);
         addSource("b" + n + ".abf", fixture);
         fault.failRead(reads - 1, "/" + a + ".abf");
-        const std::size_t shown = ui_.messages().size();
+        const std::size_t shown = host_.messages().size();
         const auto before = filesInDir();
 
         EXPECT_EQ(methods[i](sources().last(2)), 0);
         ASSERT_EQ(messages().size(), shown + 1);
-        EXPECT_EQ(libraryPart(messages().back()),
-                  whole("File '" + path(a + ".abf") + "': error reading data."));
-        EXPECT_NE(libraryPart(messages().back()), messages().back())
-            << "the system's reason follows";
+        EXPECT_EQ(messages().back(), whole("File '" + path(a + ".abf") + "': error reading data."));
+        EXPECT_NE(host_.messages().back().reason, "") << "the system's reason follows";
         EXPECT_EQ(filesInDir(), before) << "no output, whole or in part";
     }
 }
@@ -242,15 +237,14 @@ TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutputAndKeepsTheOldOneWhole) {
     const std::vector<std::uint8_t> old{'o', 'l', 'd'};
     testsupport::writeFileBytes(path("a-out.abf"), old);
     const auto before = filesInDir();
-    ui_.answerNextMessage(ButtonYes);  // overwrite it
+    host_.answerOverwrite(true);
     ScopedIoFault fault;
     fault.failWrite(2, 0, true, "a-out.abf");  // the provisional header and one sweep pass
     EXPECT_EQ(average(sources()), 0);
-    ASSERT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages()[0], "Do you wish to overwrite this file?");
-    EXPECT_EQ(libraryPart(messages()[1]),
-              whole("Disk full writing file '" + path("a-out.abf") + "'."));
-    EXPECT_NE(libraryPart(messages()[1]), messages()[1]) << "the system's reason follows";
+    EXPECT_EQ(host_.overwriteAsked(), std::vector<std::string>{path("a-out.abf")});
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], whole("Disk full writing file '" + path("a-out.abf") + "'."));
+    EXPECT_NE(host_.messages()[0].reason, "") << "the system's reason follows";
     EXPECT_EQ(filesInDir(), before) << "no partial file";
     EXPECT_EQ(testsupport::readFileBytes(path("a-out.abf")), old);
 }
@@ -260,7 +254,7 @@ TEST_F(MethodRun, AnOutputTakesItsNameOnlyWhenWhole) {
     addSource("b.abf", episodic({{5, 6}, {7, 8}}));
     const std::vector<std::uint8_t> old{'o', 'l', 'd'};
     testsupport::writeFileBytes(path("a-out.abf"), old);
-    ui_.answerNextMessage(ButtonYes);
+    host_.answerOverwrite(true);
     EXPECT_EQ(average(sources()), 1);
     EXPECT_EQ(readWritten(path("a-out.abf")).sweeps16, (Sweeps16{{3, 4}, {5, 6}}));
     const auto files = filesInDir();

@@ -1,4 +1,3 @@
-#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 
@@ -13,8 +12,8 @@ TEST_F(Subtraction, Int16DifferencesSaturateAndInvert) {
               episodic({{-10000, 0, -32768, 7, -32768},  //
                         {30000, -32768, 0, 5, 32767}}),
               "2");
-    EXPECT_EQ(subtractBaseline(sources()[0], 1, false, PlatformRun().get(), "-plain"), 1);
-    EXPECT_EQ(subtractBaseline(sources()[0], 1, true, PlatformRun().get(), "-inverted"), 1);
+    EXPECT_EQ(subtractBaseline(sources()[0], 1, false, TestRun().get(), "-plain"), 1);
+    EXPECT_EQ(subtractBaseline(sources()[0], 1, true, TestRun().get(), "-inverted"), 1);
     EXPECT_EQ(readWritten(path("a-plain.abf")).sweeps16,
               (Sweeps16{{32767, -32768, 32767, -2, 32767}}));
     EXPECT_EQ(readWritten(path("a-inverted.abf")).sweeps16,
@@ -24,7 +23,7 @@ TEST_F(Subtraction, Int16DifferencesSaturateAndInvert) {
 
 TEST_F(Subtraction, FloatDifferencesInvertToBaselineMinusSweep) {
     addSource("a.abf", episodicFloat({{0.25f, -1.0f}, {1.5f, 2.0f}}), "2");
-    EXPECT_EQ(subtractBaseline(sources()[0], 1, true, PlatformRun().get(), "-subtracted"), 1);
+    EXPECT_EQ(subtractBaseline(sources()[0], 1, true, TestRun().get(), "-subtracted"), 1);
     EXPECT_EQ(readWritten(path("a-subtracted.abf")).sweepsF, (SweepsF{{-1.25f, -3.0f}}));
 }
 
@@ -32,7 +31,7 @@ TEST_F(Subtraction, BaselineInsideTheListGivesAZeroSweepAtItsPlace) {
     auto a = episodic({{10, 20}, {1, 2}, {-5, 7}}, {100, 2000, 30000});
     a.tags({{42, "stim", 1, 0}});
     addSource("a.abf", a, "1..3");
-    EXPECT_EQ(subtractBaseline(sources()[0], 2, false, PlatformRun().get(), "-subtracted"), 1);
+    EXPECT_EQ(subtractBaseline(sources()[0], 2, false, TestRun().get(), "-subtracted"), 1);
     Written out = readWritten(path("a-subtracted.abf"));
     EXPECT_EQ(out.sweeps16, (Sweeps16{{9, 18}, {0, 0}, {-6, 5}}));
     EXPECT_EQ(out.starts, (std::vector<std::int32_t>{100, 2000, 30000}));
@@ -48,8 +47,7 @@ TEST_F(Subtraction, TwoFilesSubtractTheKthListedSweepsWithTheFirstFilesStartsAnd
     addSource("a.abf", a, "1..5");
     addSource("b.abf", b, "6..10");
 
-    EXPECT_EQ(subtractFiles(sources()[0], sources()[1], false, PlatformRun().get(), "-subtracted"),
-              1);
+    EXPECT_EQ(subtractFiles(sources()[0], sources()[1], false, TestRun().get(), "-subtracted"), 1);
     Written out = readWritten(path("a-subtracted.abf"));
     Sweeps16 expected;
     for (int k = 1; k <= 5; ++k) {

@@ -109,7 +109,20 @@ Written readWritten(const std::string& path) {
     return written;
 }
 
-MethodTest::MethodTest() { sources_.reserve(kMaxSources); }
+namespace {
+
+testsupport::FakeHost* currentHost = nullptr;
+
+}  // namespace
+
+TestRun::TestRun() : FakeRun(*currentHost) {}
+
+MethodTest::MethodTest() {
+    sources_.reserve(kMaxSources);
+    currentHost = &host_;
+}
+
+MethodTest::~MethodTest() { currentHost = nullptr; }
 
 void MethodTest::SetUp() {
     tempBefore_ = testsupport::regularFilesIn(testsupport::tempDirectory());
@@ -158,20 +171,8 @@ bool MethodTest::exists(const std::string& name) const {
     return ::stat(path(name).c_str(), &st) == 0;
 }
 
-std::vector<std::string> MethodTest::messages() const {
-    std::vector<std::string> texts;
-    for (const MessageBoxRequest& box : ui_.messages()) texts.push_back(box.text);
-    return texts;
-}
-
 std::vector<std::string> MethodTest::filesInDir() const {
     return testsupport::regularFilesIn(dir_.path());
-}
-
-std::string libraryPart(const std::string& box) {
-    const std::size_t open = box.rfind(" (");
-    if (open == std::string::npos || box.back() != ')') return box;
-    return box.substr(0, open);
 }
 
 }  // namespace methodtest

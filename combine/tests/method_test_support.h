@@ -1,7 +1,8 @@
 #pragma once
-// Shared ground of the method tests: a headless platform, sources made byte by byte in a scratch
-// directory, the written file read back through the library, and the checks that hold after
-// every run: sources byte-identical, no temporary file left, every file number free again.
+// Shared ground of the method tests: a host that records and answers from a script, sources made
+// byte by byte in a scratch directory, the written file read back through the library, and the
+// checks that hold after every run: sources byte-identical, no temporary file left, every file
+// number free again.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@
 
 #include "abf/abf.h"
 #include "combine/source_file.h"
-#include "platform/headless.h"
 #include "testsupport/abf_fixture.h"
+#include "testsupport/fake_host.h"
 #include "testsupport/scratch.h"
 
 namespace methodtest {
@@ -51,9 +52,15 @@ struct Written {
 };
 Written readWritten(const std::string& path);
 
+// A run answered by the host of the test that is running.
+struct TestRun : testsupport::FakeRun {
+    TestRun();
+};
+
 class MethodTest : public testing::Test {
   protected:
     MethodTest();
+    ~MethodTest() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -68,23 +75,18 @@ class MethodTest : public testing::Test {
     void rememberSource(const std::string& name);
     std::string path(const std::string& name) const { return dir_.file(name); }
     bool exists(const std::string& name) const;
-    // Texts of the message boxes shown so far.
-    std::vector<std::string> messages() const;
+    // Texts of the messages of the runs so far.
+    std::vector<std::string> messages() const { return host_.texts(); }
     // The regular files of the scratch directory.
     std::vector<std::string> filesInDir() const;
 
-    HeadlessPlatform ui_;
+    testsupport::FakeHost host_;
 
   private:
-    PlatformScope scope_{ui_};
     testsupport::ScratchDir dir_;
     std::vector<SourceFile> sources_;
     std::map<std::string, std::vector<std::uint8_t>> snapshots_;
     std::vector<std::string> tempBefore_;
 };
-
-// A box about a failed read or write: the library's message, then the system's reason in
-// brackets. The library's part, for comparing with the library's own text.
-std::string libraryPart(const std::string& box);
 
 }  // namespace methodtest

@@ -6,21 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "appmodel/platform_host.h"
-#include "platform/headless.h"
+#include "testsupport/fake_host.h"
 #include "testsupport/scratch.h"
 #include "testsupport/unprivileged.h"
 
 namespace {
 
+using testsupport::FakeHost;
+using testsupport::FakeRun;
 using testsupport::ScratchDir;
 
 void touch(const std::string& path) { testsupport::writeFileBytes(path, std::vector<uint8_t>{1}); }
 
-std::string outputFor(const std::string& source, std::string_view suffix,
+std::string outputFor(FakeHost& host, const std::string& source, std::string_view suffix,
                       std::vector<std::string> sources = {}) {
     std::string name;
-    makeOutputName(PlatformRun().get(), source, name, suffix, sources);
+    makeOutputName(FakeRun(host).get(), source, name, suffix, sources);
     return name;
 }
 
@@ -37,10 +38,10 @@ TEST(OutputName, SuffixGoesBeforeTheExtensionOfTheFileName) {
         {"/nowhere/rec.2024/cell", "/nowhere/rec.2024/cell-averaged"},
         {"cell.abf", "cell-averaged.abf"},
     };
-    HeadlessPlatform headless;
-    PlatformScope scope(headless);
-    for (const auto& c : cases) EXPECT_EQ(outputFor(c.source, "-averaged"), c.expected) << c.source;
-    EXPECT_TRUE(headless.messages().empty());
+    FakeHost host;
+    for (const auto& c : cases)
+        EXPECT_EQ(outputFor(host, c.source, "-averaged"), c.expected) << c.source;
+    EXPECT_TRUE(host.messages().empty());
 }
 
 TEST(OutputName, AnExistingFileIsOverwrittenRenamedOrGivenUp) {
@@ -53,41 +54,27 @@ TEST(OutputName, AnExistingFileIsOverwrittenRenamedOrGivenUp) {
 
     struct Case {
         const char* name;
-        MessageButton answer;
-        int save;  // 0 none, 1 cancel, 2 choose "other.abf"
+        bool overwrite;
+        const char* otherName;  // the answer to the question for another name; null: not asked
         std::string expected;
     };
     const Case cases[] = {
-        {"yes", ButtonYes, 0, existing},
-        {"no, cancel", ButtonNo, 1, ""},
-        {"no, another name", ButtonNo, 2, other},
+        {"yes", true, nullptr, existing},
+        {"no, give up", false, "", ""},
+        {"no, another name", false, "other.abf", other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessPlatform headless;
-        PlatformScope scope(headless);
-        headless.answerNextMessage(c.answer);
-        if (c.save == 1) headless.cancelNextSave();
-        if (c.save == 2) headless.chooseNextSave(other);
+        FakeHost host;
+        host.answerOverwrite(c.overwrite);
+        if (c.otherName) host.chooseOtherName(*c.otherName ? dir.file(c.otherName) : "");
 
-        EXPECT_EQ(outputFor(source, "-averaged", {source}), c.expected);
-        ASSERT_EQ(headless.messages().size(), 1u);
-        EXPECT_EQ(headless.messages()[0].text, "Do you wish to overwrite this file?");
-        EXPECT_EQ(headless.messages()[0].caption, "cell-averaged.abf exists!");
-        EXPECT_EQ(headless.messages()[0].buttons, ButtonsYesNo);
-        ASSERT_EQ(headless.saveDialogs().size(), c.save ? 1u : 0u);
-        if (c.save) {
-            const SaveFileRequest& r = headless.saveDialogs()[0].request;
-            EXPECT_EQ(r.title, "File Already Exists. Save as another file:");
-            EXPECT_EQ(r.initialName, existing);
-            EXPECT_EQ(r.initialDirectory, dir.path());
-            EXPECT_TRUE(r.overwritePrompt);
-            EXPECT_EQ(r.defaultExtension, "abf");
-            ASSERT_EQ(r.filters.size(), 1u);
-            EXPECT_EQ(r.filters[0].description, "ABF data Files (*.abf;*.dat)");
-            EXPECT_EQ(r.filters[0].pattern, "*.abf;*.dat");
-        }
-        EXPECT_EQ(headless.unusedScript(), "");
+        EXPECT_EQ(outputFor(host, source, "-averaged", {source}), c.expected);
+        EXPECT_EQ(host.overwriteAsked(), std::vector<std::string>{existing});
+        EXPECT_EQ(host.otherNameAsked(),
+                  c.otherName ? std::vector<std::string>{existing} : std::vector<std::string>{});
+        EXPECT_TRUE(host.messages().empty());
+        EXPECT_EQ(host.unusedScript(), "");
     }
 }
 
@@ -96,10 +83,10 @@ TEST(OutputName, AnUnreadableFileCountsAsAbsent) {
     ScratchDir dir;
     touch(dir.file("cell-reduced.abf"));
     chmod(dir.file("cell-reduced.abf").c_str(), 0);
-    HeadlessPlatform headless;
-    PlatformScope scope(headless);
-    EXPECT_EQ(outputFor(dir.file("cell.abf"), "-reduced"), dir.file("cell-reduced.abf"));
-    EXPECT_TRUE(headless.messages().empty());
+    FakeHost host;
+    EXPECT_EQ(outputFor(host, dir.file("cell.abf"), "-reduced"), dir.file("cell-reduced.abf"));
+    EXPECT_TRUE(host.messages().empty());
+    EXPECT_TRUE(host.overwriteAsked().empty());
 }
 
 TEST(OutputName, ASourceIsNeverTheOutput) {
@@ -112,28 +99,27 @@ TEST(OutputName, ASourceIsNeverTheOutput) {
     const std::string refusal = "Cannot write over a source file:\n";
 
     {  // the formed name is the second source: refused before any question
-        HeadlessPlatform headless;
-        PlatformScope scope(headless);
-        EXPECT_EQ(outputFor(first, "-averaged", sources), "");
-        ASSERT_EQ(headless.messages().size(), 1u);
-        EXPECT_EQ(headless.messages()[0].text, refusal + second);
-        EXPECT_EQ(headless.messages()[0].caption, "Error");
+        FakeHost host;
+        EXPECT_EQ(outputFor(host, first, "-averaged", sources), "");
+        ASSERT_EQ(host.messages().size(), 1u);
+        EXPECT_EQ(host.messages()[0].text, refusal + second);
+        EXPECT_EQ(host.messages()[0].kind, MessageError);
+        EXPECT_TRUE(host.overwriteAsked().empty());
     }
     {  // an empty suffix names the source itself
-        HeadlessPlatform headless;
-        PlatformScope scope(headless);
-        EXPECT_EQ(outputFor(first, "", sources), "");
-        ASSERT_EQ(headless.messages().size(), 1u);
+        FakeHost host;
+        EXPECT_EQ(outputFor(host, first, "", sources), "");
+        ASSERT_EQ(host.messages().size(), 1u);
     }
-    {  // a source picked in the save dialog, under another spelling of its path
+    {  // a source picked for another name, under another spelling of its path
         touch(dir.file("a-subtracted.abf"));
-        HeadlessPlatform headless;
-        PlatformScope scope(headless);
-        headless.answerNextMessage(ButtonNo);
-        headless.chooseNextSave(dir.path() + "/./a.abf");
-        EXPECT_EQ(outputFor(first, "-subtracted", sources), "");
-        ASSERT_EQ(headless.messages().size(), 2u);
-        EXPECT_EQ(headless.messages()[1].text, refusal + dir.path() + "/./a.abf");
+        FakeHost host;
+        host.answerOverwrite(false);
+        host.chooseOtherName(dir.path() + "/./a.abf");
+        EXPECT_EQ(outputFor(host, first, "-subtracted", sources), "");
+        ASSERT_EQ(host.messages().size(), 1u);
+        EXPECT_EQ(host.messages()[0].text, refusal + dir.path() + "/./a.abf");
+        EXPECT_EQ(host.unusedScript(), "");
     }
 }
 

@@ -11,33 +11,14 @@
 #include "abf/reader.h"
 #include "combine/source_facts.h"
 #include "testsupport/abf_fixture.h"
+#include "testsupport/fake_host.h"
 #include "testsupport/scratch.h"
 
 namespace {
 
 using testsupport::AbfFixture;
+using testsupport::FakeHost;
 using testsupport::ScratchDir;
-
-// Answers from a script and keeps what it was told.
-struct ScriptedHost : CombineHost {
-    bool overwriteAnswer = false;
-    std::string otherNameAnswer;
-    int cancelAfter = -1;  // advances before the run is cancelled; -1 never
-    std::vector<CombineMessage> reported;
-    std::vector<std::string> asked;
-    std::int64_t advanced = 0;
-
-    void report(const CombineMessage& message) override { reported.push_back(message); }
-    bool overwrite(const std::string& path) override {
-        asked.push_back(path);
-        return overwriteAnswer;
-    }
-    std::string otherName(const std::string&) override { return otherNameAnswer; }
-    void progressBegin(std::int64_t, std::string_view) override {}
-    void progressAdvance(std::int64_t steps) override { advanced += steps; }
-    void progressEnd() override {}
-    bool cancelled() override { return cancelAfter >= 0 && advanced >= cancelAfter; }
-};
 
 const CombineMethodRow* method(const char* name) { return findMethod(combineMethods(), name); }
 
@@ -117,10 +98,10 @@ TEST_F(Request, RefusalsSayWhyAndWriteNothing) {
         EXPECT_EQ(plan.messages.back().text, c.message);
         EXPECT_EQ(plan.messages.back().file, c.file.empty() ? "" : dir.file(c.file));
         EXPECT_TRUE(plan.outputs.empty());
-        ScriptedHost host;
+        FakeHost host;
         const CombineResult result = runPlan(plan, host);
         EXPECT_EQ(result.outcome, RunRefused);
-        EXPECT_EQ(host.reported, plan.messages);
+        EXPECT_EQ(host.messages(), plan.messages);
     }
     EXPECT_EQ(testsupport::regularFilesIn(dir.path()), before);
 }
@@ -138,7 +119,7 @@ TEST_F(Request, AFileThatCannotBeReadIsNamedWhole) {
     EXPECT_EQ(plan.messages[0].file, cut);
     EXPECT_NE(plan.messages[0].code, 0);
     EXPECT_EQ(plan.messages[0].text, abfErrorMessage(plan.messages[0].code, cut));
-    ScriptedHost host;
+    FakeHost host;
     EXPECT_EQ(runPlan(plan, host).outcome, RunStopped);
 }
 
@@ -165,43 +146,78 @@ TEST_F(Request, TheHostAnswersForAnExistingOutput) {
     ASSERT_EQ(plan.outputs, std::vector<std::string>{dir.file("a-averaged.abf")});
     EXPECT_EQ(plan.sources[1].sweeps, (std::vector<std::uint32_t>{2, 3, 4}));
 
-    ScriptedHost first;
+    FakeHost first;
     CombineResult written = runPlan(plan, first);
     ASSERT_EQ(written.outcome, RunWritten);
     EXPECT_EQ(written.written, plan.outputs);
-    EXPECT_TRUE(first.asked.empty());
-    EXPECT_EQ(first.advanced, 3);
+    EXPECT_TRUE(first.overwriteAsked().empty());
+    ASSERT_EQ(first.progress().size(), 1u);
+    EXPECT_EQ(first.progress()[0].position, 3);
     const auto bytes = testsupport::readFileBytes(plan.outputs[0]);
 
-    ScriptedHost no;
+    FakeHost no;
+    no.answerOverwrite(false);
+    no.chooseOtherName("");
     CombineResult declined = runPlan(plan, no);
     EXPECT_EQ(declined.outcome, RunOutputDeclined);
     EXPECT_EQ(declined.declined, plan.outputs);
-    EXPECT_EQ(no.asked, plan.outputs);
+    EXPECT_EQ(no.overwriteAsked(), plan.outputs);
     EXPECT_TRUE(declined.messages.empty());
 
-    ScriptedHost elsewhere;
-    elsewhere.otherNameAnswer = dir.file("other.abf");
+    FakeHost elsewhere;
+    elsewhere.answerOverwrite(false);
+    elsewhere.chooseOtherName(dir.file("other.abf"));
     EXPECT_EQ(runPlan(plan, elsewhere).written, std::vector<std::string>{dir.file("other.abf")});
     EXPECT_EQ(testsupport::readFileBytes(dir.file("other.abf")), bytes);
 
-    ScriptedHost yes;
-    yes.overwriteAnswer = true;
+    FakeHost yes;
+    yes.answerOverwrite(true);
     EXPECT_EQ(runPlan(plan, yes).outcome, RunWritten);
     EXPECT_EQ(testsupport::readFileBytes(plan.outputs[0]), bytes);
+}
+
+// The desktop program's completion text takes each output's sweep count from the result: the
+// count a reader finds, pseudo-sweeps of a gap-free output included.
+TEST_F(Request, EachOutputWrittenCarriesTheSweepsAReaderFinds) {
+    // 20000 samples each, recorded a minute apart: the output has a gap, then pseudo-sweeps.
+    const AbfFixture gapFree = AbfFixture().mode(3).samplesPerSweep(20000).sweeps(1);
+    AbfFixture(gapFree).startTime(3600).writeTo(dir.file("g1.abf"));
+    AbfFixture(gapFree).startTime(3660).writeTo(dir.file("g2.abf"));
+    struct Case {
+        const char* method;
+        std::vector<RequestSource> sources;
+        std::vector<std::uint32_t> sweeps;
+    };
+    const Case cases[] = {
+        {"concat", {{"a.abf", "2..4"}, {"b.abf", ""}}, {7}},
+        {"reduce", {{"two.abf", ""}, {"a.abf", ""}}, {4}},
+        {"concat", {{"g1.abf", ""}, {"g2.abf", ""}}, {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method + std::string(" ") + c.sources[0].path);
+        const CombinePlan plan = planCombine(request(c.method, c.sources));
+        ASSERT_EQ(plan.kind, PlanMethod) << plan.message;
+        FakeHost host;
+        const CombineResult result = runPlan(plan, host);
+        ASSERT_EQ(result.outcome, RunWritten);
+        ASSERT_EQ(result.writtenSweeps.size(), result.written.size());
+        EXPECT_EQ(result.writtenSweeps, c.sweeps);
+        for (std::size_t i = 0; i < result.written.size(); ++i)
+            EXPECT_EQ(result.writtenSweeps[i], AbfReader(result.written[i]).sweepCount());
+    }
 }
 
 TEST_F(Request, ACancelStopsTheRunWithAMessage) {
     const CombinePlan plan = planCombine(request("concat", {{"a.abf", ""}, {"b.abf", ""}}));
     ASSERT_EQ(plan.kind, PlanMethod);
-    ScriptedHost host;
-    host.cancelAfter = 2;
+    FakeHost host;
+    host.cancelAt(2);
     const CombineResult result = runPlan(plan, host);
     EXPECT_EQ(result.outcome, RunStopped);
     EXPECT_TRUE(result.written.empty());
     ASSERT_EQ(result.messages.size(), 1u);
     EXPECT_EQ(result.messages[0].text, "Cancelled.");
-    EXPECT_EQ(host.reported, result.messages);
+    EXPECT_EQ(host.messages(), result.messages);
 }
 
 TEST_F(Request, ChecksOfTheSourcesComeBeforeTheOverwriteQuestion) {
@@ -259,11 +275,11 @@ TEST_F(Request, ChecksOfTheSourcesComeBeforeTheOverwriteQuestion) {
         CombinePlan go;
         planMethod(*method(c.method), options, files, go);
         ASSERT_EQ(go.kind, PlanMethod);
-        ScriptedHost host;
-        host.overwriteAnswer = true;
+        FakeHost host;
+        host.answerOverwrite(true);
         const CombineResult result = runPlan(go, files, options, host);
         EXPECT_EQ(result.outcome, RunRefused);
-        EXPECT_TRUE(host.asked.empty()) << "no question before a refusal";
+        EXPECT_TRUE(host.overwriteAsked().empty()) << "no question before a refusal";
         ASSERT_EQ(result.messages.size(), 1u);
         EXPECT_EQ(result.messages[0].text, c.message);
         EXPECT_EQ(testsupport::readFileBytes(dir.file(c.output)), old);
@@ -280,10 +296,10 @@ TEST_F(Request, APlanSaysOnceThatASourceIsCutShort) {
     EXPECT_EQ(plan.messages[0].text, "cut.abf ends inside sweep 4: sweeps 1..3 are combined");
     EXPECT_EQ(plan.sources[0].sweeps, (std::vector<std::uint32_t>{1, 2, 3}));
     EXPECT_EQ(planCombine(request("concat", {{"cut.abf", "4"}})).refusal, RefusalSweepList);
-    ScriptedHost host;
+    FakeHost host;
     const CombineResult result = runPlan(plan, host);
     EXPECT_EQ(result.outcome, RunWritten);
-    EXPECT_TRUE(host.reported.empty());
+    EXPECT_TRUE(host.messages().empty());
 }
 
 }  // namespace

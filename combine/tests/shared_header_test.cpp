@@ -2,7 +2,6 @@
 #include <functional>
 
 #include "abf/channel_units.h"
-#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 
@@ -12,13 +11,11 @@ namespace {
 using SharedHeader = MethodTest;
 using Method = std::function<int(std::span<SourceFile>)>;
 
-int average(std::span<SourceFile> s) { return averageFiles(s, PlatformRun().get(), "-out"); }
+int average(std::span<SourceFile> s) { return averageFiles(s, TestRun().get(), "-out"); }
 int subtractTwo(std::span<SourceFile> s) {
-    return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-out");
+    return subtractFiles(s[0], s[1], false, TestRun().get(), "-out");
 }
-int concatenate(std::span<SourceFile> s) {
-    return concatenateFiles(s, PlatformRun().get(), "-out");
-}
+int concatenate(std::span<SourceFile> s) { return concatenateFiles(s, TestRun().get(), "-out"); }
 
 // Current of 0.3125 pA per count, named Im.
 AbfFixture recording() {
@@ -57,7 +54,7 @@ TEST_F(SharedHeader, SourcesRecordedDifferentlyAreRefusedByEveryMethodThatMixesT
             addSource(a, recording());
             addSource(b, c.b);
             const auto before = filesInDir();
-            const std::size_t shown = ui_.messages().size();
+            const std::size_t shown = host_.messages().size();
             EXPECT_EQ(method(sources().last(2)), -1);
             std::string expected = c.message + tail;
             expected.replace(expected.find("{b}"), 3, b);
@@ -97,8 +94,8 @@ TEST_F(SharedHeader, SweepCountsDatesCommentsAndNamesMayDiffer) {
     addSource("a.abf", recording().comment("first cell"));
     addSource("b.abf", recording().sweeps(3).date(20240116).comment("second").channelName(0, "I_m"),
               "1..2");
-    EXPECT_EQ(averageFiles(sources(), PlatformRun().get(), "-averaged"), 1);
-    EXPECT_EQ(concatenateFiles(sources(), PlatformRun().get(), "-combined"), 1);
+    EXPECT_EQ(averageFiles(sources(), TestRun().get(), "-averaged"), 1);
+    EXPECT_EQ(concatenateFiles(sources(), TestRun().get(), "-combined"), 1);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -126,18 +123,16 @@ TEST_F(SharedHeader, ADifferenceHasNoOffset) {
     };
     const Case cases[] = {
         {"baseline",
-         [&] { return subtractBaseline(sources()[0], 1, false, PlatformRun().get(), "-1"); },
-         "a-1.abf", 1},
+         [&] { return subtractBaseline(sources()[0], 1, false, TestRun().get(), "-1"); }, "a-1.abf",
+         1},
         {"baseline, inverted",
-         [&] { return subtractBaseline(sources()[0], 1, true, PlatformRun().get(), "-2"); },
-         "a-2.abf", -1},
+         [&] { return subtractBaseline(sources()[0], 1, true, TestRun().get(), "-2"); }, "a-2.abf",
+         -1},
         {"two files",
-         [&] {
-             return subtractFiles(sources()[0], sources()[1], false, PlatformRun().get(), "-3");
-         },
+         [&] { return subtractFiles(sources()[0], sources()[1], false, TestRun().get(), "-3"); },
          "a-3.abf", 1},
         {"two files, inverted",
-         [&] { return subtractFiles(sources()[0], sources()[1], true, PlatformRun().get(), "-4"); },
+         [&] { return subtractFiles(sources()[0], sources()[1], true, TestRun().get(), "-4"); },
          "a-4.abf", -1},
     };
     for (const Case& c : cases) {

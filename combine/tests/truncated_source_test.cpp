@@ -2,7 +2,6 @@
 // once, and write no sweep shorter than the header's.
 #include <functional>
 
-#include "appmodel/platform_host.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
 
@@ -32,18 +31,14 @@ TEST_F(TruncatedSource, OnlyItsWholeSweepsAreCombinedAndTheRunSaysSoOnce) {
         std::size_t sweeps;
     };
     const Case cases[] = {
-        {"concatenate",
-         [&] { return concatenateFiles(sources().first(1), PlatformRun().get(), "-c"); },
+        {"concatenate", [&] { return concatenateFiles(sources().first(1), TestRun().get(), "-c"); },
          "cut-c.abf", 4},
-        {"average", [&] { return averageFiles(sources(), PlatformRun().get(), "-a"); }, "cut-a.abf",
-         4},
+        {"average", [&] { return averageFiles(sources(), TestRun().get(), "-a"); }, "cut-a.abf", 4},
         {"subtract a baseline",
-         [&] { return subtractBaseline(sources()[0], 4, false, PlatformRun().get(), "-s"); },
+         [&] { return subtractBaseline(sources()[0], 4, false, TestRun().get(), "-s"); },
          "cut-s.abf", 4},
         {"subtract two files",
-         [&] {
-             return subtractFiles(sources()[0], sources()[1], false, PlatformRun().get(), "-t");
-         },
+         [&] { return subtractFiles(sources()[0], sources()[1], false, TestRun().get(), "-t"); },
          "cut-t.abf", 4},
     };
     addSource("cut.abf", cut(), "1..");
@@ -51,7 +46,7 @@ TEST_F(TruncatedSource, OnlyItsWholeSweepsAreCombinedAndTheRunSaysSoOnce) {
     EXPECT_EQ(sources()[0].sweepTotal, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t shown = ui_.messages().size();
+        const std::size_t shown = host_.messages().size();
         ASSERT_EQ(c.run(), 1);
         const auto texts = messages();
         EXPECT_EQ(std::vector<std::string>(texts.begin() + shown, texts.end()),
@@ -64,7 +59,7 @@ TEST_F(TruncatedSource, OnlyItsWholeSweepsAreCombinedAndTheRunSaysSoOnce) {
 
 TEST_F(TruncatedSource, ReductionTakesItsWholeSweeps) {
     addSource("cut.abf", cut(2));
-    EXPECT_EQ(reduceToOneChannel(sources(), PlatformRun().get(), "-r"), 1);
+    EXPECT_EQ(reduceToOneChannel(sources(), TestRun().get(), "-r"), 1);
     EXPECT_EQ(messages(),
               std::vector<std::string>{"cut.abf ends inside sweep 5: sweeps 1..4 are combined"});
     const Written out = readWritten(path("cut-r.abf"));
@@ -74,8 +69,8 @@ TEST_F(TruncatedSource, ReductionTakesItsWholeSweeps) {
 
 TEST_F(TruncatedSource, TheSweepItEndsInsideIsNoBaselineAndNoListedSweep) {
     addSource("cut.abf", cut(), "5");
-    EXPECT_EQ(subtractBaseline(sources()[0], 5, false, PlatformRun().get(), "-s"), -1);
-    EXPECT_EQ(concatenateFiles(sources(), PlatformRun().get(), "-c"), -1);
+    EXPECT_EQ(subtractBaseline(sources()[0], 5, false, TestRun().get(), "-s"), -1);
+    EXPECT_EQ(concatenateFiles(sources(), TestRun().get(), "-c"), -1);
     EXPECT_EQ(messages(), (std::vector<std::string>{
                               "cut.abf ends inside sweep 5: sweeps 1..4 are combined",
                               "cut.abf ends inside sweep 5: it cannot be the baseline.",

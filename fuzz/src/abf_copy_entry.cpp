@@ -11,6 +11,8 @@
 
 #include "abf/abf.h"
 #include "abf/memory_files.h"
+#include "abf/reader.h"
+#include "abf/writer.h"
 #include "check.h"
 #include "fuzz/targets.h"
 #include "known_code.h"
@@ -22,48 +24,32 @@ constexpr std::size_t kMaxSweepBytes = std::size_t{1} << 20;
 constexpr std::uint32_t kMaxSweeps = 256;
 constexpr std::uint32_t kMaxTags = 256;
 
-struct OpenedFile {
-    int number = -1;
-    AbfHeader header;
-    std::uint32_t sweeps = 0;
-
-    OpenedFile() { std::memset(static_cast<void*>(&header), 0, sizeof header); }
-    ~OpenedFile() {
-        if (number >= 0) abfCloseFile(number);
-    }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-
-    bool openForReading(const std::string& path, AbfErrorCode* code) {
-        return abfOpenForReading(path.c_str(), &number, 0, &header, nullptr, &sweeps, code) == 1;
-    }
-};
-
 std::size_t bytesPerSample(const AbfHeader& h) { return h.dataFormat == 0 ? 2 : 4; }
 
 // Copies the source into the output; returns the sweeps appended, or -1 when the output was not
-// committed (a refusal with a known code, which is fine for hostile input).
-long copyFile(OpenedFile& source, const std::string& outputPath,
-              std::vector<std::uint32_t>& lengths) {
-    AbfHeader out = source.header;
-    int output = -1;
-    AbfErrorCode code = 0;
-    if (!abfOpenForWriting(outputPath.c_str(), &output, 0, &out, &code)) {
-        FUZZ_CHECK(knownAbfCode(code));
+// committed (a refusal with a known code, which is fine for hostile input). committed receives
+// the sweeps the writer says a reader will find.
+long copyFile(AbfReader& source, const std::string& outputPath, std::vector<std::uint32_t>& lengths,
+              std::uint32_t& committed) {
+    AbfWriter output(outputPath, source.header());
+    if (!output.isOpen()) {
+        FUZZ_CHECK(knownAbfCode(output.error()));
         return -1;
     }
-    const AbfHeader& in = source.header;
+    AbfHeader& out = output.header();
+    const AbfHeader& in = source.header();
+    AbfErrorCode code = 0;
     std::vector<unsigned char> sweep(std::size_t(in.samplesPerSweep) * bytesPerSample(in));
     bool ok = true;
-    for (std::uint32_t s = 1; ok && s <= source.sweeps; ++s) {
+    for (std::uint32_t s = 1; ok && s <= source.sweepCount(); ++s) {
         std::uint32_t count = 0;
         std::uint32_t start = 0;
-        if (!abfReadSweep(source.number, &in, s, sweep.data(), &count, &code) ||
-            !abfSweepStart(source.number, &in, s, &start, &code)) {
+        if (!abfReadSweep(source.number(), &in, s, sweep.data(), &count, &code) ||
+            !abfSweepStart(source.number(), &in, s, &start, &code)) {
             ok = false;
             break;
         }
-        if (abfAppendSweep(output, &out, 0, sweep.data(), start, count, &code)) {
+        if (abfAppendSweep(output.number(), &out, 0, sweep.data(), start, count, &code)) {
             lengths.push_back(count);
         } else {
             ok = false;
@@ -72,26 +58,28 @@ long copyFile(OpenedFile& source, const std::string& outputPath,
     const std::uint32_t tags = in.tagTotal > 0 ? std::min(std::uint32_t(in.tagTotal), kMaxTags) : 0;
     for (std::uint32_t i = 0; ok && i < tags; ++i) {
         AbfTag tag;
-        ok = abfReadTags(source.number, &in, i, &tag, 1, &code) &&
-             abfAddTag(output, &out, &tag, &code);
+        ok = abfReadTags(source.number(), &in, i, &tag, 1, &code) &&
+             abfAddTag(output.number(), &out, &tag, &code);
     }
-    if (ok) ok = abfCommitHeader(output, &out, &code);
+    if (ok) ok = output.commitHeader(&code);
     if (!ok) FUZZ_CHECK(knownAbfCode(code));
-    FUZZ_CHECK(abfCloseFile(output) == 1);
+    committed = output.sweepCount();
+    FUZZ_CHECK(output.finish() == 1);
     return ok ? long(lengths.size()) : -1;
 }
 
 // The copy, and what its output must hold.
 void copyAndCheck(const std::string& sourcePath, const std::string& outputPath) {
-    OpenedFile source;
-    if (!source.openForReading(sourcePath, nullptr)) return;
-    const AbfHeader& in = source.header;
-    if (in.samplesPerSweep <= 0 || source.sweeps > kMaxSweeps ||
+    AbfReader source(sourcePath);
+    if (!source.isOpen()) return;
+    const AbfHeader& in = source.header();
+    if (in.samplesPerSweep <= 0 || source.sweepCount() > kMaxSweeps ||
         std::size_t(in.samplesPerSweep) * bytesPerSample(in) > kMaxSweepBytes)
         return;
 
     std::vector<std::uint32_t> lengths;
-    long appended = copyFile(source, outputPath, lengths);
+    std::uint32_t committed = 0;
+    long appended = copyFile(source, outputPath, lengths, committed);
     std::uint64_t written = 0;
     for (std::uint32_t n : lengths) written += n;
     // An output without samples, or of less than one scan (read back as pseudo-sweeps of whole
@@ -100,20 +88,23 @@ void copyAndCheck(const std::string& sourcePath, const std::string& outputPath) 
     if (appended <= 0 || written < std::uint64_t(std::max<std::int16_t>(in.channelCount, 1)))
         return;
 
-    OpenedFile copy;
-    AbfErrorCode code = 0;
-    FUZZ_CHECK(copy.openForReading(outputPath, &code));
-    FUZZ_CHECK(std::uint64_t(copy.header.acquiredSamples) == written);
-    FUZZ_CHECK(copy.header.channelCount == in.channelCount);
-    FUZZ_CHECK(copy.header.dataFormat == in.dataFormat);
+    AbfReader copy(outputPath);
+    FUZZ_CHECK(copy.isOpen());
+    FUZZ_CHECK(std::uint64_t(copy.header().acquiredSamples) == written);
+    FUZZ_CHECK(copy.header().channelCount == in.channelCount);
+    FUZZ_CHECK(copy.header().dataFormat == in.dataFormat);
+    // The writer knew what the reader finds, pseudo-sweeps included.
+    FUZZ_CHECK(copy.sweepCount() == committed);
     if (in.operationMode != ModeEpisodic) return;
 
     // Episodic sweeps come back one for one, each as long as it went in.
-    FUZZ_CHECK(copy.sweeps == lengths.size());
-    std::vector<unsigned char> sweep(std::size_t(copy.header.samplesPerSweep) * bytesPerSample(in));
-    for (std::uint32_t s = 1; s <= copy.sweeps && s <= lengths.size(); ++s) {
+    FUZZ_CHECK(copy.sweepCount() == lengths.size());
+    std::vector<unsigned char> sweep(std::size_t(copy.header().samplesPerSweep) *
+                                     bytesPerSample(in));
+    AbfErrorCode code = 0;
+    for (std::uint32_t s = 1; s <= copy.sweepCount() && s <= lengths.size(); ++s) {
         std::uint32_t count = 0;
-        FUZZ_CHECK(abfReadSweep(copy.number, &copy.header, s, sweep.data(), &count, &code));
+        FUZZ_CHECK(abfReadSweep(copy.number(), &copy.header(), s, sweep.data(), &count, &code));
         FUZZ_CHECK(count == lengths[s - 1]);
     }
 }

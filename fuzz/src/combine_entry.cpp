@@ -11,6 +11,7 @@
 
 #include "abf/abf.h"
 #include "abf/memory_files.h"
+#include "abf/reader.h"
 #include "appmodel/combine_state.h"
 #include "appmodel/platform_host.h"
 #include "appmodel/selection.h"
@@ -36,12 +37,7 @@ void resetLists(std::vector<SourceFile>& sources) {
 void checkOutputs(const MemoryFiles& files, const std::vector<std::string>& outputs) {
     for (const std::string& path : outputs) {
         if (!files.exists(path)) continue;
-        int number = -1;
-        AbfHeader header{};
-        std::uint32_t sweeps = 0;
-        AbfErrorCode code = 0;
-        FUZZ_CHECK(abfOpenForReading(path.c_str(), &number, 0, &header, nullptr, &sweeps, &code));
-        abfCloseFile(number);
+        FUZZ_CHECK(AbfReader(path).isOpen());
     }
 }
 

@@ -1,6 +1,5 @@
 #include "appmodel/completion.h"
 
-#include "abf/reader.h"
 #include "platform/paths.h"
 
 namespace {
@@ -11,12 +10,11 @@ std::string sweepsText(std::uint32_t sweeps) {
 
 }  // namespace
 
-std::vector<WrittenOutput> describeOutputs(const std::vector<std::string>& written) {
+std::vector<WrittenOutput> describeOutputs(const CombineResult& result) {
     std::vector<WrittenOutput> outputs;
-    for (const std::string& path : written) {
-        AbfReader file(path);
-        outputs.push_back({path, file.isOpen() ? file.sweepCount() : 0});
-    }
+    for (std::size_t i = 0; i < result.written.size(); ++i)
+        outputs.push_back(
+            {result.written[i], i < result.writtenSweeps.size() ? result.writtenSweeps[i] : 0});
     return outputs;
 }
 

@@ -4,26 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/abf_fixture.h"
-#include "testsupport/scratch.h"
-
 namespace {
 
 TEST(Completion, NamesEachOutputWithItsSweepCount) {
-    testsupport::ScratchDir dir;
-    testsupport::AbfFixture().sweeps(3).writeTo(dir.file("a-averaged.abf"));
-    testsupport::AbfFixture().sweeps(1).writeTo(dir.file("b-reduced.abf"));
-    const std::vector<WrittenOutput> outputs =
-        describeOutputs({dir.file("a-averaged.abf"), dir.file("b-reduced.abf"), dir.file("gone")});
-    ASSERT_EQ(outputs.size(), 3u);
+    CombineResult result;
+    result.written = {"/data/a-averaged.abf", "/data/b-reduced.abf"};
+    result.writtenSweeps = {3, 1};
+    const std::vector<WrittenOutput> outputs = describeOutputs(result);
+    ASSERT_EQ(outputs.size(), 2u);
     EXPECT_EQ(outputs[0].sweeps, 3u);
     EXPECT_EQ(outputs[1].sweeps, 1u);
-    EXPECT_EQ(outputs[2].sweeps, 0u);
-    EXPECT_EQ(completionStatus(std::span(outputs).first(2)),
+    EXPECT_EQ(completionStatus(outputs),
               "Wrote a-averaged.abf (3 sweeps), b-reduced.abf (1 sweep).");
-    EXPECT_EQ(completionText(std::span(outputs).first(2)),
-              "Written:\n" + dir.file("a-averaged.abf") + "  (3 sweeps)\n" +
-                  dir.file("b-reduced.abf") + "  (1 sweep)");
+    EXPECT_EQ(completionText(outputs),
+              "Written:\n/data/a-averaged.abf  (3 sweeps)\n/data/b-reduced.abf  (1 sweep)");
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ struct CombineResult {
     std::vector<std::string> written;      // outputs finished, in order
     std::vector<std::string> declined;     // outputs whose names the user gave up
     std::vector<CombineMessage> messages;  // every message of the run, in order
+    // The sweeps a reader finds in each output of written, in its order.
+    std::vector<std::uint32_t> writtenSweeps;
 };
 
 // Runs a plan of planMethod on the files and options it was made from through the host; a plan

@@ -30,17 +30,22 @@ class RunSession {
     // Warnings the caller has told already (a plan's): the run does not repeat them.
     void alreadySaid(const std::vector<CombineMessage>& messages);
 
-    void wrote(const std::string& output) { written_.push_back(output); }
+    void wrote(const std::string& output, std::uint32_t sweeps) {
+        written_.push_back(output);
+        writtenSweeps_.push_back(sweeps);
+    }
     void declined(const std::string& output) { declined_.push_back(output); }
 
     const std::vector<CombineMessage>& messages() const { return messages_; }
     const std::vector<std::string>& written() const { return written_; }
+    const std::vector<std::uint32_t>& writtenSweeps() const { return writtenSweeps_; }
     const std::vector<std::string>& declinedOutputs() const { return declined_; }
 
   private:
     CombineHost& host_;
     std::vector<CombineMessage> messages_;
     std::vector<std::string> written_;
+    std::vector<std::uint32_t> writtenSweeps_;
     std::vector<std::string> declined_;
     std::vector<std::string> warned_;
 };

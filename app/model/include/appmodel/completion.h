@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "combine/plan.h"
+
 struct WrittenOutput {
     std::string path;          // full path
-    std::uint32_t sweeps = 0;  // as the written file's header gives it
+    std::uint32_t sweeps = 0;  // as a reader of the written file finds them
 };
 
-// Each output with the sweep count read back from its header (0 when it cannot be read).
-std::vector<WrittenOutput> describeOutputs(const std::vector<std::string>& written);
+// Each output the run wrote with its sweep count.
+std::vector<WrittenOutput> describeOutputs(const CombineResult& result);
 
 // "Wrote cell1-averaged.abf (10 sweeps)." or "Wrote a.abf (2 sweeps), b.abf (1 sweep)."; the names
 // without folders.
