@@ -105,7 +105,9 @@ CombineResult runMethod(const CombinePlan& plan, std::span<SourceFile> files,
     result.written = run.written();
     result.declined = run.declinedOutputs();
     result.messages = run.messages();
-    if (result.methodResult == kMethodWritten) {
+    if (run.cancelled()) {
+        result.outcome = RunCancelled;
+    } else if (result.methodResult == kMethodWritten) {
         result.outcome = RunWritten;
     } else if (result.methodResult == kMethodRefused) {
         result.outcome = RunRefused;
