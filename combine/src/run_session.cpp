@@ -41,11 +41,10 @@ void RunSession::alreadySaid(const std::vector<CombineMessage>& messages) {
         if (message.kind == MessageWarning) warned_.push_back(message.text);
 }
 
-int RunSession::cancel() {
+void RunSession::cancel() {
     cancelled_ = true;
     messages_.push_back({MessageNote, 0, {}, kCancelledText, {}});
     host_.report(messages_.back());
-    return 0;
 }
 
 RunProgress::RunProgress(RunSession& run, std::int64_t total, std::string_view text) : run_(run) {

@@ -29,8 +29,8 @@ class RunSession {
     void warn(std::string text, std::string file = {});
     // Warnings the caller has told already (a plan's): the run does not repeat them.
     void alreadySaid(const std::vector<CombineMessage>& messages);
-    // The host asked the run to stop: tells it so in a note. Returns 0.
-    int cancel();
+    // The host asked the run to stop: tells it so in a note.
+    void cancel();
     bool cancelled() const { return cancelled_; }
 
     void wrote(const std::string& output) { written_.push_back(output); }
