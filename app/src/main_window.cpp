@@ -212,7 +212,9 @@ void MainWindow::presetOptionDialog() {
     dialog.goEndsDialog = 1;
     dialog.hasOpenButton = 1;
     dialog.onOpen = [this](WindowHandle owner) {
-        return openSources(shell_.app, shell_.combine, owner);
+        const SelectionResult opened = openSources(shell_.app, shell_.combine, owner);
+        showNotices(opened.notices);
+        return opened.status;
     };
     dialog.openEndsDialog = 1;
     dialog.onPrefs = [this](WindowHandle owner) {
@@ -239,7 +241,7 @@ void MainWindow::presetOptionDialog() {
 void MainWindow::startUp(const std::vector<std::string>& arguments) {
     shell_.app.mainWindow = handle_;
     setDefaultOptions(shell_.combine.options);
-    refreshOptions(shell_.combine);
+    showNotices(refreshOptions(shell_.combine));
     copyText(shell_.fontNameBuffer, kDefaultFontName);
     presetOptionDialog();
     setMenuItemText(menuBar(), CommandAbout, std::string("About ") + kProgramName + "...");
@@ -324,7 +326,7 @@ void MainWindow::focusMainWindow() {
 }
 
 void MainWindow::open() {
-    openSources(shell_.app, shell_.combine, handle_);
+    showNotices(openSources(shell_.app, shell_.combine, handle_).notices);
     if (shell_.combine.selectionBuffer[0] != '\0') enableGo();
     if (shell_.mode() != kModeOn) post(CommandEdit);
 }
@@ -356,9 +358,7 @@ QString MainWindow::outputsStatus() const { return outputsLabel_->text(); }
 
 void MainWindow::runGo(WindowHandle owner) {
     const CombineResult result = runPlan(shell_.combine, planCombine(shell_.combine), owner);
-    const bool cancelled =
-        std::any_of(result.messages.begin(), result.messages.end(),
-                    [](const CombineMessage& m) { return m.code == 0 && m.text == kRunCancelled; });
+    const bool cancelled = result.outcome == RunCancelled;
     // A run that wrote nothing leaves no word of an earlier one.
     outputsLabel_->setText(cancelled ? "Go cancelled." : "");
     if (result.written.empty()) return;
@@ -420,20 +420,19 @@ void MainWindow::goFromCommandLine(const std::vector<std::string>& names) {
     } else {
         for (const std::string& name : names) combine.sourcePaths.push_back(absoluteName(name));
         combine.dataDirectory = std::string(directoryPart(combine.sourcePaths.front()));
-        if (const int checked = checkSelection(combine); checked != 1) {
-            if (checked == 0) showError("Files not compatible.");
-            accepted = false;
-        }
+        const SelectionResult checked = checkSelection(combine);
+        showNotices(checked.notices);
+        accepted = checked.status == 1;
     }
     if (accepted) {
-        refreshOptions(combine);
+        showNotices(refreshOptions(combine));
         // The method page exists only now that files are chosen; its saved answers apply.
         if (pageCount(shell_.optionDialog()) > 1 && pathExists(shell_.settingsPath))
             readPageParameters(kParameterSection, shell_.optionDialog(), shell_.settingsPath, 0);
         enableGo();
         go();
     } else {
-        releaseSelection(combine);
+        showNotices(releaseSelection(combine));
         shell_.app.fileTitle[0] = '\0';
         ::setWindowTitle(handle_, "");
     }

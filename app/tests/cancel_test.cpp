@@ -49,7 +49,7 @@ TEST(GoCancel, TheRunStopsAtTheNextSweep) {
     for (const char* name : {"a.abf", "b.abf"}) {
         testsupport::AbfFixture().sweeps(kSweeps).samplesPerSweep(64).writeTo(dir.file(name));
         state.sources.emplace_back();
-        ASSERT_TRUE(describeSource(state.sources.back(), dir.file(name)));
+        ASSERT_EQ(describeSource(state.sources.back(), dir.file(name)).status, 1);
     }
     refreshOptions(state);
     state.options.average = 'Y';
@@ -59,9 +59,11 @@ TEST(GoCancel, TheRunStopsAtTheNextSweep) {
     const CombineResult result = runPlan(state, planCombine(state), kNoWindow);
 
     EXPECT_EQ(platform.advances, kSweeps / 2);  // not one sweep more
+    EXPECT_EQ(result.outcome, RunCancelled);
     EXPECT_TRUE(result.written.empty());
     ASSERT_FALSE(result.messages.empty());
-    EXPECT_EQ(result.messages.back().text, kRunCancelled);
+    EXPECT_EQ(result.messages.back().kind, MessageNote);
+    EXPECT_EQ(result.messages.back().text, "Cancelled.");
     EXPECT_EQ(platform.boxes, std::vector<std::string>{});
     EXPECT_EQ(platform.progressDialog(), nullptr);
     // Nothing of the output is left, under its name or a temporary one.

@@ -187,7 +187,9 @@ int runCombineCommand(const CombineArguments& arguments) {
     InterruptWatch interrupts;
     CommandLineHost runHost(arguments.force, &interrupts);
     const CombineResult result = runPlan(plan, runHost);
-    if (result.outcome != RunWritten && interrupts.requested() != InterruptNone)
+    // Cancelled by a signal: the signal's status, as for one that came while the run failed.
+    if (result.outcome == RunCancelled ||
+        (result.outcome != RunWritten && interrupts.requested() != InterruptNone))
         return interruptExitStatus(interrupts.requested());
     switch (result.outcome) {
         case RunWritten:
@@ -205,6 +207,7 @@ int runCombineCommand(const CombineArguments& arguments) {
             return ExitOutputExists;
         case RunNothing:
         case RunStopped:
+        case RunCancelled:  // answered above
             break;
     }
     return ExitFileError;

@@ -254,7 +254,9 @@ void runEngineAsTheDialogWould(const ScratchDir& dir, const std::vector<std::str
     } else {
         ui.chooseNextOpen(dir.path(), names);
     }
-    ASSERT_EQ(openSources(app, *state, kNoWindow), 0);
+    const SelectionResult opened = openSources(app, *state, kNoWindow);
+    showNotices(opened.notices);
+    ASSERT_EQ(opened.status, 0);
     for (const DialogSetting& setting : settings) {
         DialogItem* item =
             std::find_if(state->optionTable.items.begin(), state->optionTable.items.end(),

@@ -106,7 +106,9 @@ CombineResult runMethod(const CombinePlan& plan, std::span<SourceFile> files,
     result.writtenSweeps = run.writtenSweeps();
     result.declined = run.declinedOutputs();
     result.messages = run.messages();
-    if (result.methodResult == kMethodWritten) {
+    if (run.cancelled()) {
+        result.outcome = RunCancelled;
+    } else if (result.methodResult == kMethodWritten) {
         result.outcome = RunWritten;
     } else if (result.methodResult == kMethodRefused) {
         result.outcome = RunRefused;

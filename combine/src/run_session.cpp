@@ -5,6 +5,12 @@
 
 #include "abf/reader.h"
 
+namespace {
+
+constexpr char kCancelledText[] = "Cancelled.";
+
+}  // namespace
+
 int RunSession::fail(std::string text, std::string file) {
     messages_.push_back({MessageError, 0, std::move(file), std::move(text), {}});
     host_.report(messages_.back());
@@ -35,6 +41,12 @@ void RunSession::alreadySaid(const std::vector<CombineMessage>& messages) {
         if (message.kind == MessageWarning) warned_.push_back(message.text);
 }
 
+void RunSession::cancel() {
+    cancelled_ = true;
+    messages_.push_back({MessageNote, 0, {}, kCancelledText, {}});
+    host_.report(messages_.back());
+}
+
 RunProgress::RunProgress(RunSession& run, std::int64_t total, std::string_view text) : run_(run) {
     run_.host().progressBegin(total, text);
 }
@@ -44,6 +56,6 @@ RunProgress::~RunProgress() { run_.host().progressEnd(); }
 bool RunProgress::advance(std::int64_t steps) {
     run_.host().progressAdvance(steps);
     if (!run_.host().cancelled()) return true;
-    run_.fail(kRunCancelled);
+    run_.cancel();
     return false;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -207,17 +208,34 @@ TEST_F(Request, EachOutputWrittenCarriesTheSweepsAReaderFinds) {
     }
 }
 
-TEST_F(Request, ACancelStopsTheRunWithAMessage) {
+TEST_F(Request, ACancelStopsTheRunWithANote) {
     const CombinePlan plan = planCombine(request("concat", {{"a.abf", ""}, {"b.abf", ""}}));
     ASSERT_EQ(plan.kind, PlanMethod);
     FakeHost host;
     host.cancelAt(2);
     const CombineResult result = runPlan(plan, host);
-    EXPECT_EQ(result.outcome, RunStopped);
+    EXPECT_EQ(result.outcome, RunCancelled);
     EXPECT_TRUE(result.written.empty());
     ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].kind, MessageNote);
     EXPECT_EQ(result.messages[0].text, "Cancelled.");
     EXPECT_EQ(host.messages(), result.messages);
+}
+
+// One output per source, cancelled in the second: still a cancel, and the finished output stays.
+TEST_F(Request, ACancelAfterAFinishedOutputKeepsIt) {
+    AbfFixture().channels(2).sweeps(8).samplesPerSweep(8).writeTo(dir.file("three.abf"));
+    const CombinePlan plan = planCombine(request("reduce", {{"two.abf", ""}, {"three.abf", ""}}));
+    ASSERT_EQ(plan.kind, PlanMethod);
+    FakeHost host;
+    host.cancelAt(6);  // beyond the first output's 4 sweeps: inside the second
+    const CombineResult result = runPlan(plan, host);
+    EXPECT_EQ(result.outcome, RunCancelled);
+    EXPECT_EQ(result.written, std::vector<std::string>{plan.outputs[0]});
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].kind, MessageNote);
+    EXPECT_TRUE(std::filesystem::exists(plan.outputs[0]));
+    EXPECT_FALSE(std::filesystem::exists(plan.outputs[1]));
 }
 
 TEST_F(Request, ChecksOfTheSourcesComeBeforeTheOverwriteQuestion) {

@@ -70,7 +70,7 @@ void fuzzCombine(const std::uint8_t* data, std::size_t size) {
 
     CombineState state;
     state.sourcePaths = {a, b};
-    if (checkSelection(state) != 1) return;
+    if (checkSelection(state).status != 1) return;
     for (const SourceFile& source : state.sources) {
         if (source.sweepTotal > kMaxSweeps || source.samplesPerSweep > kMaxSamplesPerSweep) return;
     }

@@ -1,5 +1,5 @@
 #include "paramdlg/dialog_spec.h"
 
 void showErrorBox(std::string_view text) {
-    messageBox(kNoWindow, text, "Exiting on error", IconNone, ButtonsOk);
+    messageBox(kNoWindow, text, kErrorBoxCaption, IconNone, ButtonsOk);
 }

@@ -42,7 +42,7 @@ void addFileItems(std::vector<DialogItem>& items, std::span<SourceFile> files) {
     if (count > 0) items.back().flags |= FlagPageBreak;
 }
 
-void fillPages(OptionTable& table, size_t itemCount) {
+void fillPages(OptionTable& table, size_t itemCount, Notices& notices) {
     uint32_t& pageCount = table.pageSizes[0];
     uint32_t onPage = 0;
     for (size_t i = 0; i < itemCount; ++i) {
@@ -50,7 +50,7 @@ void fillPages(OptionTable& table, size_t itemCount) {
         bool last = i + 1 == itemCount;
         if (!(table.items[i].flags & FlagPageBreak) && !(pageCount > 0 && last)) continue;
         if (pageCount == kMaxOptionPages) {
-            showErrorBox("Error in Dialog Preparation, pagesizes");
+            notices.push_back(toolkitNotice("Error in Dialog Preparation, pagesizes"));
             break;
         }
         table.pageSizes[++pageCount] = onPage;
@@ -71,14 +71,15 @@ void fillPages(OptionTable& table, size_t itemCount) {
 
 }  // namespace
 
-void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table) {
-    buildOptionTable(dialog, options, table, combineMethods(), dialogMethods());
+Notices buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table) {
+    return buildOptionTable(dialog, options, table, combineMethods(), dialogMethods());
 }
 
-void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table,
-                      std::span<const CombineMethodRow> methods,
-                      std::span<const DialogMethodRow> dialogRows) {
+Notices buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table,
+                         std::span<const CombineMethodRow> methods,
+                         std::span<const DialogMethodRow> dialogRows) {
     table = OptionTable{};
+    Notices notices;
     std::span<SourceFile> files = selectedFiles(options);
 
     std::vector<DialogItem> items;
@@ -88,13 +89,14 @@ void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& 
         if (const DialogMethodRow* dialogRow = findDialogMethod(dialogRows, row.command))
             items.push_back(suffixItem(*row.suffix(options), dialogRow->suffixLabel));
     if (items.size() > kOptionItemSlots) {
-        showErrorBox("Not enough room for dialog menu items");
+        notices.push_back(toolkitNotice("Not enough room for dialog menu items"));
         items.resize(kOptionItemSlots);
     }
     std::copy(items.begin(), items.end(), table.items.begin());
-    fillPages(table, items.size());
+    fillPages(table, items.size(), notices);
 
     dialog.items = table.items.data();
     dialog.pageSizes = table.pageSizes.data();
     dialog.pageNames = table.pageNames.data();
+    return notices;
 }

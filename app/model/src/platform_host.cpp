@@ -1,6 +1,7 @@
 #include "appmodel/platform_host.h"
 
 #include <array>
+#include <optional>
 
 #include "appcore/messages.h"
 #include "platform/file_dialogs.h"
@@ -12,15 +13,23 @@ constexpr size_t kOutputNameSize = 2048;
 
 }  // namespace
 
-void PlatformHost::report(const CombineMessage& message) {
-    // The user who cancelled needs no box to say so; Go's status line does.
-    if (message.code == 0 && message.text == kRunCancelled) return;
-    if (message.kind == MessageWarning) {
-        showWarning(owner_, "%s", message.text);
-        return;
+std::optional<Notice> hostNotice(const CombineMessage& message, WindowHandle owner) {
+    switch (message.kind) {
+        case MessageNote:
+            // The user who cancelled needs no box to say so; Go's status line does.
+            return std::nullopt;
+        case MessageWarning:
+            return programNotice(MessageWarning, owner, message.text);
+        case MessageError:
+            break;
     }
     // The system's words tell the user what to fix (a full disk, a folder they may not write).
-    showError(message.reason.empty() ? message.text : message.text + " (" + message.reason + ")");
+    return errorNotice(message.reason.empty() ? message.text
+                                              : message.text + " (" + message.reason + ")");
+}
+
+void PlatformHost::report(const CombineMessage& message) {
+    if (const std::optional<Notice> notice = hostNotice(message, owner_)) showNotice(*notice);
 }
 
 bool PlatformHost::overwrite(const std::string& path) {

@@ -3,7 +3,7 @@
 
 #include "appmodel/combine_state.h"
 
-void refreshOptions(CombineState& state) {
+Notices refreshOptions(CombineState& state) {
     state.options.fileCount = static_cast<int32_t>(state.sources.size());
     state.options.files = state.sources;
     for (SourceFile& source : state.sources) {
@@ -13,5 +13,5 @@ void refreshOptions(CombineState& state) {
             std::to_chars(list + 3, list + source.sweepList.size() - 1, source.sweepTotal).ptr;
         *end = '\0';
     }
-    buildOptionTable(state.optionDialog, state.options, state.optionTable);
+    return buildOptionTable(state.optionDialog, state.options, state.optionTable);
 }

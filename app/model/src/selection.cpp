@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "abf/abf.h"
 #include "abf/reader.h"
 #include "appcore/messages.h"
+#include "combine/run_session.h"
 #include "combine/source_facts.h"
 #include "paramdlg/trim_path.h"
 #include "platform/file_system.h"
@@ -25,16 +27,33 @@ std::vector<std::string_view> namesAfterDirectory(std::span<const char> buffer) 
     return names;
 }
 
-int refuseSelection(CombineState& state) {
-    releaseSelection(state);
-    return -1;
+// Forgets the selection: what the step left to show, then what the empty table leaves.
+SelectionResult refuseSelection(CombineState& state, Notices notices) {
+    addNotices(notices, releaseSelection(state));
+    return {-1, std::move(notices)};
 }
 
 // A refused selection leaves no file's name in the title.
-int refuseSelection(AppState& app, CombineState& state, WindowHandle owner) {
+SelectionResult refuseSelection(AppState& app, CombineState& state, WindowHandle owner,
+                                Notices notices) {
     app.fileTitle[0] = '\0';
     setWindowTitle(owner, "");
-    return refuseSelection(state);
+    return refuseSelection(state, std::move(notices));
+}
+
+// The checks of checkSelection on sources already described.
+SelectionResult checkSources(const CombineState& state) {
+    SelectionResult checked{1, {}};
+    if (state.sources.empty()) return checked;
+    std::string warning;
+    const std::string refusal = sourcesRefusal(state.sources, warning);
+    if (!warning.empty()) checked.notices.push_back(errorNotice(warning, MessageWarning));
+    if (!refusal.empty()) {
+        checked.status = 0;
+        checked.notices.push_back(errorNotice(refusal));
+        checked.notices.push_back(errorNotice("Files not compatible."));
+    }
+    return checked;
 }
 
 }  // namespace
@@ -60,19 +79,21 @@ int chooseSources(CombineState& state, WindowHandle owner, std::span<char> resul
     return showOpenFileDialog(state.openDialogSetup, result, title, extensionOffset, error);
 }
 
-int openSources(AppState& app, CombineState& state, WindowHandle owner) {
-    releaseSelection(state);
+SelectionResult openSources(AppState& app, CombineState& state, WindowHandle owner) {
+    Notices notices = releaseSelection(state);
     unsigned extensionOffset = 0;
     FileDialogError error = FileDialogErrorNone;
     if (!chooseSources(state, owner, state.selectionBuffer, app.fileTitle, &extensionOffset,
                        &error)) {
         state.selectionBuffer[0] = '\0';
-        if (error == FileDialogErrorBufferTooSmall)
-            showWarning(owner, "Files Selection error!\nToo many selected?", "");
-        return refuseSelection(state);
+        if (error == FileDialogErrorBufferTooSmall) {
+            notices.push_back(
+                programNotice(MessageWarning, owner, "Files Selection error!\nToo many selected?"));
+        }
+        return refuseSelection(state, std::move(notices));
     }
     setWindowTitle(owner, app.fileTitle);
-    if (state.selectionBuffer[0] == '\0') return refuseSelection(state);
+    if (state.selectionBuffer[0] == '\0') return refuseSelection(state, std::move(notices));
 
     const std::span<const char> buffer(state.selectionBuffer);
     const std::string first(buffer.data(), strnlen(buffer.data(), buffer.size()));
@@ -84,57 +105,45 @@ int openSources(AppState& app, CombineState& state, WindowHandle owner) {
         for (std::string_view name : namesAfterDirectory(buffer)) {
             // A selection mistake must not end the program: refuse it like an incompatible one.
             if (exceedsSourceLimit(state.sourcePaths.size() + 1)) {
-                showError("too many selected files");
-                return refuseSelection(app, state, owner);
+                notices.push_back(errorNotice("too many selected files"));
+                return refuseSelection(app, state, owner, std::move(notices));
             }
             state.sourcePaths.push_back(joinPath(first, name));
         }
     }
 
-    if (const int checked = checkSelection(state); checked != 1) {
-        // A file that cannot be read has said so in its own box, with its name.
-        if (checked == 0) showError("Files not compatible.");
-        return refuseSelection(app, state, owner);
-    }
-    refreshOptions(state);
-    return 0;
+    SelectionResult checked = checkSelection(state);
+    addNotices(notices, std::move(checked.notices));
+    if (checked.status != 1) return refuseSelection(app, state, owner, std::move(notices));
+    addNotices(notices, refreshOptions(state));
+    return {0, std::move(notices)};
 }
 
-int checkSelection(CombineState& state) {
-    if (state.sourcePaths.empty()) return 1;
+SelectionResult checkSelection(CombineState& state) {
+    if (state.sourcePaths.empty()) return {1, {}};
     state.sources.assign(state.sourcePaths.size(), SourceFile{});
-    for (size_t i = 0; i < state.sources.size(); ++i)
-        if (!describeSource(state.sources[i], state.sourcePaths[i])) return -1;
+    for (size_t i = 0; i < state.sources.size(); ++i) {
+        // A file that cannot be read says so in its own box, with its name.
+        SelectionResult described = describeSource(state.sources[i], state.sourcePaths[i]);
+        if (described.status != 1) return {-1, std::move(described.notices)};
+    }
     return checkSources(state);
 }
 
-int checkSources(const CombineState& state) {
-    if (state.sources.empty()) return 1;
-    std::string warning;
-    const std::string refusal = sourcesRefusal(state.sources, warning);
-    if (!warning.empty()) showError(warning);
-    if (!refusal.empty()) {
-        showError(refusal);
-        return 0;
-    }
-    return 1;
-}
-
-int describeSource(SourceFile& source, const std::string& path) {
+SelectionResult describeSource(SourceFile& source, const std::string& path) {
     AbfErrorCode code = 0;
-    if (readSourceFacts(source, path, &code) == 1) return 1;
-    std::string reason;
-    if (canOpenForReading(path, &reason) || !abfHasErrorMessage(code))
-        return reportAbfError(path.c_str(), code);
+    if (readSourceFacts(source, path, &code) == 1) return {1, {}};
+    std::string text = libraryErrorText(code, path);
     // A file the system will not open: its words after the library's.
-    showError(abfErrorMessage(code, path) + " (" + reason + ")");
-    return 0;
+    std::string reason;
+    if (!canOpenForReading(path, &reason) && abfHasErrorMessage(code)) text += " (" + reason + ")";
+    return {0, {errorNotice(std::move(text))}};
 }
 
-void releaseSelection(CombineState& state) {
+Notices releaseSelection(CombineState& state) {
     state.sources.clear();
     state.sourcePaths.clear();
     state.selectionBuffer.fill('\0');
     // The option table pointed into the records just freed.
-    refreshOptions(state);
+    return refreshOptions(state);
 }

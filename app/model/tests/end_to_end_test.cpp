@@ -56,6 +56,13 @@ class EndToEnd : public testing::Test {
         std::strcpy(static_cast<char*>(item(label).value), text);
     }
 
+    // Open as the shell runs it: the boxes it leaves are shown.
+    int open() {
+        const SelectionResult opened = openSources(app_, state_, app_.mainWindow);
+        showNotices(opened.notices);
+        return opened.status;
+    }
+
     std::vector<std::string> messages() const {
         std::vector<std::string> texts;
         for (const auto& m : ui_.messages()) texts.push_back(m.text);
@@ -76,7 +83,7 @@ TEST_F(EndToEnd, PickTwoFilesAverageThemAndAskBeforeOverwriting) {
     const auto bBytes = testsupport::readFileBytes(dir_.file("b.abf"));
 
     ui_.chooseNextOpen(dir_.path(), {"a.abf", "b.abf"});
-    ASSERT_EQ(openSources(app_, state_, app_.mainWindow), 0);
+    ASSERT_EQ(open(), 0);
     ASSERT_EQ(state_.optionDialog.pageSizes[0], 3u);
     tick("Average across files?");
     type("b", "3,2,1");
@@ -119,7 +126,7 @@ TEST_F(EndToEnd, AfterARefusedSelectionGoDoesNothing) {
     source(1, 2).writeTo(dir_.file("a.abf"));
     AbfFixture().floatData().writeTo(dir_.file("f.abf"));
     ui_.chooseNextOpen(dir_.path(), {"a.abf", "f.abf"});
-    EXPECT_EQ(openSources(app_, state_, app_.mainWindow), -1);
+    EXPECT_EQ(open(), -1);
     EXPECT_EQ(runPlan(state_, planCombine(state_), app_.mainWindow).outcome, RunNothing);
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"Data format does not match.", "Files not compatible."}));

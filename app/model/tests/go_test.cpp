@@ -29,7 +29,7 @@ void selectFiles(CombineState& state, const ScratchDir& dir, const std::vector<i
         std::string path = dir.file(std::string(1, static_cast<char>('a' + i)) + ".abf");
         AbfFixture().channels(channels[i]).sweeps(kSweeps).samplesPerSweep(8).writeTo(path);
         state.sources.emplace_back();
-        ASSERT_TRUE(describeSource(state.sources.back(), path));
+        ASSERT_EQ(describeSource(state.sources.back(), path).status, 1);
     }
     refreshOptions(state);
 }

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "appmodel/combine_state.h"
+#include "option_items.h"
 #include "paramdlg/parameter_files.h"
 #include "platform/headless.h"
 #include "platform/profile.h"
 #include "testsupport/scratch.h"
+#include "testsupport/toy_method.h"
 
 namespace {
 
@@ -210,6 +212,61 @@ TEST(OptionTable, ParameterFileValuesPassTheTypedChecks) {
                   "Averaged Suffix=" +
                   tooLong + " The file suffix is too long: 136 characters, at most 127; kept " +
                   "-averaged.");
+}
+
+}  // namespace
+
+namespace {
+
+// The toy method's dialog half: with a question on a page of its own, or with none.
+DialogMethodRow toyDialogRow(bool ownPage) {
+    DialogMethodRow row{"toy", "Toy Suffix", nullptr, nullptr};
+    if (ownPage) {
+        row.addItems = [](std::vector<DialogItem>& items, CombineOptions&, std::span<SourceFile>) {
+            DialogItem item = yesNoItem(testsupport::Toy::flag, "Toy the files?");
+            item.flags |= FlagPageBreak;
+            items.push_back(item);
+        };
+    }
+    return row;
+}
+
+// A table over its limits is cut to them and says so in the toolkit's boxes, in order, which
+// its caller shows: the model shows none itself.
+TEST(OptionTable, ATableOverItsLimitsReturnsTheToolkitsBoxes) {
+    const Notice room{MessageError, "Exiting on error", "Not enough room for dialog menu items",
+                      IconNone, kNoWindow};
+    const Notice pages{MessageError, "Exiting on error", "Error in Dialog Preparation, pagesizes",
+                       IconNone, kNoWindow};
+    struct Case {
+        const char* name;
+        size_t rows;  // of the toy method, each with a suffix item
+        bool ownPage;
+        Notices notices;
+        std::vector<uint32_t> pageSizes;  // the count, then the sizes
+    } cases[] = {
+        {"five pages", 5, true, {pages}, {4, 1, 1, 1, 1}},
+        {"47 items", 45, false, {room}, {2, 2, 42}},
+        {"both", 25, true, {room, pages}, {4, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CombineMethodRow> rows(c.rows, testsupport::toyMethodRow());
+        const DialogMethodRow dialogRows[] = {toyDialogRow(c.ownPage)};
+        HeadlessPlatform platform;
+        PlatformScope scope(platform);
+        CombineState state;
+        setDefaultOptions(state.options);
+        state.sources = {makeSource("a", 1, 4), makeSource("b", 1, 4)};
+        state.options.fileCount = 2;
+        state.options.files = state.sources;
+        EXPECT_EQ(buildOptionTable(state.optionDialog, state.options, state.optionTable, rows,
+                                   dialogRows),
+                  c.notices);
+        EXPECT_TRUE(platform.messages().empty());
+        const uint32_t* sizes = state.optionDialog.pageSizes;
+        EXPECT_EQ(std::vector<uint32_t>(sizes, sizes + sizes[0] + 1), c.pageSizes);
+    }
 }
 
 }  // namespace

@@ -46,7 +46,12 @@ class Selection : public testing::Test {
         return path;
     }
 
-    int open() { return openSources(app_, state_, app_.mainWindow); }
+    // Open as the shell runs it: the boxes it leaves are shown.
+    int open() {
+        const SelectionResult opened = openSources(app_, state_, app_.mainWindow);
+        showNotices(opened.notices);
+        return opened.status;
+    }
 
     uint32_t pageCount() const { return state_.optionDialog.pageSizes[0]; }
 
@@ -98,7 +103,7 @@ TEST_F(Selection, RefusalsShowTheirMessagesAndLeaveAnEmptySelection) {
         HeadlessPlatform headless;
         PlatformScope scope(headless);
         c.script(headless, dir_.path());
-        EXPECT_EQ(openSources(app_, state_, app_.mainWindow), -1);
+        EXPECT_EQ(open(), -1);
 
         std::vector<Shown> messages = shown(headless);
         ASSERT_EQ(messages.size(), c.messages.size());
@@ -248,6 +253,55 @@ TEST_F(Selection, AnUnreadableFileGivesOneBoxAndAnUntitledWindow) {
         << headless_.messages()[0].text;
     EXPECT_EQ(headless_.windowText(app_.mainWindow), "SWEEPMIX - (untitled)");
     EXPECT_EQ(app_.fileTitle[0], '\0');
+}
+
+}  // namespace
+
+namespace {
+
+// Open shows no box itself: it returns each one, with its kind, and the window that owns it.
+TEST_F(Selection, OpenLeavesItsBoxesToItsCaller) {
+    write("int.abf", AbfFixture().sweeps(2));
+    write("float.abf", AbfFixture().sweeps(2).floatData());
+    write("gapfree.abf", AbfFixture().mode(3).sampleCount(4096));
+    const WindowHandle window = app_.mainWindow;
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessPlatform&, const std::string&)> script;
+        int status;
+        Notices notices;
+    };
+    const Case cases[] = {
+        {"result too long",
+         [](HeadlessPlatform& h, const std::string&) { h.overflowNextOpen(); },
+         -1,
+         {{MessageWarning, "SWEEPMIX", "Files Selection error!\nToo many selected?", IconWarning,
+           window}}},
+        {"gap-free first",
+         [](HeadlessPlatform& h, const std::string& d) {
+             h.chooseNextOpen(d, {"gapfree.abf", "int.abf"});
+         },
+         0,
+         {{MessageWarning, "Error", "Gap Free Mode. Not eligible for sweepmix: gapfree.abf.",
+           IconWarning, kNoWindow}}},
+        {"formats differ",
+         [](HeadlessPlatform& h, const std::string& d) {
+             h.chooseNextOpen(d, {"int.abf", "float.abf"});
+         },
+         -1,
+         {{MessageError, "Error", "Data format does not match.", IconWarning, kNoWindow},
+          {MessageError, "Error", "Files not compatible.", IconWarning, kNoWindow}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessPlatform headless;
+        PlatformScope scope(headless);
+        c.script(headless, dir_.path());
+        const SelectionResult opened = openSources(app_, state_, window);
+        EXPECT_EQ(opened.status, c.status);
+        EXPECT_EQ(opened.notices, c.notices);
+        EXPECT_TRUE(headless.messages().empty());
+    }
 }
 
 }  // namespace

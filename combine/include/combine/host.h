@@ -13,6 +13,7 @@
 enum MessageKind {
     MessageError,    // the run stops or refuses
     MessageWarning,  // said once; the run goes on
+    MessageNote,     // no fault: what the run did, such as stopping when asked to
 };
 
 // One message of a run, as a value.

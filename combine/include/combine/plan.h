@@ -74,6 +74,7 @@ enum RunOutcome {
     RunRefused,         // conflicting methods, or a check of the method refused the sources
     RunStopped,         // a file could not be opened, read or written (already reported)
     RunOutputDeclined,  // the user did not let an existing output be overwritten
+    RunCancelled,       // the host asked the run to stop; only outputs already finished stay
 };
 
 struct CombineResult {

@@ -29,6 +29,9 @@ class RunSession {
     void warn(std::string text, std::string file = {});
     // Warnings the caller has told already (a plan's): the run does not repeat them.
     void alreadySaid(const std::vector<CombineMessage>& messages);
+    // The host asked the run to stop: tells it so in a note.
+    void cancel();
+    bool cancelled() const { return cancelled_; }
 
     void wrote(const std::string& output, std::uint32_t sweeps) {
         written_.push_back(output);
@@ -48,6 +51,7 @@ class RunSession {
     std::vector<std::uint32_t> writtenSweeps_;
     std::vector<std::string> declined_;
     std::vector<std::string> warned_;
+    bool cancelled_ = false;
 };
 
 // Progress of one output, ended when it goes out of scope.
@@ -57,11 +61,9 @@ class RunProgress {
     ~RunProgress();
     RunProgress(const RunProgress&) = delete;
     RunProgress& operator=(const RunProgress&) = delete;
-    // False when the host cancelled the run (after a message saying so).
+    // False when the host cancelled the run (after a note saying so).
     bool advance(std::int64_t steps = 1);
 
   private:
     RunSession& run_;
 };
-
-inline constexpr char kRunCancelled[] = "Cancelled.";

@@ -115,5 +115,6 @@ struct DialogSpec {
     WindowHandle parameterFileOwner;
 };
 
-// The toolkit's error box: no owner, caption "Exiting on error", OK; the program carries on.
+// The toolkit's error box: no owner, caption kErrorBoxCaption, OK; the program carries on.
+inline constexpr char kErrorBoxCaption[] = "Exiting on error";
 void showErrorBox(std::string_view text);

@@ -33,5 +33,5 @@ struct CombineState {
 };
 
 // fileCount and files from the selection, every sweep list back to "1..<sweepTotal>", and the
-// option table rebuilt into optionDialog.
-void refreshOptions(CombineState& state);
+// option table rebuilt into optionDialog; what the table leaves to show.
+Notices refreshOptions(CombineState& state);

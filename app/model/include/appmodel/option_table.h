@@ -6,6 +6,7 @@
 #include <span>
 
 #include "appmodel/dialog_methods.h"
+#include "appmodel/notice.h"
 #include "combine/method_table.h"
 #include "combine/options.h"
 #include "paramdlg/dialog_spec.h"
@@ -21,11 +22,12 @@ struct OptionTable {
 };
 
 // Fills the table for options.fileCount files (method page, one sweep-list item for each of the
-// first ten files, suffix page) and installs it into the dialog.
-void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table);
+// first ten files, suffix page) and installs it into the dialog. A table over its limits is cut
+// to them, and the toolkit's boxes that say so are returned.
+Notices buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table);
 
 // The same with the methods of the given tables (an engine row without a dialog row has no
 // questions and no suffix item).
-void buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table,
-                      std::span<const CombineMethodRow> methods,
-                      std::span<const DialogMethodRow> dialogRows);
+Notices buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTable& table,
+                         std::span<const CombineMethodRow> methods,
+                         std::span<const DialogMethodRow> dialogRows);

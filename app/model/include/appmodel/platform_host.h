@@ -1,14 +1,19 @@
 #pragma once
-// The desktop program's answers to the engine: an "Error" box for each message (a warning in the
-// program's warning box), the overwrite question in a box and another name from the save dialog,
-// the progress window.
+// The desktop program's answers to the engine: an "Error" box for each error (a warning in the
+// program's warning box, a note in none), the overwrite question in a box and another name from
+// the save dialog, the progress window.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "appmodel/notice.h"
 #include "combine/host.h"
 #include "combine/run_session.h"
 #include "platform/platform.h"
+
+// The box the desktop program shows for a message of the engine, or none.
+std::optional<Notice> hostNotice(const CombineMessage& message, WindowHandle owner);
 
 class PlatformHost : public CombineHost {
   public:

@@ -6,6 +6,7 @@
 
 #include "appcore/app_state.h"
 #include "appmodel/combine_state.h"
+#include "appmodel/notice.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform.h"
 
@@ -17,21 +18,25 @@ void initOpenDialog(CombineState& state, WindowHandle owner);
 int chooseSources(CombineState& state, WindowHandle owner, std::span<char> result,
                   std::span<char> title, unsigned* extensionOffset, FileDialogError* error);
 
+// What a step of the selection came to, and the boxes it leaves its caller to show, in order.
+struct SelectionResult {
+    int status = 0;
+    Notices notices;
+};
+
 // The Open command: a new selection, described, checked and given its option table; the
 // chosen file title goes to app.fileTitle and the title bar of the owner.
-// 0 when a selection stands, -1 when the selection is empty afterwards.
-int openSources(AppState& app, CombineState& state, WindowHandle owner);
+// Status 0 when a selection stands, -1 when the selection is empty afterwards.
+SelectionResult openSources(AppState& app, CombineState& state, WindowHandle owner);
 
-// Describes every path of the selection into sources; 1 when they can be combined, 0 when they
-// cannot (the reason shown), -1 when a file cannot be read (its one box shown).
-int checkSelection(CombineState& state);
+// Describes every path of the selection into sources. Status 1 when they can be combined, 0 when
+// they cannot (the reason and "Files not compatible."), -1 when a file cannot be read (one box).
+SelectionResult checkSelection(CombineState& state);
 
-// The checks of checkSelection on sources already described; 1 when they can be combined.
-int checkSources(const CombineState& state);
+// Fills the record from the file's header. Status 1 on success, 0 with the library's message
+// for the file, which names it.
+SelectionResult describeSource(SourceFile& source, const std::string& path);
 
-// Fills the record from the file's header; 1 on success, 0 after the library's message for the
-// file, which names it, in one box.
-int describeSource(SourceFile& source, const std::string& path);
-
-// Forgets the selection; dataDirectory stays for the next open dialog.
-void releaseSelection(CombineState& state);
+// Forgets the selection; dataDirectory stays for the next open dialog. What the option table
+// rebuilt for no file leaves to show.
+Notices releaseSelection(CombineState& state);
