@@ -136,9 +136,7 @@ int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string
         ShiftedTime tagsFit = ShiftedFits;
         if (!shiftedTagTimes(sources[i], shift, tagTimes[i], &tagsFit)) return kMethodStopped;
         if (tagsFit != ShiftedFits) return refused(tagsFit);
-        std::vector<std::uint32_t> lengths;
-        if (!sweepLengths(sources[i], lists.back(), lengths)) return kMethodStopped;
-        for (std::uint32_t length : lengths) held[i] += length;
+        if (!heldSamples(sources[i], lists.back(), held[i])) return kMethodStopped;
         capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
     }
     if (!anySweepSelected(run, starts.size())) return kMethodRefused;

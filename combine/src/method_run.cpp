@@ -117,14 +117,15 @@ bool shareOneHeader(RunSession& run, std::span<const OpenSource> sources) {
     return true;
 }
 
-int sweepLengths(OpenSource& source, std::span<const std::uint32_t> sweeps,
-                 std::vector<std::uint32_t>& lengths) {
-    lengths.assign(sweeps.size(), 0);
-    for (std::size_t k = 0; k < sweeps.size(); ++k) {
+int heldSamples(OpenSource& source, std::span<const std::uint32_t> sweeps, std::uint64_t& held) {
+    held = 0;
+    for (std::uint32_t sweep : sweeps) {
+        std::uint32_t length = 0;
         AbfErrorCode code = 0;
-        if (!abfSweepLength(source.file.number(), &source.header(), sweeps[k], &lengths[k], &code))
+        if (!abfSweepLength(source.file.number(), &source.header(), sweep, &length, &code))
             return source.run->failWith(code, source.record->path,
                                         abfSystemReason(source.file.number()));
+        held += length;
     }
     return 1;
 }

@@ -75,10 +75,9 @@ bool sameSweepSizes(RunSession& run, std::span<const OpenSource> sources);
 // Every source recorded as the first (channels, sample interval, units), so that the first
 // one's header describes the samples of all.
 bool shareOneHeader(RunSession& run, std::span<const OpenSource> sources);
-// The length (all channels) of each listed sweep, as its read reports it, without reading it.
-// 0 after reporting.
-int sweepLengths(OpenSource& source, std::span<const std::uint32_t> sweeps,
-                 std::vector<std::uint32_t>& lengths);
+// The samples (all channels) the listed sweeps hold, as their reads report them, without reading
+// them. 0 after reporting.
+int heldSamples(OpenSource& source, std::span<const std::uint32_t> sweeps, std::uint64_t& held);
 // Whether the reader finds a recording in a committed header (samples, and at least one whole
 // scan where it reads pseudo-sweeps).
 bool holdsARecording(const AbfHeader& header);

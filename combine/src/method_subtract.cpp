@@ -67,15 +67,6 @@ AbfHeader differenceHeader(const AbfHeader& first) {
     return header;
 }
 
-// The samples the listed sweeps of the source hold.
-int heldSamples(OpenSource& source, const std::vector<std::uint32_t>& sweeps, std::uint64_t& held) {
-    std::vector<std::uint32_t> lengths;
-    if (!sweepLengths(source, sweeps, lengths)) return 0;
-    held = 0;
-    for (std::uint32_t length : lengths) held += length;
-    return 1;
-}
-
 }  // namespace
 
 int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, RunSession& run,

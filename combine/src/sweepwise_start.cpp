@@ -12,11 +12,8 @@ int startSweepwise(RunSession& run, const std::vector<SourceFile*>& records,
         return kMethodRefused;
 
     std::vector<std::uint64_t> held(sources.size(), 0);
-    std::vector<std::uint32_t> lengths;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (!sweepLengths(sources[i], start.lists[i], lengths)) return kMethodStopped;
-        for (std::uint32_t length : lengths) held[i] += length;
-    }
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (!heldSamples(sources[i], start.lists[i], held[i])) return kMethodStopped;
     const AbfHeader& first = sources[0].header();
     if (!outputHoldsARecording(run, first, held.back(), sources, held)) return kMethodStopped;
     if (!sweepStarts(sources[0], start.lists[0], start.starts)) return kMethodStopped;
