@@ -6,7 +6,7 @@
 
 #include "abf/abf.h"
 #include "abf/reader.h"
-#include "appcore/messages.h"
+#include "appmodel/messages.h"
 #include "combine/run_session.h"
 #include "combine/source_facts.h"
 #include "paramdlg/trim_path.h"

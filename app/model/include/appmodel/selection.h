@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "appcore/app_state.h"
+#include "appmodel/app_state.h"
 #include "appmodel/combine_state.h"
 #include "appmodel/notice.h"
 #include "platform/file_dialogs.h"
