@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "cli/batch.h"
+#include "platform/paths.h"
 #include "plot_command.h"
 #include "say.h"
 #include "source_args.h"
@@ -64,10 +65,7 @@ bool sameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-std::string baseName(const std::string& path) {
-    std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string baseName(const std::string& path) { return std::string(fileNamePart(path)); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "platform/paths.h"
 #include "sweepmix/install_dirs.h"
 
 namespace {
@@ -24,8 +25,7 @@ std::string ownDirectory() {
         if (n < 0) return {};
         if (static_cast<std::size_t>(n) < path.size()) {
             std::string self(path.data(), static_cast<std::size_t>(n));
-            const std::string::size_type slash = self.rfind('/');
-            return slash == std::string::npos ? std::string() : self.substr(0, slash);
+            return std::string(directoryPart(self));
         }
         path.resize(path.size() * 2);
     }

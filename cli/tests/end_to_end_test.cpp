@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "abf/reader.h"
-#include "appcore/app_state.h"
+#include "appmodel/app_state.h"
 #include "appmodel/go.h"
 #include "appmodel/selection.h"
 #include "batch_process.h"

@@ -4,9 +4,10 @@
 
 void trimToExistingPath(std::string& path) {
     while (!pathExists(path)) {
-        if (path.size() > 1 && path.back() == '/') path.pop_back();
-        size_t slash = path.rfind('/');
-        if (slash == std::string::npos) return;
-        path.erase(slash == 0 ? 1 : slash);
+        // A separator at the end names no folder of its own.
+        if (path.size() > 1 && fileNamePart(path).empty()) path.pop_back();
+        const std::string_view parent = directoryPart(path);
+        if (parent.empty() || parent.size() == path.size()) return;
+        path.resize(parent.size());
     }
 }

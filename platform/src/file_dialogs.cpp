@@ -53,48 +53,32 @@ int finishFailed(const FileChoice& choice, std::span<char> result, std::span<cha
                  FileDialogError* error) {
     clear(result);
     clear(fileTitle);
-    switch (choice.outcome) {
-        case ChoiceBufferTooSmall:
-            return fail(error, FileDialogErrorBufferTooSmall);
-        case ChoiceCancelled:
-            return fail(error, FileDialogErrorNone);
-        default:
-            return fail(error, FileDialogErrorFailed);
-    }
+    return fail(error,
+                choice.outcome == ChoiceCancelled ? FileDialogErrorNone : FileDialogErrorFailed);
 }
 
 }  // namespace
 
+FileChoice chooseFilesToOpen(const OpenFileRequest& request) {
+    FileChoice choice = currentPlatform().chooseFilesToOpen(request);
+    if (choice.outcome == ChoiceConfirmed && !usableNames(choice, request.multipleSelection))
+        return {ChoiceFailed, {}, {}};
+    if (choice.outcome != ChoiceConfirmed) choice.names.clear();
+    return choice;
+}
+
 int showOpenFileDialog(const OpenFileRequest& request, std::span<char> result,
                        std::span<char> fileTitle, unsigned* extensionOffset,
                        FileDialogError* error) {
-    FileChoice choice = currentPlatform().chooseFilesToOpen(request);
-    if (choice.outcome == ChoiceConfirmed && !usableNames(choice, request.multipleSelection))
+    FileChoice choice = chooseFilesToOpen(request);
+    if (choice.outcome == ChoiceConfirmed && choice.names.size() != 1)
         choice.outcome = ChoiceFailed;
     if (choice.outcome != ChoiceConfirmed) return finishFailed(choice, result, fileTitle, error);
 
-    if (choice.names.size() == 1) {
-        std::string path = joinPath(choice.directory, choice.names[0]);
-        if (!store(result, path)) {
-            return finishFailed({ChoiceBufferTooSmall, {}, {}}, result, fileTitle, error);
-        }
-        storeCut(fileTitle, choice.names[0]);
-        if (extensionOffset) *extensionOffset = extensionOffsetOf(path);
-        return 1;
-    }
-
-    std::string layout = choice.directory;
-    layout += '\0';
-    for (const std::string& name : choice.names) {
-        layout += name;
-        layout += '\0';
-    }
-    // store() adds the final NUL.
-    if (!store(result, layout)) {
-        return finishFailed({ChoiceBufferTooSmall, {}, {}}, result, fileTitle, error);
-    }
-    clear(fileTitle);
-    if (extensionOffset) *extensionOffset = 0;
+    std::string path = joinPath(choice.directory, choice.names[0]);
+    if (!store(result, path)) return finishFailed({ChoiceFailed, {}, {}}, result, fileTitle, error);
+    storeCut(fileTitle, choice.names[0]);
+    if (extensionOffset) *extensionOffset = extensionOffsetOf(path);
     return 1;
 }
 
@@ -111,7 +95,7 @@ int showSaveFileDialog(const SaveFileRequest& request, std::span<char> result,
         name += request.defaultExtension;
     }
     if (!store(result, joinPath(choice.directory, name))) {
-        return finishFailed({ChoiceBufferTooSmall, {}, {}}, result, fileTitle, error);
+        return finishFailed({ChoiceFailed, {}, {}}, result, fileTitle, error);
     }
     storeCut(fileTitle, name);
     return 1;

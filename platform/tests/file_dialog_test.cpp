@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/file_dialogs.h"
 #include "platform/headless.h"
@@ -51,28 +52,25 @@ TEST_F(FileDialogTest, OneFileGivesThePathTitleAndExtensionOffset) {
     }
 }
 
-TEST_F(FileDialogTest, SeveralFilesUseTheMultiFileLayout) {
+TEST_F(FileDialogTest, SeveralFilesComeAsTheirDirectoryAndNames) {
     headless.chooseNextOpen("/data", {"a.abf", "b.dat", "c d.abf"});
-    ASSERT_EQ(open(multiRequest()), 1);
-    const char expected[] = "/data\0a.abf\0b.dat\0c d.abf\0";  // and the literal's own NUL
-    EXPECT_EQ(std::string(result, sizeof expected), std::string(expected, sizeof expected));
-    EXPECT_STREQ(title, "");
-    EXPECT_EQ(offset, 0u);
+    const FileChoice choice = chooseFilesToOpen(multiRequest());
+    EXPECT_EQ(choice.outcome, ChoiceConfirmed);
+    EXPECT_EQ(choice.directory, "/data");
+    EXPECT_EQ(choice.names, (std::vector<std::string>{"a.abf", "b.dat", "c d.abf"}));
+
+    // The one-file form takes one file only.
+    headless.chooseNextOpen("/data", {"a.abf", "b.dat"});
+    EXPECT_EQ(open(multiRequest()), 0);
+    EXPECT_EQ(error, FileDialogErrorFailed);
+    EXPECT_EQ(result[0], '\0');
 }
 
-TEST_F(FileDialogTest, ResultMustFitTheBufferWithItsFinalNul) {
-    const std::size_t layoutSize = sizeof "/d\0a.abf\0b.abf\0";  // with the literal's NUL
-    headless.chooseNextOpen("/d", {"a.abf", "b.abf"});
-    EXPECT_EQ(open(multiRequest(), layoutSize), 1);
-
-    headless.chooseNextOpen("/d", {"a.abf", "b.abf"});
-    EXPECT_EQ(open(multiRequest(), layoutSize - 1), 0);
-    EXPECT_EQ(error, FileDialogErrorBufferTooSmall);
-    EXPECT_EQ(result[0], '\0');
-
+TEST_F(FileDialogTest, ThePathMustFitTheBufferWithItsNul) {
     headless.chooseNextOpen("/d/a.abf");
     EXPECT_EQ(open(multiRequest(), 8), 0);
-    EXPECT_EQ(error, FileDialogErrorBufferTooSmall);
+    EXPECT_EQ(error, FileDialogErrorFailed);
+    EXPECT_EQ(result[0], '\0');
     headless.chooseNextOpen("/d/a.abf");
     EXPECT_EQ(open(multiRequest(), 9), 1);
 }
@@ -82,28 +80,40 @@ TEST_F(FileDialogTest, FailuresEmptyTheResultAndSayWhy) {
         const char* name;
         std::function<void(HeadlessPlatform&)> script;
         bool multiple;
+        FileChoiceOutcome outcome;
         FileDialogError error;
     } cases[] = {
-        {"cancel", [](HeadlessPlatform& h) { h.cancelNextOpen(); }, true, FileDialogErrorNone},
-        {"overflow", [](HeadlessPlatform& h) { h.overflowNextOpen(); }, true,
-         FileDialogErrorBufferTooSmall},
+        {"cancel", [](HeadlessPlatform& h) { h.cancelNextOpen(); }, true, ChoiceCancelled,
+         FileDialogErrorNone},
+        {"overflow", [](HeadlessPlatform& h) { h.overflowNextOpen(); }, true, ChoiceBufferTooSmall,
+         FileDialogErrorFailed},
         {"several without multiple selection",
          [](HeadlessPlatform& h) {
              h.chooseNextOpen("/d", {"a", "b"});
          },
-         false, FileDialogErrorFailed},
+         false, ChoiceFailed, FileDialogErrorFailed},
         {"an empty name",
          [](HeadlessPlatform& h) {
              h.chooseNextOpen("/d", {"a", ""});
          },
-         true, FileDialogErrorFailed},
+         true, ChoiceFailed, FileDialogErrorFailed},
+        {"a NUL in a name",
+         [](HeadlessPlatform& h) {
+             h.chooseNextOpen("/d", {"a", std::string("b\0c", 3)});
+         },
+         true, ChoiceFailed, FileDialogErrorFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.script(headless);
         OpenFileRequest request = multiRequest();
         request.multipleSelection = c.multiple;
-        error = FileDialogErrorFailed;
+        c.script(headless);
+        const FileChoice choice = chooseFilesToOpen(request);
+        EXPECT_EQ(choice.outcome, c.outcome);
+        EXPECT_TRUE(choice.names.empty());
+
+        c.script(headless);
+        error = FileDialogErrorNone;
         EXPECT_EQ(open(request), 0);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(result[0], '\0');

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <utility>
 
-#include "appcore/messages.h"
+#include "appmodel/messages.h"
 #include "paramdlg/dialog_spec.h"
 
 namespace {

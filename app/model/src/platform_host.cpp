@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "appcore/messages.h"
+#include "appmodel/messages.h"
 #include "platform/file_dialogs.h"
 #include "platform/paths.h"
 

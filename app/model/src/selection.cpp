@@ -1,30 +1,39 @@
 #include "appmodel/selection.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "abf/abf.h"
 #include "abf/reader.h"
-#include "appcore/messages.h"
+#include "appmodel/messages.h"
 #include "combine/run_session.h"
 #include "combine/source_facts.h"
 #include "paramdlg/trim_path.h"
+#include "platform/file_dialogs.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace {
 
-// The strings of a multi-file result after the directory, up to the first empty one.
-std::vector<std::string_view> namesAfterDirectory(std::span<const char> buffer) {
-    std::vector<std::string_view> names;
-    size_t pos = strnlen(buffer.data(), buffer.size()) + 1;
-    while (pos < buffer.size() && buffer[pos] != '\0') {
-        size_t length = strnlen(buffer.data() + pos, buffer.size() - pos);
-        names.emplace_back(buffer.data() + pos, length);
-        pos += length + 1;
-    }
-    return names;
+// The room the open dialog's answer has: a choice whose directory and names, each with its
+// terminating NUL and one more after a list, take more is refused as too many.
+constexpr std::size_t kSelectionRoom = 2048;
+
+bool fitsSelectionRoom(const FileChoice& choice) {
+    if (choice.names.size() == 1)
+        return joinPath(choice.directory, choice.names[0]).size() + 1 <= kSelectionRoom;
+    std::size_t size = choice.directory.size() + 1 + 1;
+    for (const std::string& name : choice.names) size += name.size() + 1;
+    return size <= kSelectionRoom;
+}
+
+void copyTitle(std::span<char> title, std::string_view text) {
+    const std::size_t n = std::min(text.size(), title.size() - 1);
+    std::memcpy(title.data(), text.data(), n);
+    title[n] = '\0';
 }
 
 // Forgets the selection: what the step left to show, then what the empty table leaves.
@@ -70,45 +79,44 @@ void initOpenDialog(CombineState& state, WindowHandle owner) {
     setup.promptToCreate = true;
 }
 
-int chooseSources(CombineState& state, WindowHandle owner, std::span<char> result,
-                  std::span<char> title, unsigned* extensionOffset, FileDialogError* error) {
-    if (!result.empty()) result[0] = '\0';
+FileChoice chooseSources(CombineState& state, WindowHandle owner) {
     trimToExistingPath(state.dataDirectory);
     state.openDialogSetup.owner = owner;
     state.openDialogSetup.initialDirectory = state.dataDirectory;
-    return showOpenFileDialog(state.openDialogSetup, result, title, extensionOffset, error);
+    FileChoice choice = chooseFilesToOpen(state.openDialogSetup);
+    if (choice.outcome == ChoiceConfirmed && !fitsSelectionRoom(choice))
+        return {ChoiceBufferTooSmall, {}, {}};
+    return choice;
 }
 
 SelectionResult openSources(AppState& app, CombineState& state, WindowHandle owner) {
     Notices notices = releaseSelection(state);
-    unsigned extensionOffset = 0;
-    FileDialogError error = FileDialogErrorNone;
-    if (!chooseSources(state, owner, state.selectionBuffer, app.fileTitle, &extensionOffset,
-                       &error)) {
-        state.selectionBuffer[0] = '\0';
-        if (error == FileDialogErrorBufferTooSmall) {
+    const FileChoice choice = chooseSources(state, owner);
+    if (choice.outcome != ChoiceConfirmed) {
+        app.fileTitle[0] = '\0';
+        if (choice.outcome == ChoiceBufferTooSmall) {
             notices.push_back(
                 programNotice(MessageWarning, owner, "Files Selection error!\nToo many selected?"));
         }
         return refuseSelection(state, std::move(notices));
     }
+    // One file names the title; several leave it empty.
+    copyTitle(app.fileTitle, choice.names.size() == 1 ? choice.names[0] : std::string());
     setWindowTitle(owner, app.fileTitle);
-    if (state.selectionBuffer[0] == '\0') return refuseSelection(state, std::move(notices));
 
-    const std::span<const char> buffer(state.selectionBuffer);
-    const std::string first(buffer.data(), strnlen(buffer.data(), buffer.size()));
-    if (extensionOffset != 0) {
-        state.dataDirectory = directoryPart(first);
-        state.sourcePaths = {first};
+    if (choice.names.size() == 1) {
+        const std::string path = joinPath(choice.directory, choice.names[0]);
+        state.dataDirectory = directoryPart(path);
+        state.sourcePaths = {path};
     } else {
-        state.dataDirectory = first;
-        for (std::string_view name : namesAfterDirectory(buffer)) {
+        state.dataDirectory = choice.directory;
+        for (const std::string& name : choice.names) {
             // A selection mistake must not end the program: refuse it like an incompatible one.
             if (exceedsSourceLimit(state.sourcePaths.size() + 1)) {
                 notices.push_back(errorNotice("too many selected files"));
                 return refuseSelection(app, state, owner, std::move(notices));
             }
-            state.sourcePaths.push_back(joinPath(first, name));
+            state.sourcePaths.push_back(joinPath(choice.directory, name));
         }
     }
 
@@ -143,7 +151,6 @@ SelectionResult describeSource(SourceFile& source, const std::string& path) {
 Notices releaseSelection(CombineState& state) {
     state.sources.clear();
     state.sourcePaths.clear();
-    state.selectionBuffer.fill('\0');
     // The option table pointed into the records just freed.
     return refreshOptions(state);
 }

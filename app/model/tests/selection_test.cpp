@@ -77,6 +77,24 @@ TEST_F(Selection, RefusalsShowTheirMessagesAndLeaveAnEmptySelection) {
         {"result too long",
          [](HeadlessPlatform& h, const std::string&) { h.overflowNextOpen(); },
          {{"SWEEPMIX", "Files Selection error!\nToo many selected?"}}},
+        // The answer's room: the directory, each name and one more NUL, in 2048 characters.
+        {"names beyond the answer's room",
+         [](HeadlessPlatform& h, const std::string& d) {
+             h.chooseNextOpen(d,
+                              {std::string(1000, 'a'), std::string(2045 - d.size() - 1000, 'b')});
+         },
+         {{"SWEEPMIX", "Files Selection error!\nToo many selected?"}}},
+        {"names that just fit it",
+         [](HeadlessPlatform& h, const std::string& d) {
+             h.chooseNextOpen(d,
+                              {std::string(1000, 'a'), std::string(2044 - d.size() - 1000, 'b')});
+         },
+         {{"Error", ""}}},
+        {"one path beyond it",
+         [](HeadlessPlatform& h, const std::string& d) {
+             h.chooseNextOpen(d, {std::string(2048 - d.size() - 1, 'a')});
+         },
+         {{"SWEEPMIX", "Files Selection error!\nToo many selected?"}}},
         {"31 files",
          [](HeadlessPlatform& h, const std::string& d) {
              h.chooseNextOpen(d, std::vector<std::string>(31, "int.abf"));
@@ -116,7 +134,6 @@ TEST_F(Selection, RefusalsShowTheirMessagesAndLeaveAnEmptySelection) {
         }
         EXPECT_TRUE(state_.sourcePaths.empty());
         EXPECT_TRUE(state_.sources.empty());
-        EXPECT_EQ(state_.selectionBuffer[0], '\0');
         EXPECT_EQ(state_.options.fileCount, 0);
         EXPECT_EQ(state_.optionDialog.pageSizes[0], 1u);
     }

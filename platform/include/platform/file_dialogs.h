@@ -1,26 +1,27 @@
 #pragma once
-// File dialogs with their results laid out in the caller's fixed buffers.
+// File dialogs as the program's callers use them.
 //
-// Open, one file: the full path; the file title is its name; the extension offset points just
-// past the name's last point, or at the terminating NUL when the name has none, so it is never
-// 0 for one file.
-// Open, several files: the directory, a NUL, each name followed by a NUL, and one more NUL; the
-// file title is empty and the extension offset is 0.
-// Save: the full path, with the default extension appended when the chosen name has none.
+// Open, several files: the backend's choice, a directory and the names in it, checked.
+// Open, one file, and save: the full path in the caller's buffer; the file title is its name; the
+// extension offset points just past the name's last point, or at the terminating NUL when the
+// name has none. Save appends the default extension when the chosen name has none.
 
 #include <span>
 
 #include "platform/platform.h"
 
+// The open dialog's choice. A confirmed choice without usable names (an empty one, one holding
+// a NUL, several where one was asked for) is a failed dialog: its names are dropped.
+FileChoice chooseFilesToOpen(const OpenFileRequest& request);
+
 enum FileDialogError {
-    FileDialogErrorNone = 0,
+    FileDialogErrorNone = 0,  // a plain cancel
     FileDialogErrorFailed = 1,
-    FileDialogErrorBufferTooSmall = 0x3003,  // the result did not fit the caller's buffer
 };
 
-// Both return 1 when the user confirmed a choice that fits the buffers, else 0 with the result
-// empty and the reason in *error (FileDialogErrorNone for a plain cancel). The file title is cut
-// to its buffer; an empty title buffer is allowed.
+// Both return 1 when the user confirmed one file whose path fits the buffer, else 0 with the
+// result empty and the reason in *error. The file title is cut to its buffer; an empty title
+// buffer is allowed.
 int showOpenFileDialog(const OpenFileRequest& request, std::span<char> result,
                        std::span<char> fileTitle, unsigned* extensionOffset,
                        FileDialogError* error);

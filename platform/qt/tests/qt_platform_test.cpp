@@ -97,7 +97,7 @@ TEST(QtPlatform, FilterTexts) {
     EXPECT_EQ(qtFileFilter({"All", ""}), "All (*)");
 }
 
-TEST(QtPlatform, OpenDialogSettingsAndSeveralFilesInTheBufferLayout) {
+TEST(QtPlatform, OpenDialogSettingsAndSeveralFilesAsNames) {
     QTemporaryDir dir;
     for (const char* name : {"a.abf", "b.abf"}) {
         QFile file(dir.filePath(name));
@@ -123,18 +123,14 @@ TEST(QtPlatform, OpenDialogSettingsAndSeveralFilesInTheBufferLayout) {
         dialog->selectFile("\"a.abf\" \"b.abf\"");
         static_cast<QDialog*>(dialog)->accept();
     });
-    char result[512];
-    char title[64];
-    unsigned extension = 99;
-    FileDialogError error;
-    ASSERT_EQ(showOpenFileDialog(request, result, title, &extension, &error), 1);
+    const FileChoice choice = chooseFilesToOpen(request);
     EXPECT_EQ(filters, QStringList{"ABF data Files (*.abf *.dat)"});
     EXPECT_EQ(directory, QDir(dir.path()).absolutePath());
     EXPECT_EQ(suffix, "abf");
     EXPECT_EQ(mode, QFileDialog::ExistingFiles);
-    std::string layout(result, result + dir.path().size() + 14);
-    EXPECT_EQ(layout, dir.path().toStdString() + std::string("\0a.abf\0b.abf\0\0", 14));
-    EXPECT_EQ(extension, 0u);
+    EXPECT_EQ(choice.outcome, ChoiceConfirmed);
+    EXPECT_EQ(choice.directory, dir.path().toStdString());
+    EXPECT_EQ(choice.names, (std::vector<std::string>{"a.abf", "b.abf"}));
 }
 
 TEST(QtPlatform, SaveDialogOffersTheNameAndCancelIsCancel) {

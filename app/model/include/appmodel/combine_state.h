@@ -13,12 +13,8 @@
 #include "platform/places.h"
 #include "platform/platform.h"
 
-inline constexpr size_t kSelectionBufferSize = 2048;
-
 struct CombineState {
     std::string dataDirectory = defaultDataDirectory();  // of the last confirmed selection
-    // The open dialog's result: one full path, or a directory, a NUL, each name and a NUL, a NUL.
-    std::array<char, kSelectionBufferSize> selectionBuffer{};
     std::vector<std::string> sourcePaths;  // at most kMaxSources; its size is the selection count
     std::vector<SourceFile> sources;       // described records of sourcePaths, same order
     CombineOptions options;

@@ -1,22 +1,20 @@
 #pragma once
 // What the shell calls: choosing the sources and running the combine on them.
 
-#include <span>
 #include <string>
 
-#include "appcore/app_state.h"
+#include "appmodel/app_state.h"
 #include "appmodel/combine_state.h"
 #include "appmodel/notice.h"
-#include "platform/file_dialogs.h"
 #include "platform/platform.h"
 
 // Prepares the open-file dialog that every chooseSources reuses.
 void initOpenDialog(CombineState& state, WindowHandle owner);
 
-// Runs the open-file dialog into result and title, starting in the nearest existing ancestor of
-// dataDirectory (which is shortened to it). Non-zero when the user confirmed a choice.
-int chooseSources(CombineState& state, WindowHandle owner, std::span<char> result,
-                  std::span<char> title, unsigned* extensionOffset, FileDialogError* error);
+// Runs the open-file dialog, starting in the nearest existing ancestor of dataDirectory (which is
+// shortened to it). A confirmed choice whose names take more room than the dialog's answer has
+// comes back as ChoiceBufferTooSmall.
+FileChoice chooseSources(CombineState& state, WindowHandle owner);
 
 // What a step of the selection came to, and the boxes it leaves its caller to show, in order.
 struct SelectionResult {

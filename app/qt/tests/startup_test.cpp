@@ -3,7 +3,7 @@
 #include <QAction>
 
 #include "app/help.h"
-#include "app/settings.h"
+#include "appmodel/settings.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -30,8 +30,8 @@ TEST_F(Startup, FirstRunCreatesTheSettingsAndStartsWithTheOpenDialog) {
                   "Single Channel Suffix=-reduced\n");
     EXPECT_TRUE(ui_.openDialogs().empty());  // posted, not run yet
     EXPECT_EQ(ui_.windowText(window_->handle()), "SWEEPMIX - (untitled)");
-    EXPECT_FALSE(window_->menuItem(CommandGo)->isEnabled());
-    EXPECT_EQ(window_->menuItem(CommandAbout)->text(), "About SWEEPMIX...");
+    EXPECT_FALSE(window_->action(CommandGo)->isEnabled());
+    EXPECT_EQ(window_->action(CommandAbout)->text(), "About SWEEPMIX...");
     EXPECT_EQ(shell_.optionDialog().height, 258);
     EXPECT_EQ(shell_.optionDialog().width, 238);
 
@@ -106,15 +106,15 @@ TEST_F(Startup, ModeOnShowsTheWindowAndOpenDoesNotBringUpTheDialog) {
     EXPECT_TRUE(ui_.openDialogs().empty());
 
     ui_.chooseNextOpen(scratch_.file("a.abf"));
-    window_->menuItem(CommandOpen)->trigger();
+    window_->action(CommandOpen)->trigger();
     drain();
     EXPECT_TRUE(dialogRuns_.empty());
-    EXPECT_TRUE(window_->menuItem(CommandGo)->isEnabled());
+    EXPECT_TRUE(window_->action(CommandGo)->isEnabled());
     EXPECT_EQ(ui_.windowText(window_->handle()), "SWEEPMIX - a.abf");
 
     // Edit runs the dialog with the main window up, and OK leaves both as they were.
     answerDialog(0);
-    window_->menuItem(CommandEdit)->trigger();
+    window_->action(CommandEdit)->trigger();
     drain();
     ASSERT_EQ(dialogRuns_.size(), 1u);
     EXPECT_TRUE(dialogRuns_[0].mainWindowVisible);

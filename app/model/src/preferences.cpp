@@ -1,6 +1,6 @@
-#include "app/preferences.h"
+#include "appmodel/preferences.h"
 
-#include "app/settings.h"
+#include "appmodel/settings.h"
 
 void buildPreferencesDialog(ShellState& shell, PreferencesDialog& dialog) {
     DialogSpec& option = shell.optionDialog();

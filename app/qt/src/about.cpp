@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/shell_state.h"
+#include "appmodel/shell_state.h"
 #include "sweepmix/version.h"
 
 std::string aboutTitleLine() {

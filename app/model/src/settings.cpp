@@ -1,11 +1,11 @@
-#include "app/settings.h"
+#include "appmodel/settings.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "appcore/messages.h"
+#include "appmodel/messages.h"
 #include "paramdlg/parameter_files.h"
 #include "platform/paths.h"
 #include "platform/places.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/dialog_runner.h"
-#include "app/shell_state.h"
+#include "appmodel/dialog_runner.h"
+#include "appmodel/shell_state.h"
 
 inline constexpr int kPreferenceItems = 5;
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "abf/abf.h"
-#include "app/settings.h"
+#include "appmodel/settings.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 

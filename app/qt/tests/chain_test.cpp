@@ -16,7 +16,7 @@
 #include "app/about.h"
 #include "app/app_icon.h"
 #include "app/help.h"
-#include "app/preferences.h"
+#include "appmodel/preferences.h"
 #include "shell_fixture.h"
 #include "sweepmix/version.h"
 
@@ -50,7 +50,7 @@ TEST_F(Chain, AveragingTwoFilesFromTheDialogBringsTheDialogBack) {
             expected.back().push_back(static_cast<int16_t>((1000 + 2000 + 2 * (k * 10 + j)) / 2));
     }
     EXPECT_EQ(readSweeps(scratch_.file("a-averaged.abf")), expected);
-    EXPECT_TRUE(window_->menuItem(CommandGo)->isEnabled());
+    EXPECT_TRUE(window_->action(CommandGo)->isEnabled());
     EXPECT_EQ(quits_, std::vector<int>{0});
     // Leaving wrote the data directory and the values of the table in use.
     EXPECT_EQ(readKey("General", "Data Directory"), scratch_.path());
@@ -94,9 +94,9 @@ TEST_F(Chain, GoFromTheMenuRunsTheCombineWithoutTheDialog) {
     recording(2, 2).writeTo(scratch_.file("b.abf"));
     startUp();
     ui_.chooseNextOpen(scratch_.path(), {"a.abf", "b.abf"});
-    window_->menuItem(CommandOpen)->trigger();
+    window_->action(CommandOpen)->trigger();
     drain();
-    window_->menuItem(CommandGo)->trigger();
+    window_->action(CommandGo)->trigger();
     drain();
     EXPECT_TRUE(dialogRuns_.empty());
     EXPECT_EQ(readSweeps(scratch_.file("a-combined.abf")).size(), 4u);
@@ -106,7 +106,7 @@ TEST_F(Chain, GoFromTheMenuRunsTheCombineWithoutTheDialog) {
 TEST_F(Chain, GoWithoutASelectionDoesNothing) {
     writeSettingsText("[General]\nMainWindow=O\n");
     startUp();
-    window_->command(CommandGo);
+    window_->perform(CommandGo);
     drain();
     EXPECT_TRUE(dialogRuns_.empty());
     EXPECT_TRUE(messageTexts().empty());
@@ -124,7 +124,7 @@ TEST_P(Leaving, WritesTheDataDirectoryAndTheParametersOnly) {
     std::strcpy(shell_.combine.options.combinedSuffix.data(), "-joined");
     shell_.optionDialog().fontSize = 17;  // a preference: written at start-up and by Preferences
     if (GetParam() == Ending::ExitItem)
-        window_->menuItem(CommandExit)->trigger();
+        window_->action(CommandExit)->trigger();
     else
         window_->close();
     drain();
@@ -143,7 +143,7 @@ TEST_F(Chain, PreferencesWriteTheWholeFileEvenAfterCancel) {
     // Behind the program's back; the preferences rewrite every key from what the program holds.
     writeSettingsText("[General]\nMainWindow=O\nFont size=40\nMessageBox=1\n");
     answerDialog(1);
-    window_->menuItem(CommandPreferences)->trigger();
+    window_->action(CommandPreferences)->trigger();
     drain();
     EXPECT_EQ(preferencesRuns_.size(), 1u);
     EXPECT_EQ(readKey("General", "Font size"), "13");
@@ -192,7 +192,7 @@ TEST_F(Chain, HelpOpensTheProgramsOwnDocumentAtItsContents) {
     ui_.cancelNextOpen();
     answerDialog(0);
     drain();
-    window_->menuItem(CommandHelp)->trigger();
+    window_->action(CommandHelp)->trigger();
     ASSERT_EQ(ui_.helpDocuments(), std::vector<std::string>{"qrc:/help/sweepmix.html"});
     QFile document(helpDocumentUrl().mid(3));
     ASSERT_TRUE(document.open(QIODevice::ReadOnly));
@@ -220,7 +220,7 @@ TEST_F(Chain, TheAboutBoxShowsTheVersionAndTheBuildDate) {
             texts << label->objectName() + ":" + label->text();
         box->findChild<QPushButton*>("1")->click();
     });
-    window_->menuItem(CommandAbout)->trigger();
+    window_->action(CommandAbout)->trigger();
     texts.sort();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0].toStdString(), std::string("1006:SweepMix, Version ") + kSweepmixVersion);
@@ -242,48 +242,55 @@ TEST_F(Chain, TheMainWindowAndItsDialogsShowTheProgramIcon) {
         boxSizes = box->windowIcon().availableSizes();
         box->findChild<QPushButton*>("1")->click();
     });
-    window_->menuItem(CommandAbout)->trigger();
+    window_->action(CommandAbout)->trigger();
     EXPECT_EQ(boxSizes, sizes);
     QGuiApplication::setWindowIcon(QIcon());
 }
 
-TEST_F(Chain, TheMenuAndTheAcceleratorTable) {
+TEST_F(Chain, TheMenuAndItsKeys) {
     startUp();
     QStringList menu;
     for (QAction* top : window_->menuBar()->actions()) {
         menu << top->text();
         if (top->menu())
             for (QAction* a : top->menu()->actions())
-                menu << (a->isSeparator() ? QString("-")
-                                          : "  " + a->text() + "=" + a->data().toString());
-        else
-            menu.back() += "=" + top->data().toString();
+                menu << (a->isSeparator() ? QString("-") : "  " + a->text());
     }
     EXPECT_EQ(menu.join('|').toStdString(),
-              "&File|  &Open...\tCtrl+O=40002|  E&xit=40006|Para&meters|  &Edit \tAlt+E=40025|-|"
-              "  &Read\tAlt+R=40026|  &Save\tAlt+S=40027|-|  &Preferences\tAlt+P=40028|&View|"
-              "  Stored &counts=|  C&hannel=|&Go=40021|"
-              "&Help|  &Help=40017|  About SWEEPMIX...=40018");
+              "&File|  &Open...\tCtrl+O|  E&xit|Para&meters|  &Edit \tAlt+E|-|"
+              "  &Read\tAlt+R|  &Save\tAlt+S|-|  &Preferences\tAlt+P|&View|"
+              "  Stored &counts|  C&hannel|&Go|"
+              "&Help|  &Help|  About SWEEPMIX...");
 
-    const std::vector<std::pair<int, std::string>> keys = {
-        {CommandOpen, "Ctrl+O"},       {CommandEdit, "Alt+E"}, {CommandRead, "Alt+R"},
-        {CommandRead, "F8"},           {CommandSave, "Alt+S"}, {CommandSave, "F9"},
-        {CommandPreferences, "Alt+P"}, {CommandGo, "F10"},     {CommandHelp, "F1"}};
-    std::vector<std::pair<int, std::string>> table;
-    for (int id : {CommandOpen, CommandEdit, CommandRead, CommandSave, CommandPreferences,
-                   CommandGo, CommandHelp, CommandExit, CommandAbout})
-        for (QAction* a : window_->accelerators(id)) {
-            EXPECT_EQ(a->data().toInt(), id);
-            table.emplace_back(id, a->shortcut().toString().toStdString());
-        }
-    EXPECT_EQ(table, keys);
+    // Each command's item in the menu, with the keys that run it.
+    const std::vector<std::tuple<Command, std::string, std::string>> items = {
+        {CommandOpen, "&Open...\tCtrl+O", "Ctrl+O"},
+        {CommandExit, "E&xit", ""},
+        {CommandEdit, "&Edit \tAlt+E", "Alt+E"},
+        {CommandRead, "&Read\tAlt+R", "Alt+R, F8"},
+        {CommandSave, "&Save\tAlt+S", "Alt+S, F9"},
+        {CommandPreferences, "&Preferences\tAlt+P", "Alt+P"},
+        {CommandGo, "&Go", "F10"},
+        {CommandHelp, "&Help", "F1"},
+        {CommandAbout, "About SWEEPMIX...", ""}};
+    for (const auto& [command, text, keys] : items) {
+        SCOPED_TRACE(text);
+        QAction* a = window_->action(command);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text().toStdString(), text);
+        QStringList shortcuts;
+        for (const QKeySequence& key : a->shortcuts()) shortcuts << key.toString();
+        EXPECT_EQ(shortcuts.join(", ").toStdString(), keys);
+        EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+    }
 }
 
 TEST_F(Chain, AKeyOfAGrayedItemDoesNothing) {
     writeSettingsText("[General]\nMainWindow=O\n");
     startUp();
-    window_->accelerators(CommandGo)[0]->trigger();    // F10 before any selection
-    window_->accelerators(CommandHelp)[0]->trigger();  // F1
+    ASSERT_FALSE(window_->action(CommandGo)->isEnabled());
+    window_->action(CommandGo)->trigger();    // F10 before any selection
+    window_->action(CommandHelp)->trigger();  // F1
     EXPECT_EQ(ui_.helpDocuments().size(), 1u);
     EXPECT_TRUE(messageTexts().empty());
 }
@@ -292,13 +299,13 @@ TEST_F(Chain, CommandsPostedDuringAModalLoopRunInIt) {
     writeSettingsText("[General]\nMainWindow=O\n");
     startUp();
     answerDialog(0, [this](DialogSpec&) {
-        window_->post(CommandHelp);
+        window_->queue(CommandHelp);
         QEventLoop nested;  // the option dialog's own loop
         QTimer::singleShot(0, &nested, &QEventLoop::quit);
         nested.exec();
         EXPECT_EQ(ui_.helpDocuments().size(), 1u);
     });
-    window_->command(CommandEdit);
+    window_->perform(CommandEdit);
     EXPECT_EQ(ui_.helpDocuments().size(), 1u);
 }
 

@@ -95,7 +95,7 @@ class ScaledScreen : public ShellTest {
         writeSlowSine(scratch_.file("sine.abf"));
         startUp();
         ui_.chooseNextOpen(scratch_.file("sine.abf"));
-        window_->menuItem(CommandOpen)->trigger();
+        window_->action(CommandOpen)->trigger();
         drain();
     }
 };

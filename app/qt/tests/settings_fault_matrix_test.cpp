@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "abf/io_faults.h"
-#include "app/settings.h"
+#include "appmodel/settings.h"
 #include "shell_fixture.h"
 #include "testsupport/scratch.h"
 

@@ -32,7 +32,7 @@ TEST_F(CommandLine, TwoNamesAreCombinedAndTheDialogComesUp) {
     EXPECT_EQ(dialogRuns_[0].pages, 3u);
     EXPECT_EQ(shell_.combine.dataDirectory, scratch_.path());
     EXPECT_EQ(readKey("General", "Data Directory"), scratch_.path());
-    EXPECT_TRUE(window_->menuItem(CommandGo)->isEnabled());
+    EXPECT_TRUE(window_->action(CommandGo)->isEnabled());
     EXPECT_EQ(quits_, std::vector<int>{0});
 }
 
@@ -95,7 +95,7 @@ TEST_P(RefusedCommandLine, NothingIsWrittenAndTheDialogComesUp) {
     EXPECT_EQ(testsupport::regularFilesIn(scratch_.path()), before);
     ASSERT_EQ(dialogRuns_.size(), 1u);
     EXPECT_EQ(dialogRuns_[0].pages, 1u);
-    EXPECT_FALSE(window_->menuItem(CommandGo)->isEnabled());
+    EXPECT_FALSE(window_->action(CommandGo)->isEnabled());
     EXPECT_EQ(ui_.windowText(window_->handle()), "SWEEPMIX - (untitled)");
 }
 

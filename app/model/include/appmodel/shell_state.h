@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "appcore/app_state.h"
+#include "appmodel/app_state.h"
 #include "appmodel/combine_state.h"
 #include "paramdlg/dialog_spec.h"
 

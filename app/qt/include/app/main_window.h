@@ -1,7 +1,7 @@
 #pragma once
-// The main window: menu "gmenu", accelerators "gaccel", the start-up sequence, the commands and
-// the Edit/Go/Open chain of the three window modes. Commands the chain posts go to the window's
-// own queue and run after the current command has returned, inside a nested modal loop too.
+// The main window: the menu "gmenu" whose actions and their keys run the model's commands, the
+// trace view and the status bar. The next command a step asks for goes to the window's own queue
+// and runs after the current command has returned, inside a nested modal loop too.
 
 #include <QMainWindow>
 #include <QRect>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/dialog_runner.h"
-#include "app/shell_state.h"
 #include "app/view_content.h"
+#include "appmodel/application.h"
+#include "appmodel/dialog_runner.h"
+#include "appmodel/shell_state.h"
 
 class QAction;
 class QLabel;
@@ -32,12 +32,11 @@ inline constexpr int kMinFirstWindowSide = 200;
 // The main window's first size in logical pixels: 700 by 500, less where the screen's free area
 // (`QScreen::availableGeometry`, which shrinks as the scale factor grows) and its frame need it.
 QSize firstWindowSize(const QRect& available);
-inline constexpr char kNotAbfCaption[] = "This is not an ABF File!!";
 
 // Where the help window opens: the contents of the program's own help document.
 inline constexpr char kHelpDocument[] = "qrc:/help/sweepmix.html";
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private ShellServices {
   public:
     // quit ends the program's loop with an exit code; runDialog runs parameter dialogs.
     MainWindow(ShellState& shell, DialogRunner runDialog, std::function<void(int)> quit);
@@ -47,13 +46,12 @@ class MainWindow : public QMainWindow {
     void startUp(const std::vector<std::string>& arguments);
 
     // Runs a command now, or after the current one returns.
-    void command(int id);
-    void post(int id);
+    void perform(Command command);
+    void queue(Command command);
 
     WindowHandle handle() const { return handle_; }
-    // The menu item of a command, and the accelerator actions of a command.
-    QAction* menuItem(int id) const;
-    std::vector<QAction*> accelerators(int id) const;
+    // The menu item of a command, which carries the command's keys too.
+    QAction* action(Command command) const;
     // The central area: the selected recordings and the last output.
     TraceView* traceView() const { return view_; }
     // View menu: "Stored counts" (checkable) and the Channel menu, which offers, when it opens,
@@ -69,34 +67,27 @@ class MainWindow : public QMainWindow {
 
   private:
     void buildMenu();
-    void buildAccelerators();
     void fillChannelMenu();
     void showChannel(const std::string& name);
-    void presetOptionDialog();
-    void enableGo();
-    void focusMainWindow();
+    // Does what a command's step asks of the window and queues its next command.
+    void apply(const Step& step);
 
-    void open();
-    void edit();
-    void go();
-    void runGo(WindowHandle owner);
-    // The view follows the selection, its sweep lists and the last output; force: an output
-    // was just written, perhaps under the name it had before.
-    void refreshView(bool force = false);
-    void handleCommandLine(const std::vector<std::string>& arguments);
-    void goFromCommandLine(const std::vector<std::string>& names);
+    // What the model asks of the window while a command runs.
+    int runDialog(WindowHandle owner, DialogSpec& spec) override;
+    void setMainWindowShown(bool shown) override;
+    void showAbout(WindowHandle owner) override;
+    // The view follows the selection, its sweep lists and the last output.
+    void refreshView(bool force) override;
 
     ShellState& shell_;
     DialogRunner runDialog_;
     std::function<void(int)> quit_;
     WindowHandle handle_;
-    std::map<int, QAction*> menuItems_;
-    std::multimap<int, QAction*> accelerators_;
+    Application app_;
+    std::map<Command, QAction*> actions_;
     TraceView* view_ = nullptr;
     QAction* storedCountsItem_ = nullptr;
     QMenu* channelMenu_ = nullptr;
     QLabel* outputsLabel_ = nullptr;  // under the readout, which covers it while shown
     ViewChoice viewChoice_;
-    std::vector<std::string> outputs_;           // written by the last Go that wrote any
-    std::vector<std::string> outputsSelection_;  // the selection they were made from
 };

@@ -1,4 +1,4 @@
-#include "appcore/messages.h"
+#include "appmodel/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "appcore/app_state.h"
+#include "appmodel/app_state.h"
+#include "appmodel/notice.h"
+#include "combine/run_session.h"
 #include "platform/batch.h"
 #include "platform/headless.h"
 
@@ -81,14 +83,14 @@ TEST_F(MessagesTest, LibraryErrorsShowTheirMessageWithTheWholeFileName) {
         std::string text;
     } cases[] = {
         {"names the file", "/d/a.abf", kAbfCannotOpenFile, "Cannot open file '/d/a.abf'."},
-        {"no file name", nullptr, kAbfCannotOpenFile, "Cannot open file ''."},
+        {"no file name", "", kAbfCannotOpenFile, "Cannot open file ''."},
         {"long name", longName.c_str(), kAbfCannotOpenFile, "Cannot open file '" + longName + "'."},
         {"no message", "/d/a.abf", 1007, "Unknown error number: 1007\r\n"},
         {"negative code", "/d/a.abf", -5, "Unknown error number: -5\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(reportAbfError(c.fileName, c.code), 0);
+        showNotice(errorNotice(libraryErrorText(c.code, c.fileName)));
         EXPECT_EQ(lastMessage().text, c.text);
         EXPECT_EQ(lastMessage().caption, "Error");
         EXPECT_EQ(lastMessage().owner, kNoWindow);
@@ -102,7 +104,7 @@ TEST(MessagesBatch, UnknownErrorIsOneLineWithoutLineBreaks) {
     {
         BatchPlatform batch({.out = out});
         PlatformScope scope(batch);
-        reportAbfError("/d/a.abf", 1007);
+        showNotice(errorNotice(libraryErrorText(1007, "/d/a.abf")));
         showError("Different numbers of sweeps.");
     }
     std::fclose(out);

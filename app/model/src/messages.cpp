@@ -1,9 +1,7 @@
-#include "appcore/messages.h"
+#include "appmodel/messages.h"
 
 #include <cstdio>
 #include <string>
-
-#include "abf/reader.h"
 
 namespace {
 
@@ -37,15 +35,6 @@ MessageButton showError(std::string_view text) {
 
 MessageButton askYesNo(std::string_view text, std::string_view caption) {
     return messageBox(kNoWindow, text, caption, IconWarning, ButtonsYesNo);
-}
-
-int reportAbfError(const char* fileName, AbfErrorCode code) {
-    if (!abfHasErrorMessage(code)) {
-        showError("Unknown error number: " + std::to_string(code) + "\r\n");
-        return 0;
-    }
-    showError(abfErrorMessage(code, fileName ? fileName : ""));
-    return 0;
 }
 
 MessageButton showWarning(WindowHandle owner, std::string_view format, std::string_view name) {

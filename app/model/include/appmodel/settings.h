@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/shell_state.h"
+#include "appmodel/shell_state.h"
 
 inline constexpr char kGeneralSection[] = "General";
 

@@ -43,7 +43,7 @@ class View : public ShellTest {
         recording(2, 3, 200).writeTo(scratch_.file("b.abf"));
         startUp();
         ui_.chooseNextOpen(scratch_.path(), {"a.abf", "b.abf"});
-        window_->menuItem(CommandOpen)->trigger();
+        window_->action(CommandOpen)->trigger();
         drain();
     }
     TraceView& view() { return *window_->traceView(); }
@@ -60,7 +60,7 @@ TEST_F(View, ShowsEachSelectedFileAndAfterGoTheOutput) {
     recording(1, 3, 200).writeTo(scratch_.file("a.abf"));
     recording(2, 3, 200).writeTo(scratch_.file("b.abf"));
     ui_.chooseNextOpen(scratch_.path(), {"a.abf", "b.abf"});
-    window_->menuItem(CommandOpen)->trigger();
+    window_->action(CommandOpen)->trigger();
     drain();
     EXPECT_THAT(labels(view()), testing::ElementsAre("a.abf: sweeps 1..3", "b.abf: sweeps 1..3"));
     ASSERT_EQ(view().results().size(), 2u);
@@ -70,7 +70,7 @@ TEST_F(View, ShowsEachSelectedFileAndAfterGoTheOutput) {
     }
 
     *static_cast<char*>(item("Average across files?")->value) = 'Y';
-    window_->menuItem(CommandGo)->trigger();
+    window_->action(CommandGo)->trigger();
     drain();
     ASSERT_TRUE(std::filesystem::exists(scratch_.file("a-averaged.abf")));
     ASSERT_EQ(view().content().bands.size(), 3u);
@@ -84,14 +84,14 @@ TEST_F(View, ShowsEachSelectedFileAndAfterGoTheOutput) {
 
     // A new selection drops the output of the old one.
     ui_.chooseNextOpen(scratch_.file("b.abf"));
-    window_->menuItem(CommandOpen)->trigger();
+    window_->action(CommandOpen)->trigger();
     drain();
     EXPECT_THAT(labels(view()), testing::ElementsAre("b.abf: sweeps 1..3"));
 }
 
 TEST_F(View, AResizeRedrawsAndAnUnreadableOutputIsDrawnAsText) {
     openTwoFiles();
-    window_->menuItem(CommandGo)->trigger();  // concatenates
+    window_->action(CommandGo)->trigger();  // concatenates
     drain();
     ASSERT_EQ(view().results().size(), 3u);
     ASSERT_EQ(view().results()[2].error, BandErrorNone);
@@ -172,7 +172,7 @@ TEST_F(View, ThePointerReadsTimeAndValueIntoTheStatusBar) {
     writeScaledPair(scratch_.file("pair.abf"));
     startUp();
     ui_.chooseNextOpen(scratch_.file("pair.abf"));
-    window_->menuItem(CommandOpen)->trigger();
+    window_->action(CommandOpen)->trigger();
     drain();
     window_->resize(800, 500);
     ASSERT_TRUE(drawnAtSize(view()));
@@ -208,7 +208,7 @@ TEST_F(View, TheChannelMenuPicksTheChannelByName) {
     writeScaledPair(scratch_.file("pair.abf"));
     startUp();
     ui_.chooseNextOpen(scratch_.file("pair.abf"));
-    window_->menuItem(CommandOpen)->trigger();
+    window_->action(CommandOpen)->trigger();
     drain();
     QMenu* menu = window_->channelMenu();
     emit menu->aboutToShow();
@@ -243,7 +243,7 @@ TEST_P(SweepListChange, RedrawsTheBandAndABadListBecomesText) {
     answerDialog(0, [this](DialogSpec&) {
         std::strcpy(static_cast<char*>(item("a")->value), GetParam().list);
     });
-    window_->menuItem(CommandEdit)->trigger();
+    window_->action(CommandEdit)->trigger();
     drain();
     EXPECT_EQ(view().content().bands[0].label, std::string("a.abf: sweeps ") + GetParam().list);
     ASSERT_EQ(view().results().size(), 2u);

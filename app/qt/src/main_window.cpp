@@ -1,0 +1,178 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QScreen>
+#include <QStatusBar>
+#include <algorithm>
+
+#include "app/about.h"
+#include "app/help.h"
+#include "app/trace_view.h"
+#include "appmodel/messages.h"
+#include "platform/native_windows.h"
+
+QSize firstWindowSize(const QRect& available) {
+    const QSize room = available.size() - QSize(kWindowFrameWidth, kWindowFrameHeight);
+    return QSize(kMainWindowWidth, kMainWindowHeight)
+        .boundedTo(room)
+        .expandedTo(QSize(kMinFirstWindowSide, kMinFirstWindowSide));
+}
+
+MainWindow::MainWindow(ShellState& shell, DialogRunner runDialog, std::function<void(int)> quit)
+    : shell_(shell),
+      runDialog_(std::move(runDialog)),
+      quit_(std::move(quit)),
+      handle_(registerNativeWindow(static_cast<QWidget*>(this))),
+      app_(shell, *this, helpDocumentUrl().toStdString()) {
+    const QScreen* where = screen();
+    resize(where ? firstWindowSize(where->availableGeometry())
+                 : QSize(kMainWindowWidth, kMainWindowHeight));
+    view_ = new TraceView(this);
+    setCentralWidget(view_);
+    statusBar()->setObjectName("status");
+    outputsLabel_ = new QLabel(statusBar());
+    outputsLabel_->setObjectName("outputs");
+    statusBar()->addWidget(outputsLabel_, 1);
+    view_->onReadout = [this](const std::string& text) {
+        if (text.empty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(QString::fromStdString(text));
+    };
+    buildMenu();
+}
+
+MainWindow::~MainWindow() { unregisterNativeWindow(handle_); }
+
+void MainWindow::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("gmenu");
+    // The keys act while the window is active, and not while the item is grayed.
+    auto item = [this](QWidget* menu, const QString& text, Command command,
+                       QList<QKeySequence> keys = {}) {
+        auto* action = new QAction(text, menu);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        // Leaving is closing the window, however it is asked for.
+        if (command == CommandExit)
+            connect(action, &QAction::triggered, this, &QWidget::close);
+        else
+            connect(action, &QAction::triggered, this, [this, command] { perform(command); });
+        menu->addAction(action);
+        actions_[command] = action;
+        return action;
+    };
+    QMenu* file = bar->addMenu("&File");
+    item(file, "&Open...\tCtrl+O", CommandOpen, {Qt::CTRL | Qt::Key_O});
+    item(file, "E&xit", CommandExit);
+    QMenu* parameters = bar->addMenu("Para&meters");
+    item(parameters, "&Edit \tAlt+E", CommandEdit, {Qt::ALT | Qt::Key_E});
+    parameters->addSeparator();
+    item(parameters, "&Read\tAlt+R", CommandRead, {Qt::ALT | Qt::Key_R, Qt::Key_F8});
+    item(parameters, "&Save\tAlt+S", CommandSave, {Qt::ALT | Qt::Key_S, Qt::Key_F9});
+    parameters->addSeparator();
+    item(parameters, "&Preferences\tAlt+P", CommandPreferences, {Qt::ALT | Qt::Key_P});
+    QMenu* view = bar->addMenu("&View");
+    storedCountsItem_ = view->addAction("Stored &counts");
+    storedCountsItem_->setCheckable(true);
+    connect(storedCountsItem_, &QAction::toggled, this, [this](bool on) {
+        viewChoice_.storedCounts = on;
+        refreshView(false);
+    });
+    channelMenu_ = view->addMenu("C&hannel");
+    connect(channelMenu_, &QMenu::aboutToShow, this, [this] { fillChannelMenu(); });
+    fillChannelMenu();
+    item(bar, "&Go", CommandGo, {Qt::Key_F10})->setEnabled(false);
+    QMenu* help = bar->addMenu("&Help");
+    item(help, "&Help", CommandHelp, {Qt::Key_F1});
+    item(help, QString("About %1...").arg(kProgramName), CommandAbout);
+}
+
+void MainWindow::fillChannelMenu() {
+    // The names the drawn files sample, in the order they first appear, and the one chosen.
+    std::vector<std::string> names;
+    auto offer = [&names](const std::string& name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    for (const BandResult& result : view_->results())
+        for (const std::string& name : result.channelNames) offer(name);
+    offer(viewChoice_.channelName);
+
+    channelMenu_->clear();
+    auto* group = new QActionGroup(channelMenu_);
+    auto add = [this, group](const QString& text, const std::string& name) {
+        QAction* action = channelMenu_->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(name == viewChoice_.channelName);
+        action->setActionGroup(group);
+        connect(action, &QAction::triggered, this, [this, name] { showChannel(name); });
+    };
+    add("&First sampled", {});
+    for (const std::string& name : names) {
+        QString text = QString::fromStdString(name);
+        add(text.replace('&', "&&"), name);
+    }
+}
+
+void MainWindow::showChannel(const std::string& name) {
+    viewChoice_.channelName = name;
+    refreshView(false);
+}
+
+QAction* MainWindow::action(Command command) const {
+    auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::startUp(const std::vector<std::string>& arguments) {
+    apply(app_.startUp(handle_, arguments));
+}
+
+void MainWindow::perform(Command command) { apply(app_.perform(command)); }
+
+void MainWindow::queue(Command command) {
+    QMetaObject::invokeMethod(
+        this, [this, command] { perform(command); }, Qt::QueuedConnection);
+}
+
+void MainWindow::apply(const Step& step) {
+    if (app_.goEnabled() && !actions_[CommandGo]->isEnabled()) {
+        actions_[CommandGo]->setEnabled(true);
+        menuBar()->update();
+    }
+    if (step.focus && isVisible()) {
+        activateWindow();
+        setFocus();
+    }
+    if (step.next) queue(*step.next);
+    if (step.end) {
+        hide();
+        quit_(0);
+    }
+}
+
+int MainWindow::runDialog(WindowHandle owner, DialogSpec& spec) { return runDialog_(owner, spec); }
+
+void MainWindow::setMainWindowShown(bool shown) { setVisible(shown); }
+
+void MainWindow::showAbout(WindowHandle owner) {
+    runAboutBox(static_cast<QWidget*>(nativeWindow(owner)));
+}
+
+void MainWindow::refreshView(bool force) {
+    outputsLabel_->setText(QString::fromStdString(app_.outputsStatus()));
+    view_->setContent(viewContent(shell_.combine, app_.outputs(), viewChoice_), force);
+}
+
+QString MainWindow::outputsStatus() const { return outputsLabel_->text(); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    apply(app_.perform(CommandExit));
+}
