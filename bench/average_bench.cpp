@@ -21,12 +21,14 @@ namespace {
 
 const BigFileShape kShape;  // 200 MB of int16 samples per source
 
-SourceFile describedSource(const std::string& path) {
+// The source with every sweep, as a plan gives a list of "1..".
+PlannedSource describedSource(const std::string& path) {
     makeBigFile(path, kShape);
-    SourceFile source;
-    if (readSourceFacts(source, path, nullptr) != 1)
+    PlannedSource source;
+    if (readSourceFacts(source.file, path, nullptr) != 1)
         throw std::runtime_error("cannot describe " + path);
-    std::snprintf(source.sweepList.data(), source.sweepList.size(), "1..");
+    for (std::int32_t sweep = 1; sweep <= source.file.sweepTotal; ++sweep)
+        source.sweeps.push_back(static_cast<std::uint32_t>(sweep));
     return source;
 }
 
@@ -34,15 +36,13 @@ void BM_AverageTwoLargeFiles(benchmark::State& state) {
     HeadlessPlatform ui;
     PlatformScope scope(ui);
     const std::string dir = benchDirectory();
-    std::vector<SourceFile> sources{describedSource(dir + "/sweepmix-bench-read.abf"),
-                                    describedSource(dir + "/sweepmix-bench-b.abf")};
+    const std::vector<PlannedSource> sources{describedSource(dir + "/sweepmix-bench-read.abf"),
+                                             describedSource(dir + "/sweepmix-bench-b.abf")};
     const std::string output = dir + "/sweepmix-bench-read-averaged.abf";
 
     for (auto _ : state) {
         state.PauseTiming();
         std::remove(output.c_str());  // no overwrite question
-        for (SourceFile& source : sources)
-            std::snprintf(source.sweepList.data(), source.sweepList.size(), "1..");
         state.ResumeTiming();
         if (averageFiles(sources, PlatformRun().get(), "-averaged") != 1) {
             state.SkipWithError("averaging failed");

@@ -37,7 +37,7 @@ int printPlan(const CombineMethodRow& method, const CombinePlan* plan, const std
     int status = ExitOk;
     if (plan) {
         for (const PlannedSource& source : plan->sources) {
-            std::printf("source  %s  sweeps %s (%zu)\n", source.path.c_str(),
+            std::printf("source  %s  sweeps %s (%zu)\n", source.file.path.c_str(),
                         listText(source.sweeps).c_str(), source.sweeps.size());
         }
         for (const std::string& output : plan->outputs) {
@@ -130,7 +130,8 @@ void sayWarnings(const CombinePlan& plan, const CombineMethodRow& method, Comman
     for (const CombineMessage& message : plan.messages)
         if (message.kind == MessageWarning) host.report(message);
     if (plan.kind != PlanMethod || !method.passedOverText) return;
-    for (const SourceFile& file : plan.files) {
+    for (const PlannedSource& source : plan.sources) {
+        const SourceFile& file = source.file;
         std::string why = method.passedOverText(file);
         if (!why.empty()) host.report({MessageWarning, 0, file.path, why, {}});
     }

@@ -72,11 +72,11 @@ int averageSweeps(std::vector<OpenSource>& sources,
 
 }  // namespace
 
-int averageFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix,
+int averageFiles(std::span<const PlannedSource> records, RunSession& run, std::string_view suffix,
                  MethodStage stage) {
     if (records.empty()) return kMethodRefused;
-    std::vector<SourceFile*> selected;
-    for (SourceFile& record : records) selected.push_back(&record);
+    std::vector<const PlannedSource*> selected;
+    for (const PlannedSource& record : records) selected.push_back(&record);
     SweepwiseStart start;
     if (int result = startSweepwise(run, selected, start); result != kMethodWritten) return result;
     if (stage == StageCheck) return kMethodWritten;
@@ -85,7 +85,7 @@ int averageFiles(std::span<SourceFile> records, RunSession& run, std::string_vie
     const auto& starts = start.starts;
 
     MethodOutput output(run);
-    if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
+    if (!output.chooseName(records[0].file.path, suffix, pathsOf(records))) return kMethodStopped;
     const AbfHeader& first = sources[0].header();
     if (!output.create(first)) return kMethodStopped;
     int done = first.dataFormat != 0 ? averageSweeps<float>(sources, lists, starts, output)
@@ -93,7 +93,7 @@ int averageFiles(std::span<SourceFile> records, RunSession& run, std::string_vie
                                      : averageSweeps<std::int16_t>(sources, lists, starts, output);
     if (!done) return kMethodStopped;
 
-    output.annotate(joinSourceNames(records));
+    output.annotate(joinSourceNames(factsOf(records)));
     if (!output.copyTags(sources[0]) || !output.commit()) return kMethodStopped;
     return kMethodWritten;
 }

@@ -92,8 +92,8 @@ int shiftedTagTimes(OpenSource& source, const TimeShift& shift, std::vector<std:
 
 }  // namespace
 
-int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string_view suffix,
-                     MethodStage stage) {
+int concatenateFiles(std::span<const PlannedSource> records, RunSession& run,
+                     std::string_view suffix, MethodStage stage) {
     if (records.empty()) return kMethodRefused;
     // Every source is opened before the output exists, so that a source that cannot be read or
     // shifted stops the run without leaving a partial output.
@@ -148,7 +148,7 @@ int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string
     if (stage == StageCheck) return kMethodWritten;
 
     MethodOutput output(run);
-    if (!output.chooseName(records[0].path, suffix, pathsOf(records))) return kMethodStopped;
+    if (!output.chooseName(records[0].file.path, suffix, pathsOf(records))) return kMethodStopped;
     OpenSource& first = sources[0];
     if (!output.create(first.header())) return kMethodStopped;
     std::vector<unsigned char> buffer;  // samples of either type, copied as they are
@@ -176,7 +176,7 @@ int concatenateFiles(std::span<SourceFile> records, RunSession& run, std::string
                 if (!progress.advance()) return 0;
             }
         }
-        if (i == 0) output.annotate(joinSourceNames(records));
+        if (i == 0) output.annotate(joinSourceNames(factsOf(records)));
         if (!output.copyTags(sources[i], tagTimes[i])) return kMethodStopped;
         sources[i].file.close();
     }

@@ -30,9 +30,10 @@ struct ReducedSource {
 };
 
 // Opens and checks one source. kMethodWritten when it can be reduced.
-int prepareOne(SourceFile& record, RunSession& run, ReducedSource& prepared) {
+int prepareOne(const PlannedSource& planned, RunSession& run, ReducedSource& prepared) {
+    const SourceFile& record = planned.file;
     OpenSource& source = prepared.source;
-    if (!openSource(run, record, source)) return kMethodStopped;
+    if (!openSource(run, planned, source)) return kMethodStopped;
     // Less than one scan holds no sample of the kept channel, and an output of no samples is no
     // recording the reader would open.
     if (source.header().acquiredSamples < source.header().channelCount) {
@@ -85,14 +86,14 @@ std::string notReducibleText(const SourceFile& record) {
     return {};
 }
 
-int reduceToOneChannel(std::span<SourceFile> records, RunSession& run, std::string_view suffix,
-                       MethodStage stage) {
+int reduceToOneChannel(std::span<const PlannedSource> records, RunSession& run,
+                       std::string_view suffix, MethodStage stage) {
     const std::vector<std::string> selection = pathsOf(records);
     // Every source is checked before the first output is named or made.
     std::vector<ReducedSource> prepared;
     prepared.reserve(records.size());
-    for (SourceFile& record : records) {
-        if (!reducible(record)) continue;
+    for (const PlannedSource& record : records) {
+        if (!reducible(record.file)) continue;
         prepared.emplace_back();
         if (int result = prepareOne(record, run, prepared.back()); result != kMethodWritten)
             return result;

@@ -9,7 +9,6 @@
 #include "combine/plan.h"
 #include "header_match.h"
 #include "naming.h"
-#include "sweeplist/sweeplist.h"
 
 namespace {
 
@@ -30,10 +29,16 @@ bool holdsARecording(const AbfHeader& h) {
     return !pseudoSweeps || h.acquiredSamples >= h.channelCount;
 }
 
-std::vector<std::string> pathsOf(std::span<const SourceFile> records) {
+std::vector<std::string> pathsOf(std::span<const PlannedSource> records) {
     std::vector<std::string> paths;
-    for (const SourceFile& record : records) paths.push_back(record.path);
+    for (const PlannedSource& record : records) paths.push_back(record.file.path);
     return paths;
+}
+
+std::vector<SourceFile> factsOf(std::span<const PlannedSource> records) {
+    std::vector<SourceFile> facts;
+    for (const PlannedSource& record : records) facts.push_back(record.file);
+    return facts;
 }
 
 std::size_t OpenSource::sweepCapacity() const {
@@ -45,26 +50,32 @@ std::size_t OpenSource::sweepCapacity() const {
                     static_cast<std::size_t>(std::max<std::int32_t>(header().samplesPerSweep, 0)));
 }
 
-int openSource(RunSession& run, SourceFile& record, OpenSource& source) {
-    source.record = &record;
+int openSource(RunSession& run, const PlannedSource& record, OpenSource& source) {
+    const std::string& path = record.file.path;
+    source.record = &record.file;
+    source.listed = &record.sweeps;
     source.run = &run;
-    source.file = AbfReader(record.path, kPlainOpen, kDefaultSweepLength);
-    if (!source.file.isOpen()) return run.failWith(source.file.error(), record.path);
+    source.file = AbfReader(path, kPlainOpen, kDefaultSweepLength);
+    if (!source.file.isOpen()) return run.failWith(source.file.error(), path);
     source.whole = wholeSweeps(source.file.number(), source.header());
-    if (source.whole.cutSweep != 0) run.warn(cutShortText(record.path, source.whole));
+    if (source.whole.cutSweep != 0) run.warn(cutShortText(path, source.whole));
     return 1;
 }
 
-int openSources(RunSession& run, std::span<SourceFile> records, std::vector<OpenSource>& sources) {
+int openSources(RunSession& run, std::span<const PlannedSource> records,
+                std::vector<OpenSource>& sources) {
     sources = std::vector<OpenSource>(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         if (!openSource(run, records[i], sources[i])) return 0;
     return 1;
 }
 
-std::vector<std::uint32_t> selectedSweeps(OpenSource& source) {
-    auto& list = source.record->sweepList;
-    return listValues(list.data(), list.size(), 1, source.whole.count);
+std::vector<std::uint32_t> selectedSweeps(const OpenSource& source) {
+    const std::vector<std::uint32_t>& listed = *source.listed;
+    const bool held = std::all_of(listed.begin(), listed.end(), [&](std::uint32_t sweep) {
+        return sweep >= 1 && sweep <= source.whole.count;
+    });
+    return held ? listed : std::vector<std::uint32_t>{};
 }
 
 bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,

@@ -38,12 +38,14 @@ inline constexpr char kNoSweepsSelected[] = "No sweeps selected.";
 inline constexpr char kStartsMustIncrease[] =
     "Sweep start times must increase in an event-mode output.";
 
-std::vector<std::string> pathsOf(std::span<const SourceFile> records);
+std::vector<std::string> pathsOf(std::span<const PlannedSource> records);
+std::vector<SourceFile> factsOf(std::span<const PlannedSource> records);
 
 // One source opened for reading for the length of a run.
 struct OpenSource {
-    SourceFile* record = nullptr;
-    RunSession* run = nullptr;  // where its failures are reported
+    const SourceFile* record = nullptr;
+    const std::vector<std::uint32_t>* listed = nullptr;  // the sweeps its plan lists
+    RunSession* run = nullptr;                           // where its failures are reported
     AbfReader file;
     WholeSweeps whole;  // the sweeps its lists and every-sweep runs may name
 
@@ -57,13 +59,14 @@ struct OpenSource {
 
 // Opens the source as the methods do (default pseudo-sweep length) and says once when it ends
 // inside a sweep. 0 after reporting.
-int openSource(RunSession& run, SourceFile& record, OpenSource& source);
+int openSource(RunSession& run, const PlannedSource& record, OpenSource& source);
 // Every source in order; stops at the first that cannot be opened.
-int openSources(RunSession& run, std::span<SourceFile> records, std::vector<OpenSource>& sources);
+int openSources(RunSession& run, std::span<const PlannedSource> records,
+                std::vector<OpenSource>& sources);
 
-// The values of the source's sweep list, bounded by its whole sweeps. The text is completed in
-// place as the list parser does.
-std::vector<std::uint32_t> selectedSweeps(OpenSource& source);
+// The sweeps the plan lists for the source; none when one lies beyond its whole sweeps as opened
+// now, as for a list that names a sweep the file does not have.
+std::vector<std::uint32_t> selectedSweeps(const OpenSource& source);
 
 // The checks before an output is made, and before the question whether to overwrite one; each
 // shows its message and returns false on refusal. A count mismatch names the files and counts.

@@ -69,10 +69,11 @@ AbfHeader differenceHeader(const AbfHeader& first) {
 
 }  // namespace
 
-int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, RunSession& run,
-                     std::string_view suffix, MethodStage stage) {
+int subtractBaseline(const PlannedSource& planned, int32_t baselineSweep, bool invert,
+                     RunSession& run, std::string_view suffix, MethodStage stage) {
+    const SourceFile& record = planned.file;
     OpenSource source;
-    if (!openSource(run, record, source)) return kMethodStopped;
+    if (!openSource(run, planned, source)) return kMethodStopped;
     // A sweep number below 1 is out of range for the library as well.
     auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
     if (source.whole.cutSweep != 0 && sweep == source.whole.cutSweep) {
@@ -105,10 +106,12 @@ int subtractBaseline(SourceFile& record, int32_t baselineSweep, bool invert, Run
     return kMethodWritten;
 }
 
-int subtractFiles(SourceFile& firstRecord, SourceFile& secondRecord, bool invert, RunSession& run,
-                  std::string_view suffix, MethodStage stage) {
+int subtractFiles(const PlannedSource& firstSource, const PlannedSource& secondSource, bool invert,
+                  RunSession& run, std::string_view suffix, MethodStage stage) {
+    const SourceFile& firstRecord = firstSource.file;
+    const SourceFile& secondRecord = secondSource.file;
     SweepwiseStart start;
-    if (int result = startSweepwise(run, {&firstRecord, &secondRecord}, start);
+    if (int result = startSweepwise(run, {&firstSource, &secondSource}, start);
         result != kMethodWritten)
         return result;
     if (stage == StageCheck) return kMethodWritten;

@@ -8,12 +8,6 @@
 
 namespace {
 
-bool sameChannels(std::span<const SourceFile> files) {
-    return std::all_of(files.begin(), files.end(), [&](const SourceFile& f) {
-        return f.channelCount == files.front().channelCount;
-    });
-}
-
 std::string plural(int count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
@@ -31,13 +25,23 @@ std::string channelMismatch(std::span<const SourceFile> files) {
 
 int fileCount(std::span<const SourceFile> files) { return static_cast<int>(files.size()); }
 
+int concat(const MethodCall& c, MethodStage stage) {
+    return concatenateFiles(c.sources, c.run, c.suffix, stage);
+}
+
 // A baseline within one file, or the second file from the first.
 int subtract(const MethodCall& c, MethodStage stage) {
-    const bool invert = c.options.invert == 'Y';
-    if (c.files.size() == 1)
-        return subtractBaseline(c.files[0], c.options.baselineSweep, invert, c.run, c.suffix,
-                                stage);
-    return subtractFiles(c.files[0], c.files[1], invert, c.run, c.suffix, stage);
+    if (c.sources.size() == 1)
+        return subtractBaseline(c.sources[0], c.baselineSweep, c.invert, c.run, c.suffix, stage);
+    return subtractFiles(c.sources[0], c.sources[1], c.invert, c.run, c.suffix, stage);
+}
+
+int average(const MethodCall& c, MethodStage stage) {
+    return averageFiles(c.sources, c.run, c.suffix, stage);
+}
+
+int reduce(const MethodCall& c, MethodStage stage) {
+    return reduceToOneChannel(c.sources, c.run, c.suffix, stage);
 }
 
 // The rows are built on first use, not during static initialisation.
@@ -47,24 +51,17 @@ CombineMethodRow concatRow() {
         .summary =
             "Concatenate the listed sweeps of the files in order, shifting times by the time "
             "between recordings (writes <first>-combined.abf).",
-        .flag = nullptr,
-        .suffix = [](CombineOptions& o) { return &o.combinedSuffix; },
         .defaultSuffix = "-combined",
         .minFiles = 1,
         .maxFiles = 0,
         .offered = [](std::span<const SourceFile> files) { return !files.empty(); },
         .notOfferedText = [](std::span<const SourceFile>) { return std::string("no file given"); },
         .naming = NamingFirstSource,
-        .takesSource = nullptr,
         .passedOverText = nullptr,
         .everySweep = false,
         .noOutputText = nullptr,
         .extras = ExtraNone,
-        .run = [](const MethodCall& c) { return concatenateFiles(c.files, c.run, c.suffix); },
-        .check =
-            [](const MethodCall& c) {
-                return concatenateFiles(c.files, c.run, c.suffix, StageCheck);
-            },
+        .run = concat,
     };
 }
 
@@ -74,8 +71,6 @@ CombineMethodRow subtractRow() {
         .summary =
             "Subtract a baseline sweep from the listed sweeps of one file, or the listed "
             "sweeps of a second file from those of the first (writes <first>-subtracted.abf).",
-        .flag = [](CombineOptions& o) { return &o.subtract; },
-        .suffix = [](CombineOptions& o) { return &o.subtractedSuffix; },
         .defaultSuffix = "-subtracted",
         .minFiles = 1,
         .maxFiles = 2,
@@ -93,13 +88,11 @@ CombineMethodRow subtractRow() {
                        channelMismatch(files);
             },
         .naming = NamingFirstSource,
-        .takesSource = nullptr,
         .passedOverText = nullptr,
         .everySweep = false,
         .noOutputText = nullptr,
         .extras = ExtraBaseline | ExtraInvert,
-        .run = [](const MethodCall& c) { return subtract(c, StageRun); },
-        .check = [](const MethodCall& c) { return subtract(c, StageCheck); },
+        .run = subtract,
     };
 }
 
@@ -109,8 +102,6 @@ CombineMethodRow averageRow() {
         .summary =
             "Average the k-th listed sweeps of two or more files, sample by sample (writes "
             "<first>-averaged.abf).",
-        .flag = [](CombineOptions& o) { return &o.average; },
-        .suffix = [](CombineOptions& o) { return &o.averagedSuffix; },
         .defaultSuffix = "-averaged",
         .minFiles = 2,
         .maxFiles = 0,
@@ -127,14 +118,11 @@ CombineMethodRow averageRow() {
                        channelMismatch(files);
             },
         .naming = NamingFirstSource,
-        .takesSource = nullptr,
         .passedOverText = nullptr,
         .everySweep = false,
         .noOutputText = nullptr,
         .extras = ExtraNone,
-        .run = [](const MethodCall& c) { return averageFiles(c.files, c.run, c.suffix); },
-        .check =
-            [](const MethodCall& c) { return averageFiles(c.files, c.run, c.suffix, StageCheck); },
+        .run = average,
     };
 }
 
@@ -144,8 +132,6 @@ CombineMethodRow reduceRow() {
         .summary =
             "Keep channel 0 of every multi-channel file, one output per file (writes "
             "<file>-reduced.abf).",
-        .flag = [](CombineOptions& o) { return &o.reduce; },
-        .suffix = [](CombineOptions& o) { return &o.reducedSuffix; },
         .defaultSuffix = "-reduced",
         .minFiles = 1,
         .maxFiles = 0,
@@ -161,16 +147,11 @@ CombineMethodRow reduceRow() {
                 return std::string("cannot reduce: every file has a single channel");
             },
         .naming = NamingEachSource,
-        .takesSource = reducible,
         .passedOverText = notReducibleText,
         .everySweep = true,
         .noOutputText = "cannot reduce: no file has more than one channel outside continuous mode",
         .extras = ExtraNone,
-        .run = [](const MethodCall& c) { return reduceToOneChannel(c.files, c.run, c.suffix); },
-        .check =
-            [](const MethodCall& c) {
-                return reduceToOneChannel(c.files, c.run, c.suffix, StageCheck);
-            },
+        .run = reduce,
     };
 }
 
@@ -194,6 +175,16 @@ const CombineMethodRow* findMethod(std::span<const CombineMethodRow> table, std:
     for (const CombineMethodRow& row : table)
         if (name == row.command) return &row;
     return nullptr;
+}
+
+bool takesSource(const CombineMethodRow& row, const SourceFile& file) {
+    return !row.passedOverText || row.passedOverText(file).empty();
+}
+
+bool sameChannels(std::span<const SourceFile> files) {
+    return std::all_of(files.begin(), files.end(), [&](const SourceFile& f) {
+        return f.channelCount == files.front().channelCount;
+    });
 }
 
 bool looksAtFlag(const CombineMethodRow& row, int count) {

@@ -8,15 +8,11 @@ bool isSameFile(const std::string& a, const std::string& b) {
     return a == b || abfSameExistingFile(a, b);
 }
 
-namespace {
-
-bool isSource(const std::string& name, std::span<const std::string> sourcePaths) {
-    for (const std::string& source : sourcePaths)
-        if (isSameFile(name, source)) return true;
-    return false;
+std::size_t sourceNamed(const std::string& name, std::span<const std::string> sourcePaths) {
+    for (std::size_t i = 0; i < sourcePaths.size(); ++i)
+        if (isSameFile(name, sourcePaths[i])) return i;
+    return kNoSource;
 }
-
-}  // namespace
 
 void confirmOverwrite(std::string& name, CombineHost& host) {
     if (!abfNameReadable(name)) return;
@@ -40,7 +36,7 @@ OutputNameResult makeOutputName(RunSession& run, const std::string& sourcePath,
 
     // Checked before the question and again on a name chosen in the save dialog.
     auto refuseSource = [&] {
-        if (!isSource(outputName, sourcePaths)) return false;
+        if (sourceNamed(outputName, sourcePaths) == kNoSource) return false;
         run.fail("Cannot write over a source file:\n" + outputName, outputName);
         outputName.clear();
         return true;

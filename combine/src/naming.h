@@ -2,6 +2,7 @@
 // Output names: the source's name with a suffix before its extension, confirmed by the user
 // when a file of that name exists.
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ enum OutputNameResult {
 
 // Whether the two names reach one file (the names compared when either cannot be looked up).
 bool isSameFile(const std::string& a, const std::string& b);
+
+// The rule that a run never writes a source: the index of the source that name reaches, or
+// kNoSource.
+inline constexpr std::size_t kNoSource = static_cast<std::size_t>(-1);
+std::size_t sourceNamed(const std::string& name, std::span<const std::string> sourcePaths);
 
 // Forms the output name next to sourcePath and confirms it. outputName is empty when the user
 // gave the output up, or when the name would be one of the run's sources (sourcePaths; a message

@@ -1,14 +1,13 @@
 #include "combine/suffix_rule.h"
 
 #include "combine/file_names.h"
-#include "combine/options.h"
 
 std::string suffixRefusal(std::string_view suffix) {
     if (suffix.empty())
         return "The file suffix must not be empty: the output would replace its source.";
-    if (suffix.size() >= kSuffixSize || suffix.find('\0') != std::string_view::npos)
+    if (suffix.size() > kMaxSuffixLength || suffix.find('\0') != std::string_view::npos)
         return "The file suffix is too long: " + std::to_string(suffix.size()) +
-               " characters, at most " + std::to_string(kSuffixSize - 1) + ".";
+               " characters, at most " + std::to_string(kMaxSuffixLength) + ".";
     if (const size_t at = suffix.find_first_of(kPathSeparators); at != std::string_view::npos)
         return std::string("The file suffix must not contain '") + suffix[at] +
                "': outputs are written next to their sources.";

@@ -1,6 +1,6 @@
 #include "sweepwise_start.h"
 
-int startSweepwise(RunSession& run, const std::vector<SourceFile*>& records,
+int startSweepwise(RunSession& run, const std::vector<const PlannedSource*>& records,
                    SweepwiseStart& start) {
     std::vector<OpenSource>& sources = start.sources;
     sources = std::vector<OpenSource>(records.size());

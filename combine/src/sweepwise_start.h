@@ -18,4 +18,5 @@ struct SweepwiseStart {
 
 // kMethodWritten when the method may go on; otherwise what it returns (after reporting). The
 // output's k-th sweep has the length of the last source's k-th.
-int startSweepwise(RunSession& run, const std::vector<SourceFile*>& records, SweepwiseStart& start);
+int startSweepwise(RunSession& run, const std::vector<const PlannedSource*>& records,
+                   SweepwiseStart& start);

@@ -15,7 +15,7 @@
 namespace methodtest {
 namespace {
 
-using Method = std::function<int(std::span<SourceFile>)>;
+using Method = std::function<int(std::span<PlannedSource>)>;
 
 // The library's messages are shown whole, however long the scratch paths.
 std::string whole(const std::string& text) { return text; }
@@ -38,31 +38,32 @@ struct MethodCase {
 };
 
 const MethodCase kMethods[] = {
-    {"average", [](std::span<SourceFile> s) { return averageFiles(s, TestRun().get(), "-out"); },
+    {"average", [](std::span<PlannedSource> s) { return averageFiles(s, TestRun().get(), "-out"); },
      2},
     {"subtract_two",
-     [](std::span<SourceFile> s) {
+     [](std::span<PlannedSource> s) {
          return subtractFiles(s[0], s[1], false, TestRun().get(), "-out");
      },
      2},
     {"subtract_baseline",
-     [](std::span<SourceFile> s) {
+     [](std::span<PlannedSource> s) {
          return subtractBaseline(s[0], 1, true, TestRun().get(), "-out");
      },
      1},
-    {"concat", [](std::span<SourceFile> s) { return concatenateFiles(s, TestRun().get(), "-out"); },
-     2},
+    {"concat",
+     [](std::span<PlannedSource> s) { return concatenateFiles(s, TestRun().get(), "-out"); }, 2},
     {"concat_copied",
-     [](std::span<SourceFile> s) { return concatenateFiles(s, TestRun().get(), "-out"); }, 2, true},
+     [](std::span<PlannedSource> s) { return concatenateFiles(s, TestRun().get(), "-out"); }, 2,
+     true},
     // The same where the system will not copy between files: the sweeps are read and written.
     {"concat_copy_refused",
-     [](std::span<SourceFile> s) {
+     [](std::span<PlannedSource> s) {
          refuseFileCopy(true);
          return concatenateFiles(s, TestRun().get(), "-out");
      },
      2, true},
     {"reduce",
-     [](std::span<SourceFile> s) {
+     [](std::span<PlannedSource> s) {
          return reduceToOneChannel(s.first(1), TestRun().get(), "-out");
      },
      1},
@@ -89,7 +90,7 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
         addSource("b.abf", AbfFixture(source).startTime(3610));
     }
 
-    std::span<SourceFile> runSources() { return sources().first(GetParam().sourceCount); }
+    std::span<PlannedSource> runSources() { return sources().first(GetParam().sourceCount); }
 
     int run() {
         std::remove(path("a-out.abf").c_str());
@@ -145,8 +146,8 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
             EXPECT_EQ(text, whole("Disk full writing file '" + output + "'."));
         } else {
             bool named = isLibraryMessage(text, output);
-            for (const SourceFile& source : runSources())
-                named |= isLibraryMessage(text, source.path);
+            for (const PlannedSource& source : runSources())
+                named |= isLibraryMessage(text, source.file.path);
             EXPECT_TRUE(named) << text;
         }
 
@@ -163,8 +164,8 @@ class FaultMatrix : public MethodTest, public testing::WithParamInterface<Method
         AbfHeader header{};
         std::uint32_t perChannel = 0;
         std::uint32_t sweeps = 0;
-        ASSERT_TRUE(abfOpenForReading(sources()[0].path.c_str(), &number, 0, &header, &perChannel,
-                                      &sweeps, nullptr));
+        ASSERT_TRUE(abfOpenForReading(sources()[0].file.path.c_str(), &number, 0, &header,
+                                      &perChannel, &sweeps, nullptr));
         EXPECT_EQ(number, 0) << "a file number is still held";
         abfCloseFile(number);
     }

@@ -15,17 +15,17 @@ using MethodRun = MethodTest;
 
 // The library's messages are shown whole, however long the scratch paths.
 std::string whole(const std::string& text) { return text; }
-using Method = std::function<int(std::span<SourceFile>)>;
+using Method = std::function<int(std::span<PlannedSource>)>;
 
-int average(std::span<SourceFile> s) { return averageFiles(s, TestRun().get(), "-out"); }
-int subtractTwo(std::span<SourceFile> s) {
+int average(std::span<PlannedSource> s) { return averageFiles(s, TestRun().get(), "-out"); }
+int subtractTwo(std::span<PlannedSource> s) {
     return subtractFiles(s[0], s[1], false, TestRun().get(), "-out");
 }
-int subtractOne(std::span<SourceFile> s) {
+int subtractOne(std::span<PlannedSource> s) {
     return subtractBaseline(s[0], 1, false, TestRun().get(), "-out");
 }
-int concatenate(std::span<SourceFile> s) { return concatenateFiles(s, TestRun().get(), "-out"); }
-int reduce(std::span<SourceFile> s) { return reduceToOneChannel(s, TestRun().get(), "-out"); }
+int concatenate(std::span<PlannedSource> s) { return concatenateFiles(s, TestRun().get(), "-out"); }
+int reduce(std::span<PlannedSource> s) { return reduceToOneChannel(s, TestRun().get(), "-out"); }
 
 constexpr char kRecordedBefore[] =
     "'*' was recorded before '#': its times would fall before the start of the output. Select the "

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "combine/source_facts.h"
+#include "sweeplist/sweeplist.h"
 
 namespace methodtest {
 
@@ -139,26 +140,27 @@ void MethodTest::TearDown() {
         AbfHeader header{};
         std::uint32_t perChannel = 0;
         std::uint32_t sweeps = 0;
-        ASSERT_TRUE(abfOpenForReading(sources_[0].path.c_str(), &file, 0, &header, &perChannel,
+        ASSERT_TRUE(abfOpenForReading(sources_[0].file.path.c_str(), &file, 0, &header, &perChannel,
                                       &sweeps, nullptr));
         EXPECT_EQ(file, 0) << "a file number is still held";
         abfCloseFile(file);
     }
 }
 
-SourceFile& MethodTest::addSource(const std::string& name, const AbfFixture& fixture,
-                                  const char* sweepList) {
+PlannedSource& MethodTest::addSource(const std::string& name, const AbfFixture& fixture,
+                                     const char* sweepList) {
     const std::string file = path(name);
     fixture.writeTo(file);
     snapshots_[file] = testsupport::readFileBytes(file);
 
-    SourceFile& source = sources_.emplace_back();
-    if (readSourceFacts(source, file, nullptr) != 1) {
+    PlannedSource& source = sources_.emplace_back();
+    if (readSourceFacts(source.file, file, nullptr) != 1) {
         ADD_FAILURE() << "cannot describe " << name;
         return source;
     }
-    std::string list = sweepList ? sweepList : "1.." + std::to_string(source.sweepTotal);
-    std::snprintf(source.sweepList.data(), source.sweepList.size(), "%s", list.c_str());
+    std::string list = sweepList ? sweepList : "1.." + std::to_string(source.file.sweepTotal);
+    // A text that is not a list names no sweep.
+    source.sweeps = parseSweepList(list, 1, std::max(source.file.sweepTotal, 0)).sweeps;
     return source;
 }
 

@@ -65,10 +65,10 @@ class MethodTest : public testing::Test {
     void TearDown() override;
 
     // Writes the fixture as <dir>/<name>, describes it as the selection does and gives it the
-    // sweep list (by default "1..<sweep count>").
-    SourceFile& addSource(const std::string& name, const AbfFixture& fixture,
-                          const char* sweepList = nullptr);
-    std::span<SourceFile> sources() { return sources_; }
+    // sweeps of the list (by default every sweep), as the planner parses it.
+    PlannedSource& addSource(const std::string& name, const AbfFixture& fixture,
+                             const char* sweepList = nullptr);
+    std::span<PlannedSource> sources() { return sources_; }
     // Starts a new selection; the files stay, and are still checked unchanged at the end.
     void clearSources() { sources_.clear(); }
     // Takes the file's present bytes as the ones it must keep.
@@ -84,7 +84,7 @@ class MethodTest : public testing::Test {
 
   private:
     testsupport::ScratchDir dir_;
-    std::vector<SourceFile> sources_;
+    std::vector<PlannedSource> sources_;
     std::map<std::string, std::vector<std::uint8_t>> snapshots_;
     std::vector<std::string> tempBefore_;
 };

@@ -284,18 +284,22 @@ TEST_F(Request, ChecksOfTheSourcesComeBeforeTheOverwriteQuestion) {
         EXPECT_EQ(plan.kind, PlanRefused);
         EXPECT_EQ(plan.refusal, RefusalChecks);
         EXPECT_EQ(plan.message, c.message);
-        // The desktop program's Go plans without opening a file: its run makes the checks
-        // before any question.
-        std::vector<SourceFile> files = plan.files;
-        CombineOptions options = plan.options;
-        options.files = files;
-        options.fileCount = static_cast<std::int32_t>(files.size());
-        CombinePlan go;
-        planMethod(*method(c.method), options, files, go);
+        // The desktop program's Go plans with the facts Open read, without opening a file: its
+        // run makes the checks before any question.
+        CombineRequest desktop = request(c.method, c.sources);
+        desktop.desktopRules = true;
+        // Its lists are those the dialog shows, every sweep written out.
+        ASSERT_EQ(plan.sources.size(), desktop.sources.size());
+        for (std::size_t i = 0; i < plan.sources.size(); ++i) {
+            desktop.facts.push_back(plan.sources[i].file);
+            desktop.sources[i].sweepList = plan.sources[i].sweepList;
+        }
+        const CombinePlan go = planCombine(desktop);
         ASSERT_EQ(go.kind, PlanMethod);
+        EXPECT_TRUE(go.messages.empty());
         FakeHost host;
         host.answerOverwrite(true);
-        const CombineResult result = runPlan(go, files, options, host);
+        const CombineResult result = runPlan(go, host);
         EXPECT_EQ(result.outcome, RunRefused);
         EXPECT_TRUE(host.overwriteAsked().empty()) << "no question before a refusal";
         ASSERT_EQ(result.messages.size(), 1u);

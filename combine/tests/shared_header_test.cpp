@@ -9,13 +9,13 @@ namespace methodtest {
 namespace {
 
 using SharedHeader = MethodTest;
-using Method = std::function<int(std::span<SourceFile>)>;
+using Method = std::function<int(std::span<PlannedSource>)>;
 
-int average(std::span<SourceFile> s) { return averageFiles(s, TestRun().get(), "-out"); }
-int subtractTwo(std::span<SourceFile> s) {
+int average(std::span<PlannedSource> s) { return averageFiles(s, TestRun().get(), "-out"); }
+int subtractTwo(std::span<PlannedSource> s) {
     return subtractFiles(s[0], s[1], false, TestRun().get(), "-out");
 }
-int concatenate(std::span<SourceFile> s) { return concatenateFiles(s, TestRun().get(), "-out"); }
+int concatenate(std::span<PlannedSource> s) { return concatenateFiles(s, TestRun().get(), "-out"); }
 
 // Current of 0.3125 pA per count, named Im.
 AbfFixture recording() {

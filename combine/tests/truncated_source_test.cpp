@@ -43,7 +43,7 @@ TEST_F(TruncatedSource, OnlyItsWholeSweepsAreCombinedAndTheRunSaysSoOnce) {
     };
     addSource("cut.abf", cut(), "1..");
     addSource("whole.abf", AbfFixture().samplesPerSweep(kSamples).sweeps(4), "1..");
-    EXPECT_EQ(sources()[0].sweepTotal, 4);
+    EXPECT_EQ(sources()[0].file.sweepTotal, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t shown = host_.messages().size();

@@ -28,9 +28,16 @@ namespace {
 constexpr std::int32_t kMaxSweeps = 4096;
 constexpr std::int32_t kMaxSamplesPerSweep = 1 << 20;
 
-void resetLists(std::vector<SourceFile>& sources) {
-    for (SourceFile& source : sources)
-        std::snprintf(source.sweepList.data(), source.sweepList.size(), "1..");
+// Each source with every sweep, as a plan gives a list of "1..".
+std::vector<PlannedSource> everySweepOf(std::span<const SelectedFile> files) {
+    std::vector<PlannedSource> sources;
+    for (const SourceFile& file : files) {
+        PlannedSource& source = sources.emplace_back();
+        source.file = file;
+        for (std::int32_t sweep = 1; sweep <= file.sweepTotal; ++sweep)
+            source.sweeps.push_back(static_cast<std::uint32_t>(sweep));
+    }
+    return sources;
 }
 
 // Every output of a run reported as written opens again with its sweeps.
@@ -74,37 +81,36 @@ void fuzzCombine(const std::uint8_t* data, std::size_t size) {
     for (const SourceFile& source : state.sources) {
         if (source.sweepTotal > kMaxSweeps || source.samplesPerSweep > kMaxSamplesPerSweep) return;
     }
-    std::vector<SourceFile>& sources = state.sources;
+    const std::vector<PlannedSource> sources = everySweepOf(state.sources);
 
     struct Run {
         std::vector<std::string> outputs;
-        int (*method)(std::vector<SourceFile>&);
+        int (*method)(const std::vector<PlannedSource>&);
     };
     const Run runs[] = {
         {{file("a-averaged.abf")},
-         [](std::vector<SourceFile>& s) {
+         [](const std::vector<PlannedSource>& s) {
              return averageFiles(s, PlatformRun().get(), "-averaged");
          }},
         {{file("a-subtracted.abf")},
-         [](std::vector<SourceFile>& s) {
+         [](const std::vector<PlannedSource>& s) {
              return subtractFiles(s[0], s[1], false, PlatformRun().get(), "-subtracted");
          }},
         {{file("a-subtracted.abf")},
-         [](std::vector<SourceFile>& s) {
+         [](const std::vector<PlannedSource>& s) {
              return subtractBaseline(s[0], 1, true, PlatformRun().get(), "-subtracted");
          }},
         {{file("a-combined.abf")},
-         [](std::vector<SourceFile>& s) {
+         [](const std::vector<PlannedSource>& s) {
              return concatenateFiles(s, PlatformRun().get(), "-combined");
          }},
         {{file("a-reduced.abf"), file("b-reduced.abf")},
-         [](std::vector<SourceFile>& s) {
+         [](const std::vector<PlannedSource>& s) {
              return reduceToOneChannel(s, PlatformRun().get(), "-reduced");
          }},
     };
     for (const Run& run : runs) {
         removeAll(files, run.outputs);
-        resetLists(sources);
         int result = run.method(sources);
         FUZZ_CHECK(result == 1 || result == 0 || result == -1);
         if (result == 1) checkOutputs(files, run.outputs);

@@ -260,6 +260,8 @@ SweepListResult parseSweepList(std::string_view text, int first, int last) {
         // The completion of an open range only adds text at the end of the list.
         failure.position = std::min(failure.position, text.size());
         result.error = std::move(failure);
+    } else {
+        result.completed = buffer.c_str();
     }
     return result;
 }

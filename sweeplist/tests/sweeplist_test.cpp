@@ -368,6 +368,10 @@ TEST(ParseSweepList, AgreesWithTheBufferParser) {
         if (valid || !expected.empty()) {
             EXPECT_TRUE(result.ok());
         }
+        // The text a caller shows again is the one the buffer parser leaves in place.
+        if (result.ok()) {
+            EXPECT_EQ(result.completed, buffer);
+        }
     }
 }
 

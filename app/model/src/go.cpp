@@ -1,6 +1,7 @@
 #include "appmodel/go.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "appmodel/platform_host.h"
@@ -13,24 +14,63 @@ const char* conflictMessage(int count) {
     return "Conflicting combine methods. More than 1 method checked.";
 }
 
+// A field that lost its terminator is read up to its last character.
+template <std::size_t N>
+std::string textOf(const std::array<char, N>& field) {
+    return {field.data(), strnlen(field.data(), N - 1)};
+}
+
+template <std::size_t N>
+void store(std::array<char, N>& field, const std::string& text) {
+    const std::size_t length = std::min(text.size(), N - 1);
+    std::memcpy(field.data(), text.data(), length);
+    field[length] = '\0';
+}
+
 }  // namespace
 
-CombinePlan planCombine(const CombineState& state) { return planCombine(state, combineMethods()); }
+CombineRequest goRequest(const CombineState& state, const CombineMethodRow& row,
+                         const DialogMethodRow& dialogRow) {
+    CombineOptions options = state.options;
+    CombineRequest request;
+    request.method = &row;
+    request.desktopRules = true;
+    for (const SelectedFile& file : selectedFiles(options)) {
+        request.sources.push_back({file.path, textOf(file.sweepList)});
+        request.facts.push_back(file);
+    }
+    request.invert = options.invert == 'Y';
+    request.baselineSweep = options.baselineSweep;
+    if (dialogRow.suffix) request.suffix = textOf(*dialogRow.suffix(options));
+    return request;
+}
 
-CombinePlan planCombine(const CombineState& state, std::span<const CombineMethodRow> table) {
+CombinePlan planCombine(const CombineState& state) {
+    return planCombine(state, combineMethods(), dialogMethods());
+}
+
+CombinePlan planCombine(const CombineState& state, std::span<const CombineMethodRow> table,
+                        std::span<const DialogMethodRow> dialogRows) {
     CombinePlan plan;
     CombineOptions options = state.options;
-    std::span<SourceFile> files = selectedFiles(options);
-    if (files.empty()) return plan;
-    const int count = static_cast<int>(files.size());
+    const int count = static_cast<int>(selectedFiles(options).size());
+    if (count == 0) return plan;
 
     std::vector<const CombineMethodRow*> chosen;
     const CombineMethodRow* fallback = nullptr;
+    const DialogMethodRow* fallbackDialog = nullptr;
+    const DialogMethodRow* chosenDialog = nullptr;
     for (const CombineMethodRow& row : table) {
-        if (!row.flag) {
-            if (!fallback) fallback = &row;
-        } else if (looksAtFlag(row, count) && *row.flag(options) == 'Y') {
+        const DialogMethodRow* dialog = findDialogMethod(dialogRows, row.command);
+        if (!dialog) continue;
+        if (!dialog->flag) {
+            if (!fallback) {
+                fallback = &row;
+                fallbackDialog = dialog;
+            }
+        } else if (looksAtFlag(row, count) && *dialog->flag(options) == 'Y') {
             chosen.push_back(&row);
+            chosenDialog = dialog;
         }
     }
     if (chosen.size() > 1) {
@@ -38,12 +78,20 @@ CombinePlan planCombine(const CombineState& state, std::span<const CombineMethod
         return plan;
     }
     const CombineMethodRow* row = chosen.empty() ? fallback : chosen.front();
+    const DialogMethodRow* dialog = chosen.empty() ? fallbackDialog : chosenDialog;
     if (!row) return plan;
-    planMethod(*row, options, files, plan);
-    return plan;
+    return planCombine(goRequest(state, *row, *dialog));
 }
 
 CombineResult runPlan(CombineState& state, const CombinePlan& plan, WindowHandle owner) {
     PlatformHost host(owner);
-    return runPlan(plan, selectedFiles(state.options), state.options, host);
+    CombineResult result = runPlan(plan, host);
+    if (plan.kind != PlanMethod) return result;
+    // The dialog shows each list as the run read it.
+    for (std::size_t i = 0; i < plan.sources.size() && i < state.sources.size(); ++i) {
+        const PlannedSource& source = plan.sources[i];
+        if (source.sweepList.empty() || source.file.path != state.sources[i].path) continue;
+        store(state.sources[i].sweepList, source.sweepList);
+    }
+    return result;
 }

@@ -10,15 +10,16 @@ namespace {
 
 // The questions of every method the selection is offered, in table order; the last one closes
 // the method page. A method not offered has its options withdrawn.
-void addMethodItems(std::vector<DialogItem>& items, CombineOptions& o, std::span<SourceFile> files,
-                    std::span<const CombineMethodRow> methods,
+void addMethodItems(std::vector<DialogItem>& items, CombineOptions& o,
+                    std::span<SelectedFile> files, std::span<const CombineMethodRow> methods,
                     std::span<const DialogMethodRow> dialogRows) {
     if (files.empty()) return;
     const size_t first = items.size();
+    const std::vector<SourceFile> facts = factsOf(files);
     for (const CombineMethodRow& row : methods) {
         const DialogMethodRow* dialog = findDialogMethod(dialogRows, row.command);
         if (!dialog) continue;
-        if (row.offered(files)) {
+        if (row.offered(facts)) {
             if (dialog->addItems) dialog->addItems(items, o, files);
         } else if (dialog->withdraw) {
             dialog->withdraw(o);
@@ -30,7 +31,7 @@ void addMethodItems(std::vector<DialogItem>& items, CombineOptions& o, std::span
 // Only the first ten files get a sweep-list item; the others keep all their sweeps.
 constexpr size_t kMaxFileItems = 10;
 
-void addFileItems(std::vector<DialogItem>& items, std::span<SourceFile> files) {
+void addFileItems(std::vector<DialogItem>& items, std::span<SelectedFile> files) {
     size_t count = std::min(files.size(), kMaxFileItems);
     for (size_t i = 0; i < count; ++i) {
         DialogItem item = textItem(files[i].sweepList, files[i].baseName.c_str());
@@ -80,14 +81,15 @@ Notices buildOptionTable(DialogSpec& dialog, CombineOptions& options, OptionTabl
                          std::span<const DialogMethodRow> dialogRows) {
     table = OptionTable{};
     Notices notices;
-    std::span<SourceFile> files = selectedFiles(options);
+    std::span<SelectedFile> files = selectedFiles(options);
 
     std::vector<DialogItem> items;
     addMethodItems(items, options, files, methods, dialogRows);
     addFileItems(items, files);
     for (const CombineMethodRow& row : methods)
         if (const DialogMethodRow* dialogRow = findDialogMethod(dialogRows, row.command))
-            items.push_back(suffixItem(*row.suffix(options), dialogRow->suffixLabel));
+            if (dialogRow->suffix)
+                items.push_back(suffixItem(*dialogRow->suffix(options), dialogRow->suffixLabel));
     if (items.size() > kOptionItemSlots) {
         notices.push_back(toolkitNotice("Not enough room for dialog menu items"));
         items.resize(kOptionItemSlots);

@@ -6,7 +6,7 @@
 Notices refreshOptions(CombineState& state) {
     state.options.fileCount = static_cast<int32_t>(state.sources.size());
     state.options.files = state.sources;
-    for (SourceFile& source : state.sources) {
+    for (SelectedFile& source : state.sources) {
         char* list = source.sweepList.data();
         std::memcpy(list, "1..", 3);
         char* end =

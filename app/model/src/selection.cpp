@@ -55,7 +55,7 @@ SelectionResult checkSources(const CombineState& state) {
     SelectionResult checked{1, {}};
     if (state.sources.empty()) return checked;
     std::string warning;
-    const std::string refusal = sourcesRefusal(state.sources, warning);
+    const std::string refusal = sourcesRefusal(factsOf(state.sources), warning);
     if (!warning.empty()) checked.notices.push_back(errorNotice(warning, MessageWarning));
     if (!refusal.empty()) {
         checked.status = 0;
@@ -129,7 +129,7 @@ SelectionResult openSources(AppState& app, CombineState& state, WindowHandle own
 
 SelectionResult checkSelection(CombineState& state) {
     if (state.sourcePaths.empty()) return {1, {}};
-    state.sources.assign(state.sourcePaths.size(), SourceFile{});
+    state.sources.assign(state.sourcePaths.size(), SelectedFile{});
     for (size_t i = 0; i < state.sources.size(); ++i) {
         // A file that cannot be read says so in its own box, with its name.
         SelectionResult described = describeSource(state.sources[i], state.sourcePaths[i]);

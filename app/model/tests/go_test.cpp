@@ -182,17 +182,42 @@ TEST(Plan, SweepsAreThoseOfTheListsAsTheMethodsReadThem) {
     EXPECT_EQ(state->sources[1].sweepList, list) << "the plan leaves the list text alone";
 }
 
+// The plan is a value: a copy runs the same after the original is gone, and the dialog then
+// shows the list as the run read it.
+TEST(Plan, ACopiedPlanRunsAndTheDialogShowsTheOpenRangeCompleted) {
+    HeadlessPlatform ui;
+    PlatformScope scope(ui);
+    ScratchDir dir;
+    auto state = std::make_unique<CombineState>();
+    setDefaultOptions(state->options);
+    selectFiles(*state, dir, {1});
+    std::strcpy(state->sources[0].sweepList.data(), "2..");
+    auto original = std::make_unique<CombinePlan>(planCombine(*state));
+    const CombinePlan copy = *original;
+    original.reset();
+    EXPECT_STREQ(state->sources[0].sweepList.data(), "2..") << "planning changes no field";
+
+    const CombineResult result = runPlan(*state, copy, kNoWindow);
+    EXPECT_EQ(result.outcome, RunWritten);
+    EXPECT_EQ(result.written, std::vector<std::string>{dir.file("a-combined.abf")});
+    EXPECT_EQ(result.writtenSweeps, std::vector<std::uint32_t>{2});
+    EXPECT_STREQ(state->sources[0].sweepList.data(), "2..3");
+}
+
 // A fifth method added as a row in each table: the option dialog asks for it, Go plans and runs
 // it.
 using testsupport::Toy;
 
 // Its half in the option dialog's table.
 DialogMethodRow toyDialogRow() {
-    return {"toy", "Toy Suffix",
-            [](std::vector<DialogItem>& items, CombineOptions&, std::span<SourceFile>) {
+    return {"toy",
+            "Toy Suffix",
+            [](std::vector<DialogItem>& items, CombineOptions&, std::span<SelectedFile>) {
                 items.push_back(yesNoItem(Toy::flag, "Toy the files?"));
             },
-            [](CombineOptions&) { Toy::flag = 'N'; }};
+            [](CombineOptions&) { Toy::flag = 'N'; },
+            [](CombineOptions&) { return &Toy::flag; },
+            [](CombineOptions&) { return &Toy::suffix; }};
 }
 
 std::vector<std::string> labels(const DialogSpec& dialog, uint32_t page) {
@@ -223,7 +248,7 @@ TEST(MethodTable, ARowIsAllANewMethodNeeds) {
               (std::vector<std::string>{"Combined Suffix", "Subtracted Suffix", "Averaged Suffix",
                                         "Single Channel Suffix", "Toy Suffix"}));
 
-    const CombinePlan plan = planCombine(*state, rows);
+    const CombinePlan plan = planCombine(*state, rows, dialogRows);
     ASSERT_EQ(plan.kind, PlanMethod);
     EXPECT_STREQ(plan.method->command, "toy");
     EXPECT_EQ(plan.outputs, std::vector<std::string>{dir.file("a-toy.abf")});
@@ -233,7 +258,7 @@ TEST(MethodTable, ARowIsAllANewMethodNeeds) {
 
     // It takes part in the conflicts like the others, and is withdrawn where it is not offered.
     state->options.average = 'Y';
-    EXPECT_EQ(planCombine(*state, rows).kind, PlanRefused);
+    EXPECT_EQ(planCombine(*state, rows, dialogRows).kind, PlanRefused);
     state->sources.pop_back();
     refreshOptions(*state);
     buildOptionTable(state->optionDialog, state->options, state->optionTable, rows, dialogRows);
@@ -244,19 +269,20 @@ TEST(MethodTable, EveryRowIsComplete) {
     int defaults = 0;
     for (const CombineMethodRow& row : combineMethods()) {
         SCOPED_TRACE(row.command);
-        CombineOptions options;
-        EXPECT_EQ(std::string(row.suffix(options)->data()), row.defaultSuffix);
         EXPECT_TRUE(row.offered && row.notOfferedText && row.run && row.summary);
         EXPECT_EQ(findMethod(combineMethods(), row.command), &row);
         const DialogMethodRow* dialog = findDialogMethod(dialogMethods(), row.command);
         ASSERT_NE(dialog, nullptr) << "every method has its half in the option dialog";
         EXPECT_TRUE(dialog->suffixLabel);
-        if (!row.flag) ++defaults;
-        if (row.flag) {
+        ASSERT_TRUE(dialog->suffix);
+        CombineOptions options;
+        EXPECT_EQ(std::string(dialog->suffix(options)->data()), row.defaultSuffix);
+        if (!dialog->flag) ++defaults;
+        if (dialog->flag) {
             EXPECT_TRUE(dialog->addItems && dialog->withdraw);
         }
         if (row.naming == NamingEachSource) {
-            EXPECT_TRUE(row.takesSource && row.noOutputText);
+            EXPECT_TRUE(row.passedOverText && row.noOutputText);
         }
     }
     EXPECT_EQ(defaults, 1) << "one method runs when none is chosen";

@@ -18,8 +18,8 @@ using Pages = std::vector<std::vector<std::string>>;
 const std::vector<std::string> kSuffixPage = {"Combined Suffix", "Subtracted Suffix",
                                               "Averaged Suffix", "Single Channel Suffix"};
 
-SourceFile makeSource(std::string name, int16_t channels, int32_t sweeps) {
-    SourceFile f;
+SelectedFile makeSource(std::string name, int16_t channels, int32_t sweeps) {
+    SelectedFile f;
     f.path = "/data/" + name + ".abf";
     f.baseName = std::move(name);
     f.channelCount = channels;
@@ -220,9 +220,15 @@ namespace {
 
 // The toy method's dialog half: with a question on a page of its own, or with none.
 DialogMethodRow toyDialogRow(bool ownPage) {
-    DialogMethodRow row{"toy", "Toy Suffix", nullptr, nullptr};
+    DialogMethodRow row{"toy",
+                        "Toy Suffix",
+                        nullptr,
+                        nullptr,
+                        [](CombineOptions&) { return &testsupport::Toy::flag; },
+                        [](CombineOptions&) { return &testsupport::Toy::suffix; }};
     if (ownPage) {
-        row.addItems = [](std::vector<DialogItem>& items, CombineOptions&, std::span<SourceFile>) {
+        row.addItems = [](std::vector<DialogItem>& items, CombineOptions&,
+                          std::span<SelectedFile>) {
             DialogItem item = yesNoItem(testsupport::Toy::flag, "Toy the files?");
             item.flags |= FlagPageBreak;
             items.push_back(item);

@@ -179,7 +179,7 @@ TEST_F(Selection, OneFileSetsTheDirectoryTitleAndRecord) {
     EXPECT_EQ(state_.sourcePaths, std::vector<std::string>{path});
     EXPECT_EQ(headless_.windowText(app_.mainWindow), "SWEEPMIX - cell.3.abf");
     ASSERT_EQ(state_.sources.size(), 1u);
-    const SourceFile& s = state_.sources[0];
+    const SelectedFile& s = state_.sources[0];
     EXPECT_EQ(s.path, path);
     EXPECT_EQ(s.baseName, "cell.3");
     EXPECT_EQ(s.operationMode, 5);

@@ -16,7 +16,7 @@ ViewContent viewContent(const CombineState& state, const std::vector<std::string
     ViewContent content;
     const std::size_t shown = std::min(state.sources.size(), kMaxSourceBands);
     for (std::size_t i = 0; i < shown; ++i) {
-        const SourceFile& source = state.sources[i];
+        const SelectedFile& source = state.sources[i];
         TraceBand band;
         band.path = source.path;
         band.sweepList.assign(source.sweepList.data(),

@@ -263,7 +263,7 @@ TEST(ViewContent, ShowsTheFirstFourFilesAndTheFirstOutputAndSaysWhatIsLeftOut) {
     CombineState state;
     EXPECT_EQ(viewContent(state, {}).hint, kNoSelectionHint);
     for (int i = 1; i <= 6; ++i) {
-        SourceFile source;
+        SelectedFile source;
         source.path = "/data/f" + std::to_string(i) + ".abf";
         std::strcpy(source.sweepList.data(), "1..4");
         state.sources.push_back(source);

@@ -6,6 +6,9 @@
 // With StageCheck a method stops after its checks (1 when they pass), before it names an
 // output: the refusals of its run, from the sources' headers, sweep starts, lengths and tags,
 // without reading a sample.
+//
+// A source's sweeps are those its plan lists (PlannedSource::sweeps); a list naming a sweep the
+// file no longer holds names none.
 
 #include <cstdint>
 #include <span>
@@ -21,24 +24,24 @@ enum MethodStage {
 };
 
 // The k-th sweep of every source's list, averaged sample by sample ("-averaged").
-int averageFiles(std::span<SourceFile> sources, RunSession& run, std::string_view suffix,
+int averageFiles(std::span<const PlannedSource> sources, RunSession& run, std::string_view suffix,
                  MethodStage stage = StageRun);
 
 // Sweep baselineSweep of the file subtracted from each sweep of its list ("-subtracted").
-int subtractBaseline(SourceFile& source, int32_t baselineSweep, bool invert, RunSession& run,
-                     std::string_view suffix, MethodStage stage = StageRun);
+int subtractBaseline(const PlannedSource& source, int32_t baselineSweep, bool invert,
+                     RunSession& run, std::string_view suffix, MethodStage stage = StageRun);
 
 // The k-th listed sweep of second subtracted from the k-th listed sweep of first.
-int subtractFiles(SourceFile& first, SourceFile& second, bool invert, RunSession& run,
-                  std::string_view suffix, MethodStage stage = StageRun);
+int subtractFiles(const PlannedSource& first, const PlannedSource& second, bool invert,
+                  RunSession& run, std::string_view suffix, MethodStage stage = StageRun);
 
 // The listed sweeps of every source, file after file, shifted by the time between recordings.
-int concatenateFiles(std::span<SourceFile> sources, RunSession& run, std::string_view suffix,
-                     MethodStage stage = StageRun);
+int concatenateFiles(std::span<const PlannedSource> sources, RunSession& run,
+                     std::string_view suffix, MethodStage stage = StageRun);
 
 // Physical channel 0 of every sweep of each multi-channel episodic source, one output each.
-int reduceToOneChannel(std::span<SourceFile> sources, RunSession& run, std::string_view suffix,
-                       MethodStage stage = StageRun);
+int reduceToOneChannel(std::span<const PlannedSource> sources, RunSession& run,
+                       std::string_view suffix, MethodStage stage = StageRun);
 
 // Reduction makes an output for a source with several channels outside continuous mode.
 bool reducible(const SourceFile& source);

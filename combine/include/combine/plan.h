@@ -1,8 +1,8 @@
 #pragma once
 // A combine in two steps: the plan (the method, its outputs, the sweeps each source gives, or the
-// refusal), then the run into a result (outcome, outputs written and declined, messages). The
-// command line plans a CombineRequest (combine/request.h); the desktop program's Go plans the
-// method its dialog chose with planMethod. Both run through runPlan, so they cannot disagree.
+// refusal), then the run into a result (outcome, outputs written and declined, messages). Both
+// front ends plan a CombineRequest (combine/request.h) and run the plan with runPlan, so they
+// cannot disagree.
 
 #include <cstdint>
 #include <span>
@@ -13,7 +13,6 @@
 #include "combine/file_names.h"
 #include "combine/host.h"
 #include "combine/method_table.h"
-#include "combine/options.h"
 #include "combine/source_file.h"
 
 enum PlanKind {
@@ -37,30 +36,19 @@ enum PlanRefusal {
     RefusalChecks,          // the method's checks refused the sources (counts, sizes, times...)
 };
 
-struct PlannedSource {
-    std::string path;
-    std::vector<std::uint32_t> sweeps;  // the sweeps it contributes, in order
-};
-
 struct CombinePlan {
     PlanKind kind = PlanNothing;
     const CombineMethodRow* method = nullptr;  // PlanMethod
     PlanRefusal refusal = RefusalNone;         // PlanRefused: why
     std::string message;                       // PlanRefused: the text of the "Error" box
     std::string suffix;                        // the method's suffix as the run will use it
+    bool invert = false;                       // for a method that takes ExtraInvert
+    std::int32_t baselineSweep = 1;            // for a subtraction within one file
     std::vector<std::string> outputs;          // where it writes, in order
     std::vector<PlannedSource> sources;        // every selected source, in order
     std::vector<CombineMessage> messages;      // of the plan: refusals, failures, warnings
-
-    // What runPlan(plan, host) runs: the described sources and the options.
-    std::vector<SourceFile> files;
-    CombineOptions options;
 };
 
-// For a front end that chose the row itself: the outputs and sweeps of its run on files with
-// options into plan (kind PlanMethod), or the suffix's refusal.
-void planMethod(const CombineMethodRow& row, CombineOptions& options, std::span<SourceFile> files,
-                CombinePlan& plan);
 // Makes plan a refusal with its message (naming file when there is one).
 void refuse(CombinePlan& plan, PlanRefusal why, std::string text, std::string file = {});
 
@@ -87,8 +75,7 @@ struct CombineResult {
     std::vector<std::uint32_t> writtenSweeps;
 };
 
-// Runs a plan of planMethod on the files and options it was made from through the host; a plan
-// that is no method's tells the host its messages. The run does not repeat a warning the plan
-// holds: its caller has told it.
-CombineResult runPlan(const CombinePlan& plan, std::span<SourceFile> files,
-                      const CombineOptions& options, CombineHost& host);
+// Runs the plan through the host; a plan that is no method's tells the host its messages. The
+// run does not repeat a warning the plan holds: its caller has told it. The plan is left as it
+// is, so a copy runs the same.
+CombineResult runPlan(const CombinePlan& plan, CombineHost& host);

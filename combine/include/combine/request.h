@@ -19,21 +19,28 @@
 
 struct RequestSource {
     std::string path;
-    std::string sweepList;  // empty: every sweep
+    std::string sweepList;  // empty: every sweep (see CombineRequest::desktopRules)
 };
 
 struct CombineRequest {
     const CombineMethodRow* method = nullptr;  // a row of combineMethods() or of a caller's table
     std::vector<RequestSource> sources;
+    // The sources' facts, one per source in order, when the caller has read them already (the
+    // desktop program at Open): the plan then opens no file. Empty: the plan reads them.
+    std::vector<SourceFile> facts;
     bool invert = false;
     std::optional<std::int32_t> baselineSweep;  // a subtraction within one file: default 1
     std::optional<std::string> suffix;          // default: the method's
+    // The desktop program's Go, which keeps the rules it has always had: Open has refused what
+    // cannot be combined, and the method's run makes its own checks and says what it refuses.
+    // So the plan takes every list as the option dialog keeps it (a list that is not one, names
+    // no sweep or would not fit the dialog's field once completed gives no sweep; an empty list
+    // is not "every sweep"; a method taking every sweep ignores the lists), keeps the baseline
+    // sweep as given and leaves the method's fit, its outputs and its checks to the run.
+    bool desktopRules = false;
 };
 
 // What the plan decides with the request, opening each source once to read its header. A
 // refusal comes with plan.refusal and plan.message (and plan.messages naming the file when
 // there is one); nothing is written.
 CombinePlan planCombine(const CombineRequest& request);
-
-// Runs a plan of planCombine(request); the host answers the questions and sees the messages.
-CombineResult runPlan(const CombinePlan& plan, CombineHost& host);

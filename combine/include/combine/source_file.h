@@ -1,10 +1,10 @@
 #pragma once
-// One selected source file: the header facts the engine needs and its sweep-list text.
+// One selected source file: the header facts the engine needs.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int kMaxSources = 30;
 
@@ -12,7 +12,6 @@ inline constexpr int kMaxSources = 30;
 inline bool exceedsSourceLimit(std::size_t count) {
     return count > static_cast<std::size_t>(kMaxSources);
 }
-inline constexpr size_t kSweepListSize = 2048;
 
 struct SourceFile {
     std::string path;
@@ -25,5 +24,13 @@ struct SourceFile {
     int32_t startDate = 0;        // yyyymmdd
     int32_t startTime = 0;        // seconds since midnight
     int16_t dataFormat = 0;       // 0 int16 samples, otherwise float32
-    std::array<char, kSweepListSize> sweepList{};
+};
+
+// A source as a plan hands it to a method: its facts and the sweeps it contributes, in order.
+struct PlannedSource {
+    SourceFile file;
+    std::vector<std::uint32_t> sweeps;
+    // Its sweep list as the desktop program shows it again: upper-cased, an open range completed
+    // ("5.." becomes "5..20"). Empty where the method takes every sweep.
+    std::string sweepList;
 };

@@ -14,8 +14,8 @@ using namespace dialogtest;
 
 namespace {
 
-SourceFile source(const char* baseName, int32_t sweeps) {
-    SourceFile file;
+SelectedFile source(const char* baseName, int32_t sweeps) {
+    SelectedFile file;
     file.path = std::string("/data/") + baseName + ".abf";
     file.baseName = baseName;
     file.channelCount = 1;
@@ -32,7 +32,7 @@ TEST(OptionDialogScreenshot, TwoFileSelectionWithThreeTabs) {
     PrivateTempDir tempDir;
     HeadlessPlatform platform;
     PlatformScope scope(platform);
-    SourceFile files[2] = {source("cell1", 12), source("cell2", 20)};
+    SelectedFile files[2] = {source("cell1", 12), source("cell2", 20)};
     CombineOptions options;
     options.fileCount = 2;
     options.files = files;

@@ -23,6 +23,9 @@ struct SweepListError {
 struct SweepListResult {
     std::vector<uint32_t> sweeps;
     std::optional<SweepListError> error;
+    // The text as listValues leaves it: upper-cased, an open range completed ("5.." becomes
+    // "5..<last>"). Empty when the text is not a list.
+    std::string completed;
     bool ok() const { return !error; }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// A method of the tests, added as rows only: the engine's row here; the option dialog's half is
-// one more row where a test needs it. Header only: the tests that use it link the engine.
+// A method of the tests, added as rows only: the engine's row here; the option dialog's half
+// (its Y/N option and suffix field, here in Toy) is one more row where a test needs it. Header
+// only: the tests that use it link the engine.
 
 #include <array>
 #include <string>
@@ -12,7 +13,7 @@ namespace testsupport {
 
 struct Toy {
     static inline char flag = 'N';
-    static inline std::array<char, kSuffixSize> suffix = suffixText("-toy");
+    static inline std::array<char, 128> suffix = {'-', 't', 'o', 'y'};
     // "<first base name>,<second> <suffix>" for each run.
     static inline std::vector<std::string> calls;
 };
@@ -22,8 +23,6 @@ inline CombineMethodRow toyMethodRow() {
     CombineMethodRow row{};
     row.command = "toy";
     row.summary = "A method of the test.";
-    row.flag = [](CombineOptions&) { return &Toy::flag; };
-    row.suffix = [](CombineOptions&) { return &Toy::suffix; };
     row.defaultSuffix = "-toy";
     row.minFiles = 2;
     row.maxFiles = 2;
@@ -32,8 +31,9 @@ inline CombineMethodRow toyMethodRow() {
         return std::string("toy takes two files");
     };
     row.naming = NamingFirstSource;
-    row.run = [](const MethodCall& c) {
-        Toy::calls.push_back(c.files[0].baseName + "," + c.files[1].baseName + " " +
+    row.run = [](const MethodCall& c, MethodStage stage) {
+        if (stage == StageCheck) return 1;
+        Toy::calls.push_back(c.sources[0].file.baseName + "," + c.sources[1].file.baseName + " " +
                              std::string(c.suffix));
         return 1;
     };

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "appmodel/combine_options.h"
 #include "appmodel/option_table.h"
-#include "combine/options.h"
-#include "combine/source_file.h"
 #include "paramdlg/dialog_spec.h"
 #include "platform/places.h"
 #include "platform/platform.h"
@@ -16,7 +15,7 @@
 struct CombineState {
     std::string dataDirectory = defaultDataDirectory();  // of the last confirmed selection
     std::vector<std::string> sourcePaths;  // at most kMaxSources; its size is the selection count
-    std::vector<SourceFile> sources;       // described records of sourcePaths, same order
+    std::vector<SelectedFile> sources;     // described records of sourcePaths, same order
     CombineOptions options;
     OptionTable optionTable;
     DialogSpec optionDialog;

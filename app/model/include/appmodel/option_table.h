@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <span>
 
+#include "appmodel/combine_options.h"
 #include "appmodel/dialog_methods.h"
 #include "appmodel/notice.h"
 #include "combine/method_table.h"
-#include "combine/options.h"
 #include "paramdlg/dialog_spec.h"
 
 inline constexpr size_t kOptionItemSlots = 44;

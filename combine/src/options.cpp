@@ -1,3 +1,0 @@
-#include "combine/options.h"
-
-void setDefaultOptions(CombineOptions& options) { options = CombineOptions{}; }
