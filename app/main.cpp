@@ -9,7 +9,7 @@
 #include "app/app_icon.h"
 #include "app/display.h"
 #include "app/main_window.h"
-#include "app/program_arguments.h"
+#include "appmodel/program_arguments.h"
 #include "paramdlg_qt/parameter_dialog.h"
 #include "platform/program_start.h"
 #include "platform_qt/qt_platform.h"

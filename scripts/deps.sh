@@ -13,6 +13,8 @@ packages+=(ccache librsvg2-bin scdoc desktop-file-utils appstream shared-mime-in
            libfile-mimeinfo-perl man-db bash-completion x11-utils lintian dpkg-dev)
 # The Windows build and its tests under Wine (scripts/test.sh, scripts/windows.sh).
 packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
+# The Windows installer (scripts/windows.sh) is made by wixl (msitools).
+packages+=(wixl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

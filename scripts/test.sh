@@ -40,8 +40,9 @@ if [[ "${SWEEPMIX_SKIP_WINDOWS:-0}" != 1 ]]; then
   "$wine" wineboot --init >/dev/null 2>&1 </dev/null || true
   cmake --build build-win -j "$jobs"
   ctest --test-dir build-win --output-on-failure --no-tests=error -j "$jobs"
-  zip=$(SWEEPMIX_WINDOWS_BUILD=build-win scripts/windows.sh)
+  { read -r zip; read -r msi; } < <(SWEEPMIX_WINDOWS_BUILD=build-win scripts/windows.sh)
   scripts/test-windows-zip.sh "$zip" "$wine"
+  scripts/test-windows-msi.sh "$msi" "$wine"
   "$wineserver" -k 2>/dev/null || true
   trap - EXIT
 fi

@@ -1,4 +1,4 @@
-#include "app/program_arguments.h"
+#include "appmodel/program_arguments.h"
 
 const char kProgramUsageLine[] = "Usage: sweepmix [--help | --version] [FILE...]";
 

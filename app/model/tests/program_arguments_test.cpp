@@ -1,6 +1,6 @@
 // The desktop program's command line: an option is never taken as a file name.
 
-#include "app/program_arguments.h"
+#include "appmodel/program_arguments.h"
 
 #include <gtest/gtest.h>
 
