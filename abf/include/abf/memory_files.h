@@ -35,4 +35,13 @@ class MemoryFiles {
     std::vector<std::string> names() const;  // in order
     // Handles the library has not closed, temporary stores included.
     std::size_t openHandles() const;
+
+    // How the library used the files, for tests of its system calls: the seeks made on any
+    // handle, and the ranges it asked to be written back to the disk, in order.
+    struct Range {
+        std::int64_t offset = 0;
+        std::int64_t length = 0;
+    };
+    std::uint64_t seeks() const;
+    std::vector<Range> writeBacks() const;
 };
