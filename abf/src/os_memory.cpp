@@ -26,7 +26,7 @@ struct MemoryState {
     std::map<std::string, std::shared_ptr<Bytes>, std::less<>> names;
     std::vector<Handle> handles;
     std::uint64_t unique = 0;
-    std::uint64_t seeks = 0;
+    MemoryFiles::Calls calls;
     std::vector<MemoryFiles::Range> writeBacks;
 };
 
@@ -186,7 +186,7 @@ std::uint32_t memSeek(OsHandle handle, std::int64_t offset, int origin, std::int
     std::lock_guard lock(s.mutex);
     Handle* h = find(s, handle);
     if (h == nullptr) return EBADF;
-    ++s.seeks;
+    ++s.calls.seeks;
     const std::int64_t base = origin == 1   ? h->position
                               : origin == 2 ? static_cast<std::int64_t>(h->file->size())
                                             : 0;
@@ -200,6 +200,7 @@ std::uint32_t memSize(OsHandle handle, std::int64_t& size) {
     std::lock_guard lock(s.mutex);
     Handle* h = find(s, handle);
     if (h == nullptr) return EBADF;
+    ++s.calls.sizeQueries;
     size = static_cast<std::int64_t>(h->file->size());
     return 0;
 }
@@ -353,7 +354,7 @@ MemoryFiles::~MemoryFiles() {
     if (--s.scopes > 0) return;
     s.names.clear();
     s.handles.clear();
-    s.seeks = 0;
+    s.calls = {};
     s.writeBacks.clear();
 }
 
@@ -396,10 +397,10 @@ std::size_t MemoryFiles::openHandles() const {
         std::count_if(s.handles.begin(), s.handles.end(), [](const Handle& h) { return h.file; }));
 }
 
-std::uint64_t MemoryFiles::seeks() const {
+MemoryFiles::Calls MemoryFiles::calls() const {
     MemoryState& s = state();
     std::lock_guard lock(s.mutex);
-    return s.seeks;
+    return s.calls;
 }
 
 std::vector<MemoryFiles::Range> MemoryFiles::writeBacks() const {

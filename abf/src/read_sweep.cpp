@@ -137,9 +137,16 @@ int abfSweepLength(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
     // A sweep reaching past the end of the file would fail to read.
     const std::int64_t end = dataStart(h) + static_cast<std::int64_t>(place.offset) +
                              static_cast<std::int64_t>(std::uint64_t{place.length} * sampleSize(h));
-    if (end > file->file.fileSize()) {
-        file->lastError = kAbfReadError;
-        return failWith(error, kAbfReadError);
+    // A source's size is asked again only when a sweep reaches past the size seen; one that
+    // shrank since fails when it is read.
+    const bool source = (file->mode & FileModeReading) != 0;
+    if (!source || end > file->sizeSeen) {
+        const std::int64_t size = file->file.fileSize();
+        if (source) file->sizeSeen = size;
+        if (end > size) {
+            file->lastError = kAbfReadError;
+            return failWith(error, kAbfReadError);
+        }
     }
     if (length != nullptr) *length = place.length;
     return 1;

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "abf/io_faults.h"
+#include "abf/memory_files.h"
 #include "abf/reader.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
@@ -188,6 +190,31 @@ TEST_F(SweepRun, AFailedReadFailsTheRunWith1006) {
     error = 0;
     EXPECT_EQ(file.readSweeps(1, 1, buffer.data(), nullptr, &error), 0);
     EXPECT_EQ(error, kAbfReadError);
+}
+
+// The engine asks the length of every listed sweep before a run: the system is asked for the
+// source's size once, not once a sweep. A source that lost its end since still fails.
+TEST(SweepLength, EverySweepsLengthAsksTheSizeOnce) {
+    MemoryFiles files;
+    const testsupport::ByteImage image = AbfFixture().samplesPerSweep(10).sweeps(1000).build();
+    files.put("m.abf", image.data());
+    AbfReader file("m.abf");
+    ASSERT_TRUE(file.isOpen());
+    const std::uint64_t before = files.calls().sizeQueries;
+    for (std::uint32_t s = 1; s <= 1000; ++s) {
+        std::uint32_t length = 0;
+        ASSERT_EQ(abfSweepLength(file.number(), &file.header(), s, &length), 1);
+        EXPECT_EQ(length, 10u);
+    }
+    EXPECT_EQ(files.calls().sizeQueries - before, 1u);
+
+    AbfReader cut("m.abf");
+    ASSERT_TRUE(cut.isOpen());
+    files.put("m.abf", std::span(image.data()).first(6144 + 999 * 20 + 5));
+    AbfErrorCode error = 0;
+    EXPECT_EQ(abfSweepLength(cut.number(), &cut.header(), 1000, nullptr, &error), 0);
+    EXPECT_EQ(error, kAbfReadError);
+    EXPECT_EQ(abfSweepLength(cut.number(), &cut.header(), 999, nullptr, &error), 1);
 }
 
 }  // namespace

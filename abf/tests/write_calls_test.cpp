@@ -45,13 +45,13 @@ TEST(WriteCalls, SweepsAreWrittenAtTheirPlaceWithoutSeeking) {
         ASSERT_EQ(abfOpenForWriting("out.abf", &number, run.flags, &h, nullptr), 1);
         std::vector<std::int16_t> samples(static_cast<std::size_t>(run.samplesPerSweep), 3);
         ASSERT_EQ(abfAppendSweep(number, &h, 0, samples.data(), 0, perSweepOf(run), nullptr), 1);
-        const std::uint64_t seeksBefore = files.seeks();
+        const std::uint64_t seeksBefore = files.calls().seeks;
         for (std::uint32_t s = 1; s < run.sweeps; ++s) {
             ASSERT_EQ(
                 abfAppendSweep(number, &h, 0, samples.data(), s * 100000, perSweepOf(run), nullptr),
                 1);
         }
-        EXPECT_EQ(files.seeks(), seeksBefore);
+        EXPECT_EQ(files.calls().seeks, seeksBefore);
         ASSERT_EQ(abfCommitHeader(number, &h, nullptr), 1);
         ASSERT_EQ(abfCloseFile(number), 1);
         EXPECT_EQ(h.sweepTotal, static_cast<std::int32_t>(run.sweeps));
