@@ -10,12 +10,12 @@
 #   which writes the sources once. Several builds run interleaved in the same loop, so that
 #   their figures come from one run of the machine.
 # Environment: SWEEPMIX_BENCH_DIR (default /tmp/perf-bench), REPS (default 5), SHAPES (default
-#   "large many pair").
+#   "large many pair"), METHODS (default "average subtract baseline concat"; reduce runs on pair).
 # Every command is timed bare with bash's clock; outputs are removed before every run; peak RSS
 # is the largest of the method's timed runs (/usr/bin/time -f %M). Medians of REPS.
 set -euo pipefail
 
-(($# > 0)) || { sed -n '2,16p' "$0" >&2; exit 2; }
+(($# > 0)) || { sed -n '2,17p' "$0" >&2; exit 2; }
 names=()
 declare -A batchOf
 for arg in "$@"; do
@@ -33,6 +33,7 @@ maker=$first/bench/vs_cat_files
 dir=${SWEEPMIX_BENCH_DIR:-/tmp/perf-bench}
 reps=${REPS:-5}
 shapes=${SHAPES:-large many pair}
+methods=" ${METHODS:-average subtract baseline concat} "
 mkdir -p "$dir"
 echo "sources in $dir (written once, kept)" >&2
 "$maker" "$dir"
@@ -111,9 +112,13 @@ for shape in $shapes; do
   fi
   a=$dir/${shape}1.abf
   b=$dir/${shape}2.abf
-  run "$shape" average "${shape}1-averaged.abf" "$a" "$b" -- average "$a" "$b"
-  run "$shape" "subtract two files" "${shape}1-subtracted.abf" "$a" "$b" -- subtract "$a" "$b"
-  run "$shape" "baseline subtraction" "${shape}1-subtracted.abf" "$a" -- subtract "$a" --baseline 1
-  run "$shape" concat "${shape}1-combined.abf" "$a" "$b" -- concat "$a" "$b"
+  [[ $methods == *" average "* ]] &&
+    run "$shape" average "${shape}1-averaged.abf" "$a" "$b" -- average "$a" "$b"
+  [[ $methods == *" subtract "* ]] &&
+    run "$shape" "subtract two files" "${shape}1-subtracted.abf" "$a" "$b" -- subtract "$a" "$b"
+  [[ $methods == *" baseline "* ]] &&
+    run "$shape" "baseline subtraction" "${shape}1-subtracted.abf" "$a" -- subtract "$a" --baseline 1
+  [[ $methods == *" concat "* ]] &&
+    run "$shape" concat "${shape}1-combined.abf" "$a" "$b" -- concat "$a" "$b"
 done
 echo "load at end: $(cut -d' ' -f1-3 /proc/loadavg)"
