@@ -38,6 +38,9 @@ struct AbfFile {
     // 0 when every sweep is whole.
     std::uint32_t incompleteSweep = 0;
     std::uint32_t sweepsOverlap = 0;
+    // Opened for reading: the file's size when last asked (-1: not yet). Asking the system for
+    // every sweep's length made it four calls a sweep.
+    std::int64_t sizeSeen = -1;
     // Being written: the sweeps a reader will find in the file as last committed.
     std::uint32_t readableSweeps = 0;
     // The sweep-start interval last worked out for a 2048-byte header, and that header's bytes

@@ -45,6 +45,9 @@ struct OsBackend {
     std::uint32_t (*size)(OsHandle handle, std::int64_t& size);
     std::uint32_t (*truncate)(OsHandle handle, std::int64_t end);
     std::uint32_t (*flush)(OsHandle handle);  // to the disk, for a file that must survive a crash
+    // Asks the system to start writing a range of the file to the disk, without waiting for it;
+    // a no-op where there is no such call. Only a hint: the flush still makes it durable.
+    void (*startWriteBack)(OsHandle handle, std::int64_t offset, std::int64_t length);
     // Tells the system the file is read front to back. Only a hint.
     void (*adviseSequential)(OsHandle handle);
     // Copies inside the system where it can; `done` bytes went through. Not an error: stopping

@@ -42,6 +42,8 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
         behindEnds = std::move(other.behindEnds);
         behindCapacity = std::exchange(other.behindCapacity, 0);
         behindAt = std::exchange(other.behindAt, -1);
+        writeBackUnit = std::exchange(other.writeBackUnit, 0);
+        writeBackFrom = std::exchange(other.writeBackFrom, 0);
         other.behind.clear();
         other.behindEnds.clear();
         other.osPath[0] = '\0';
@@ -101,6 +103,8 @@ int OsFile::close() {
     behindEnds.shrink_to_fit();
     behindCapacity = 0;
     behindAt = -1;
+    writeBackUnit = 0;
+    writeBackFrom = 0;
     ahead.reset();
     aheadSize = 0;
     sequentialEnd = -1;
@@ -372,9 +376,8 @@ int OsFile::appendUnit(const void* buffer, std::size_t byteCount, std::int64_t* 
             if (written > 0) os().truncate(handle, at);
             return 0;
         }
-        std::int64_t ignored = 0;
-        os().seek(handle, at + static_cast<std::int64_t>(byteCount), OsSeekBegin, ignored);
         behindAt = at + static_cast<std::int64_t>(byteCount);
+        appendedUpTo(behindAt);
         return 1;
     }
     try {
@@ -405,21 +408,17 @@ int OsFile::flushAppends() {
         begin = end;
     }
     std::uint32_t error = 0;
-    std::size_t written = 0;
     const std::int64_t at = behindAt;
-    std::int64_t ignored = 0;
-    error = os().seek(handle, at, OsSeekBegin, ignored);
-    if (error == 0) {
-        written =
-            writeAll([&](std::size_t n,
-                         std::size_t& put) { return os().write(handle, behind.data(), n, put); },
-                     osPath, limit, error, false);
-        if (error == 0) error = failure;
-    }
+    const std::size_t written =
+        writeAll([&](std::size_t n,
+                     std::size_t& put) { return os().writeAt(handle, at, behind.data(), n, put); },
+                 osPath, limit, error, false);
+    if (error == 0) error = failure;
     if (error == 0) {
         behindAt = at + static_cast<std::int64_t>(written);
         behind.clear();
         behindEnds.clear();
+        appendedUpTo(behindAt);
         return 1;
     }
     // Whole records stay in the file; a partial one is cut off and waits with the rest.
@@ -427,13 +426,26 @@ int OsFile::flushAppends() {
     std::size_t whole = 0;
     while (whole < behindEnds.size() && behindEnds[whole] <= written) kept = behindEnds[whole++];
     if (written > kept) os().truncate(handle, at + static_cast<std::int64_t>(kept));
-    os().seek(handle, at + static_cast<std::int64_t>(kept), OsSeekBegin, ignored);
     behind.erase(behind.begin(), behind.begin() + static_cast<std::ptrdiff_t>(kept));
     behindEnds.erase(behindEnds.begin(), behindEnds.begin() + static_cast<std::ptrdiff_t>(whole));
     for (std::size_t& end : behindEnds) end -= kept;
     behindAt = at + static_cast<std::int64_t>(kept);
     lastOsError = error;
     return 0;
+}
+
+void OsFile::setWriteBack(std::size_t unit) {
+    writeBackUnit = unit;
+    writeBackFrom = 0;
+}
+
+void OsFile::appendedUpTo(std::int64_t end) {
+    if (writeBackUnit == 0) return;
+    // Cut back: the bytes already handed over stay handed over, later ones count from here.
+    if (end < writeBackFrom) writeBackFrom = end;
+    if (end - writeBackFrom < static_cast<std::int64_t>(writeBackUnit)) return;
+    os().startWriteBack(handle, writeBackFrom, end - writeBackFrom);
+    writeBackFrom = end;
 }
 
 int OsFile::cutAppendsBack(std::int64_t end) {

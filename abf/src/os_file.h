@@ -67,6 +67,9 @@ struct OsFile {
     std::vector<std::size_t> behindEnds;  // end of each pending record within `behind`
     std::size_t behindCapacity = 0;       // 0: appendUnit writes at once
     std::int64_t behindAt = -1;
+    // Write-back: appended bytes before writeBackFrom were handed to the system to write.
+    std::size_t writeBackUnit = 0;  // 0: off
+    std::int64_t writeBackFrom = 0;
 
     OsFile() = default;
     ~OsFile();
@@ -110,7 +113,8 @@ struct OsFile {
     // Gathers appended records up to `capacity` bytes before writing them (0: off, after a flush).
     int setWriteBehind(std::size_t capacity);
     // Appends one record at the end of the file, whole or not at all; `start` receives where it
-    // begins. Unbuffered, a failed write is cut back at once.
+    // begins. Unbuffered, a failed write is cut back at once. Records are written at their
+    // offset: the file position is left to the operations that use it.
     int appendUnit(const void* buffer, std::size_t byteCount, std::int64_t* start);
     // Writes the pending records (see above). 0 with lastOsError on failure.
     int flushAppends();
@@ -118,6 +122,11 @@ struct OsFile {
     // beyond it are dropped, written ones cut off.
     int cutAppendsBack(std::int64_t end);
     std::size_t pendingBytes() const { return behind.size(); }
+    // Asks the system to start writing the appended bytes to the disk each time `unit` more of
+    // them are in the file (0: off), so that a final flush waits only for the tail.
+    void setWriteBack(std::size_t unit);
+    // The appended bytes now end at `end`: starts writing them back once a unit has gathered.
+    void appendedUpTo(std::int64_t end);
 
     // Copies byteCount bytes of `source` from `from` to `to` in this file without passing them
     // through user memory where the system can (osCopyRange); where it refuses, or a copy

@@ -26,6 +26,8 @@ struct MemoryState {
     std::map<std::string, std::shared_ptr<Bytes>, std::less<>> names;
     std::vector<Handle> handles;
     std::uint64_t unique = 0;
+    MemoryFiles::Calls calls;
+    std::vector<MemoryFiles::Range> writeBacks;
 };
 
 // Never destroyed: files the file table still holds at exit are closed after other statics go.
@@ -184,6 +186,7 @@ std::uint32_t memSeek(OsHandle handle, std::int64_t offset, int origin, std::int
     std::lock_guard lock(s.mutex);
     Handle* h = find(s, handle);
     if (h == nullptr) return EBADF;
+    ++s.calls.seeks;
     const std::int64_t base = origin == 1   ? h->position
                               : origin == 2 ? static_cast<std::int64_t>(h->file->size())
                                             : 0;
@@ -197,6 +200,7 @@ std::uint32_t memSize(OsHandle handle, std::int64_t& size) {
     std::lock_guard lock(s.mutex);
     Handle* h = find(s, handle);
     if (h == nullptr) return EBADF;
+    ++s.calls.sizeQueries;
     size = static_cast<std::int64_t>(h->file->size());
     return 0;
 }
@@ -216,6 +220,12 @@ std::uint32_t memFlush(OsHandle handle) {
     MemoryState& s = state();
     std::lock_guard lock(s.mutex);
     return find(s, handle) != nullptr ? 0 : EBADF;
+}
+
+void memStartWriteBack(OsHandle handle, std::int64_t offset, std::int64_t length) {
+    MemoryState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (find(s, handle) != nullptr) s.writeBacks.push_back({offset, length});
 }
 
 void memAdviseSequential(OsHandle) {}
@@ -313,6 +323,7 @@ const OsBackend& memoryBackend() {
         .size = memSize,
         .truncate = memTruncate,
         .flush = memFlush,
+        .startWriteBack = memStartWriteBack,
         .adviseSequential = memAdviseSequential,
         .copyRange = memCopyRange,
         .sameFile = memSameFile,
@@ -343,6 +354,8 @@ MemoryFiles::~MemoryFiles() {
     if (--s.scopes > 0) return;
     s.names.clear();
     s.handles.clear();
+    s.calls = {};
+    s.writeBacks.clear();
 }
 
 void MemoryFiles::put(const std::string& name, std::span<const std::uint8_t> bytes) {
@@ -382,4 +395,16 @@ std::size_t MemoryFiles::openHandles() const {
     std::lock_guard lock(s.mutex);
     return static_cast<std::size_t>(
         std::count_if(s.handles.begin(), s.handles.end(), [](const Handle& h) { return h.file; }));
+}
+
+MemoryFiles::Calls MemoryFiles::calls() const {
+    MemoryState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.calls;
+}
+
+std::vector<MemoryFiles::Range> MemoryFiles::writeBacks() const {
+    MemoryState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.writeBacks;
 }

@@ -164,6 +164,17 @@ std::uint32_t osTruncate(OsHandle handle, std::int64_t end) {
 
 std::uint32_t osFlush(OsHandle handle) { return ::fsync(fd(handle)) != 0 ? osError(errno) : 0; }
 
+void osStartWriteBack(OsHandle handle, std::int64_t offset, std::int64_t length) {
+#ifdef __linux__
+    ::sync_file_range(fd(handle), static_cast<off_t>(offset), static_cast<off_t>(length),
+                      SYNC_FILE_RANGE_WRITE);
+#else
+    (void)handle;
+    (void)offset;
+    (void)length;
+#endif
+}
+
 void osAdviseSequential(OsHandle handle) {
     ::posix_fadvise(fd(handle), 0, 0, POSIX_FADV_SEQUENTIAL);
 }

@@ -227,6 +227,9 @@ std::uint32_t osTruncate(OsHandle handle, std::int64_t end) {
 
 std::uint32_t osFlush(OsHandle handle) { return FlushFileBuffers(win(handle)) ? 0 : lastError(); }
 
+// Windows writes back on its own schedule; the final flush waits for the rest.
+void osStartWriteBack(OsHandle, std::int64_t, std::int64_t) {}
+
 void osAdviseSequential(OsHandle) {}
 
 void osCopyRange(OsHandle, std::int64_t, OsHandle, std::int64_t, std::size_t, std::size_t& done) {

@@ -137,9 +137,16 @@ int abfSweepLength(int fileNumber, const AbfHeader* header, std::uint32_t sweep,
     // A sweep reaching past the end of the file would fail to read.
     const std::int64_t end = dataStart(h) + static_cast<std::int64_t>(place.offset) +
                              static_cast<std::int64_t>(std::uint64_t{place.length} * sampleSize(h));
-    if (end > file->file.fileSize()) {
-        file->lastError = kAbfReadError;
-        return failWith(error, kAbfReadError);
+    // A source's size is asked again only when a sweep reaches past the size seen; one that
+    // shrank since fails when it is read.
+    const bool source = (file->mode & FileModeReading) != 0;
+    if (!source || end > file->sizeSeen) {
+        const std::int64_t size = file->file.fileSize();
+        if (source) file->sizeSeen = size;
+        if (end > size) {
+            file->lastError = kAbfReadError;
+            return failWith(error, kAbfReadError);
+        }
     }
     if (length != nullptr) *length = place.length;
     return 1;
@@ -174,6 +181,51 @@ int abfReadSweep(int fileNumber, const AbfHeader* header, std::uint32_t sweep, v
     std::memset(static_cast<unsigned char*>(buffer) + bytes, 0,
                 std::size_t{perSweep} * size - bytes);
     return 1;
+}
+
+int readSweepRun(int fileNumber, const AbfHeader& h, std::uint32_t first, std::uint32_t count,
+                 void* buffer, std::uint32_t* lengths, AbfErrorCode* error) {
+    AbfFile* file = nullptr;
+    if (!lookupFile(fileNumber, &file, error)) return 0;
+    if (count == 0) return 1;
+    if (first < 1 || first > file->sweepCount || count - 1 > file->sweepCount - first)
+        return failWith(error, kAbfSweepOutOfRange);
+    const std::size_t size = sampleSize(h);
+    const auto perSweep = static_cast<std::uint32_t>(std::max<std::int32_t>(h.samplesPerSweep, 0));
+    const std::size_t slotBytes = std::size_t{perSweep} * size;
+    auto* out = static_cast<unsigned char*>(buffer);
+
+    // A piece: sweeps from `pieceFirst` on, stored back to back from `pieceOffset`.
+    std::uint32_t pieceFirst = 0;
+    std::uint64_t pieceOffset = 0;
+    std::size_t pieceBytes = 0;
+    // Reads the piece of the sweeps before `end`; only its last sweep can be short.
+    auto readPiece = [&](std::uint32_t end) {
+        unsigned char* to = out + pieceFirst * slotBytes;
+        const std::int64_t at = dataStart(h) + static_cast<std::int64_t>(pieceOffset);
+        if (!file->file.readAt(at, to, pieceBytes)) {
+            file->lastError = kAbfReadError;
+            return failWith(error, kAbfReadError);
+        }
+        std::memset(to + pieceBytes, 0, (end - pieceFirst) * slotBytes - pieceBytes);
+        return 1;
+    };
+    for (std::uint32_t k = 0; k < count; ++k) {
+        SweepPlace place;
+        if (!placeSweep(fileNumber, &h, first + k, &file, place, error)) return 0;
+        if (lengths != nullptr) lengths[k] = place.length;
+        const std::size_t bytes = std::size_t{place.length} * size;
+        const bool continues = k > 0 && pieceBytes == (k - pieceFirst) * slotBytes &&
+                               place.offset == pieceOffset + pieceBytes;
+        if (!continues) {
+            if (k > 0 && !readPiece(k)) return 0;
+            pieceFirst = k;
+            pieceOffset = place.offset;
+            pieceBytes = 0;
+        }
+        pieceBytes += bytes;
+    }
+    return readPiece(count);
 }
 
 int abfReadChannel(int fileNumber, const AbfHeader* header, int channel, std::uint32_t sweep,

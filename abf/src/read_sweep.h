@@ -20,3 +20,9 @@ std::int64_t dataStart(const AbfHeader& header);
 // 1009 when the sweep table cannot be read.
 AbfErrorCode locateSweep(const AbfHeader& header, AbfFile& file, std::uint32_t sweep,
                          SweepPlace& place);
+
+// Sweeps first .. first + count - 1 into `buffer`, sweep k of the run at k × samplesPerSweep
+// samples, each as abfReadSweep gives it; `lengths` (optional) receives their lengths. Sweeps
+// stored back to back, all whole but the last, are read in one piece straight into the buffer.
+int readSweepRun(int fileNumber, const AbfHeader& header, std::uint32_t first, std::uint32_t count,
+                 void* buffer, std::uint32_t* lengths, AbfErrorCode* error);

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "read_sweep.h"
+
 AbfReader::AbfReader(const std::string& path, std::uint32_t flags, std::uint32_t maxSamples)
     : samplesPerChannel_(maxSamples) {
     int number = -1;
@@ -35,6 +37,11 @@ AbfReader& AbfReader::operator=(AbfReader&& other) noexcept {
         incompleteSweep_ = other.incompleteSweep_;
     }
     return *this;
+}
+
+int AbfReader::readSweeps(std::uint32_t first, std::uint32_t count, void* buffer,
+                          std::uint32_t* lengths, AbfErrorCode* error) {
+    return readSweepRun(number_, *header_, first, count, buffer, lengths, error);
 }
 
 AbfErrorCode AbfReader::close() {

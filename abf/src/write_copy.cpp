@@ -144,10 +144,10 @@ int abfAppendSweepsFrom(int fileNumber, AbfHeader* header, int sourceNumber,
             out->file.behindAt = end + static_cast<std::int64_t>(copied);
             out->file.cutAppendsBack(kept);
         } else {
-            out->file.seek(kept, OsSeekBegin);
             out->file.behindAt = kept;
         }
         end = kept;
+        out->file.appendedUpTo(end);
         if (stop != 0) return fail(stop);
     }
     if (appended != nullptr) *appended = done;

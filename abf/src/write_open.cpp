@@ -9,6 +9,9 @@ constexpr std::int32_t kWrittenDataSectionBlock = kHeaderSize / kBlockSize;  // 
 // Small enough to stay in the processor's cache between the copy in and the write: a buffer of
 // a megabyte made every write several times dearer than the same bytes in 256 KiB.
 constexpr std::size_t kWriteBehindBytes = std::size_t{256} << 10;
+// The disk writes while the run goes on, in pieces large enough to be written efficiently, so
+// that the flush before the output takes its name waits only for the last of them.
+constexpr std::size_t kWriteBackBytes = std::size_t{8} << 20;
 
 // Gives up a file that could not be started: its number, and the half-made file on disk.
 int abandon(int number, AbfFile& file, int* fileNumber, AbfErrorCode* error, AbfErrorCode code) {
@@ -79,6 +82,7 @@ int abfOpenForWriting(const char* path, int* fileNumber, std::uint32_t flags, Ab
     clearSections(working);
     if ((flags & NoSweeps) != 0) file->mode |= FileModeHeaderOnly;
     if ((flags & BufferedWrites) != 0) file->file.setWriteBehind(kWriteBehindBytes);
+    file->file.setWriteBack(kWriteBackBytes);
 
     if (!writeFileHeader(*file, working, nullptr)) {
         file->lastError = kAbfDiskFull;

@@ -35,4 +35,17 @@ class MemoryFiles {
     std::vector<std::string> names() const;  // in order
     // Handles the library has not closed, temporary stores included.
     std::size_t openHandles() const;
+
+    // How the library used the files, for tests of its system calls: the seeks and size
+    // queries made on any handle, and the ranges it asked to be written back to the disk.
+    struct Calls {
+        std::uint64_t seeks = 0;
+        std::uint64_t sizeQueries = 0;
+    };
+    struct Range {
+        std::int64_t offset = 0;
+        std::int64_t length = 0;
+    };
+    Calls calls() const;
+    std::vector<Range> writeBacks() const;  // in order
 };

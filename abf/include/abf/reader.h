@@ -36,6 +36,14 @@ class AbfReader {
     // The sweep the recording ends inside (abfIncompleteSweep), 0 when every sweep is whole.
     std::uint32_t incompleteSweep() const { return incompleteSweep_; }
 
+    // Sweeps first .. first + count - 1 into `buffer` of count × samplesPerSweep samples, sweep
+    // k of the run at k × samplesPerSweep, each with the values abfReadSweep gives it (zeros
+    // after a short one); `lengths` (optional, count of them) receives their lengths. Sweeps
+    // stored back to back go in one read straight into the buffer. 0 with abfReadSweep's code
+    // when a sweep cannot be read; the buffer then holds no defined values.
+    int readSweeps(std::uint32_t first, std::uint32_t count, void* buffer,
+                   std::uint32_t* lengths = nullptr, AbfErrorCode* error = nullptr);
+
     // Closes now; the code of a failed close, 0 otherwise.
     AbfErrorCode close();
 
