@@ -9,7 +9,7 @@
 
 #include "abf/channel_units.h"
 #include "abf/code_page.h"
-#include "combine/file_names.h"
+#include "abf/path_parts.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr double kRelativeTolerance = 1e-6;
 constexpr int kFewestDigits = 6;
 constexpr int kMostDigits = 17;
 
-std::string fileName(const std::string& path) { return path.substr(fileNameStart(path)); }
+std::string fileName(const std::string& path) { return path.substr(fileNameOffset(path)); }
 
 bool nearlyEqual(double a, double b) {
     return std::fabs(a - b) <= kRelativeTolerance * std::max(std::fabs(a), std::fabs(b));

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "abf/output_file.h"
+#include "abf/path_parts.h"
 #include "annotation.h"
-#include "combine/file_names.h"
 #include "combine/plan.h"
 #include "header_match.h"
 #include "naming.h"
@@ -18,7 +18,7 @@ constexpr std::uint32_t kNewSweep = 0;
 // Requested pseudo-sweep length: the library's default.
 constexpr std::uint32_t kDefaultSweepLength = 0;
 
-std::string fileName(const std::string& path) { return path.substr(fileNameStart(path)); }
+std::string fileName(const std::string& path) { return path.substr(fileNameOffset(path)); }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
                      const std::vector<std::vector<std::uint32_t>>& lists) {
     auto said = [&](std::size_t i) {
         const std::string& path = sources[i].record->path;
-        return path.substr(fileNameStart(path)) + " has " + std::to_string(lists[i].size());
+        return path.substr(fileNameOffset(path)) + " has " + std::to_string(lists[i].size());
     };
     for (std::size_t i = 1; i < lists.size(); ++i) {
         if (lists[i].size() != lists.front().size()) {

@@ -2,7 +2,7 @@
 // a second file from the k-th listed sweep of the first; optionally inverted.
 #include <algorithm>
 
-#include "combine/file_names.h"
+#include "abf/path_parts.h"
 #include "combine/methods.h"
 #include "method_run.h"
 #include "sample_math.h"
@@ -77,7 +77,7 @@ int subtractBaseline(const PlannedSource& planned, int32_t baselineSweep, bool i
     // A sweep number below 1 is out of range for the library as well.
     auto sweep = static_cast<std::uint32_t>(std::max(baselineSweep, 0));
     if (source.whole.cutSweep != 0 && sweep == source.whole.cutSweep) {
-        run.fail(record.path.substr(fileNameStart(record.path)) + " ends inside sweep " +
+        run.fail(record.path.substr(fileNameOffset(record.path)) + " ends inside sweep " +
                  std::to_string(sweep) + ": it cannot be the baseline.");
         return kMethodRefused;
     }

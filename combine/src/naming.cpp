@@ -1,7 +1,7 @@
 #include "naming.h"
 
 #include "abf/file_query.h"
-#include "combine/file_names.h"
+#include "abf/path_parts.h"
 #include "combine/plan.h"
 
 bool isSameFile(const std::string& a, const std::string& b) {
@@ -24,7 +24,7 @@ std::string outputPathFor(std::string_view sourcePath, std::string_view suffix) 
     // The suffix goes before the file name's extension; a point in a directory name is not one.
     std::string name(sourcePath);
     size_t point = name.rfind('.');
-    if (point == std::string::npos || point < fileNameStart(name)) point = name.size();
+    if (point == std::string::npos || point < fileNameOffset(name)) point = name.size();
     name.insert(point, suffix);
     return name;
 }

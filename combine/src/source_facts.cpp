@@ -1,12 +1,12 @@
 #include "combine/source_facts.h"
 
+#include "abf/path_parts.h"
 #include "abf/reader.h"
-#include "combine/file_names.h"
 #include "whole_sweeps.h"
 
 int readSourceFacts(SourceFile& source, const std::string& path, AbfErrorCode* code) {
     source.path = path;
-    std::string_view name = std::string_view(path).substr(fileNameStart(path));
+    std::string_view name = std::string_view(path).substr(fileNameOffset(path));
     source.baseName = std::string(name.substr(0, name.rfind('.')));
 
     // The methods' pseudo-sweep length, so that the counts agree with theirs.
@@ -39,7 +39,7 @@ std::string sourcesRefusal(std::span<const SourceFile> sources, std::string& war
         return "Variable Length Mode. Not eligible for sweepmix.";
     if (first.operationMode == ModeContinuous)
         warning = "Gap Free Mode. Not eligible for sweepmix: " +
-                  first.path.substr(fileNameStart(first.path)) + ".";
+                  first.path.substr(fileNameOffset(first.path)) + ".";
     for (const SourceFile& source : sources)
         if (source.dataFormat != first.dataFormat) return "Data format does not match.";
     return {};

@@ -1,6 +1,8 @@
 #include "combine/suffix_rule.h"
 
-#include "combine/file_names.h"
+#include <algorithm>
+
+#include "abf/path_parts.h"
 
 std::string suffixRefusal(std::string_view suffix) {
     if (suffix.empty())
@@ -8,8 +10,9 @@ std::string suffixRefusal(std::string_view suffix) {
     if (suffix.size() > kMaxSuffixLength || suffix.find('\0') != std::string_view::npos)
         return "The file suffix is too long: " + std::to_string(suffix.size()) +
                " characters, at most " + std::to_string(kMaxSuffixLength) + ".";
-    if (const size_t at = suffix.find_first_of(kPathSeparators); at != std::string_view::npos)
-        return std::string("The file suffix must not contain '") + suffix[at] +
+    if (const auto at = std::find_if(suffix.begin(), suffix.end(), isPathSeparator);
+        at != suffix.end())
+        return std::string("The file suffix must not contain '") + *at +
                "': outputs are written next to their sources.";
     return {};
 }

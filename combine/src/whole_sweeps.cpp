@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "combine/file_names.h"
+#include "abf/path_parts.h"
 
 WholeSweeps wholeSweeps(int fileNumber, const AbfHeader& header) {
     WholeSweeps whole;
@@ -21,7 +21,7 @@ WholeSweeps wholeSweeps(int fileNumber, const AbfHeader& header) {
 }
 
 std::string cutShortText(const std::string& path, const WholeSweeps& sweeps) {
-    std::string text = path.substr(fileNameStart(path)) + " ends inside sweep " +
+    std::string text = path.substr(fileNameOffset(path)) + " ends inside sweep " +
                        std::to_string(sweeps.cutSweep) + ": ";
     if (sweeps.count == 0) return text + "no sweep of it is combined";
     if (sweeps.count == 1) return text + "sweep 1 is combined";

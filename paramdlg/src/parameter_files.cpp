@@ -1,10 +1,11 @@
 #include "paramdlg/parameter_files.h"
 
-#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "abf/path_parts.h"
 #include "paramdlg/caption.h"
 #include "paramdlg/field_check.h"
 #include "paramdlg/field_values.h"
@@ -17,7 +18,8 @@ namespace {
 
 // A value can never hold a line break, so this default tells a missing key from any value.
 constexpr char kMissing[] = "\n";
-constexpr std::size_t kPathBufferSize = 260;
+// The longest parameter-file path the file dialogs give; a longer one is a failed dialog.
+constexpr std::size_t kMaxPathLength = 259;
 
 bool hasSelection(const DialogItem& item) {
     return (item.flags & FlagWithChoice) && item.choices && std::strlen(item.choices) >= 4;
@@ -231,14 +233,12 @@ int readParameterFile(WindowHandle owner, DialogSpec& spec) {
     request.initialDirectory = initialDirectory(spec);
     request.defaultExtension = extensionOf(spec);
     request.fileMustExist = true;
-    std::array<char, kPathBufferSize> path{}, title{};
-    unsigned extensionOffset = 0;
-    FileDialogError error;
-    if (!showOpenFileDialog(request, path, title, &extensionOffset, &error)) return 0;
+    const std::optional<std::string> path = chooseFileToOpen(request, kMaxPathLength);
+    if (!path) return 0;
     std::vector<std::string> resets;
-    readParameters(kParameterSection, spec, path.data(), &resets);
-    takeFileName(spec, title.data());
-    reportResets(owner, path.data(), resets);
+    readParameters(kParameterSection, spec, *path, &resets);
+    takeFileName(spec, fileNamePart(*path));
+    reportResets(owner, *path, resets);
     return 0;
 }
 
@@ -252,11 +252,10 @@ int saveParameterFile(WindowHandle owner, DialogSpec& spec) {
     request.initialDirectory = initialDirectory(spec);
     request.defaultExtension = extensionOf(spec);
     request.overwritePrompt = true;
-    std::array<char, kPathBufferSize> path{}, title{};
-    FileDialogError error;
-    if (!showSaveFileDialog(request, path, title, &error)) return 0;
-    takeFileName(spec, title.data());
-    writeParameters(kParameterSection, spec, path.data());
+    const std::optional<std::string> path = chooseSaveName(request, kMaxPathLength);
+    if (!path) return 0;
+    takeFileName(spec, fileNamePart(*path));
+    writeParameters(kParameterSection, spec, *path);
     return 0;
 }
 

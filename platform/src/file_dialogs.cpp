@@ -1,45 +1,11 @@
 #include "platform/file_dialogs.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/paths.h"
 
 namespace {
-
-int fail(FileDialogError* error, FileDialogError code) {
-    if (error) *error = code;
-    return 0;
-}
-
-void clear(std::span<char> buffer) {
-    if (!buffer.empty()) buffer[0] = '\0';
-}
-
-// Copies text and its NUL; false when it does not fit.
-bool store(std::span<char> buffer, std::string_view text) {
-    if (text.size() + 1 > buffer.size()) return false;
-    std::memcpy(buffer.data(), text.data(), text.size());
-    buffer[text.size()] = '\0';
-    return true;
-}
-
-// The file title is informative only: cut it rather than fail.
-void storeCut(std::span<char> buffer, std::string_view text) {
-    if (buffer.empty()) return;
-    std::size_t n = std::min(text.size(), buffer.size() - 1);
-    std::memcpy(buffer.data(), text.data(), n);
-    buffer[n] = '\0';
-}
-
-unsigned extensionOffsetOf(std::string_view path) {
-    std::size_t nameStart = fileNameOffset(path);
-    std::size_t point = path.rfind('.');
-    if (point == std::string_view::npos || point < nameStart)
-        return static_cast<unsigned>(path.size());
-    return static_cast<unsigned>(point + 1);
-}
 
 // An empty name or a NUL inside one would end the multi-file list early.
 bool usableNames(const FileChoice& choice, bool several) {
@@ -49,12 +15,15 @@ bool usableNames(const FileChoice& choice, bool several) {
     });
 }
 
-int finishFailed(const FileChoice& choice, std::span<char> result, std::span<char> fileTitle,
-                 FileDialogError* error) {
-    clear(result);
-    clear(fileTitle);
-    return fail(error,
-                choice.outcome == ChoiceCancelled ? FileDialogErrorNone : FileDialogErrorFailed);
+std::optional<std::string> fail(FileChoiceOutcome outcome, FileDialogError* error) {
+    if (error) *error = outcome == ChoiceCancelled ? FileDialogErrorNone : FileDialogErrorFailed;
+    return std::nullopt;
+}
+
+std::optional<std::string> fitting(std::string path, std::size_t maxLength,
+                                   FileDialogError* error) {
+    if (path.size() > maxLength) return fail(ChoiceFailed, error);
+    return path;
 }
 
 }  // namespace
@@ -67,36 +36,26 @@ FileChoice chooseFilesToOpen(const OpenFileRequest& request) {
     return choice;
 }
 
-int showOpenFileDialog(const OpenFileRequest& request, std::span<char> result,
-                       std::span<char> fileTitle, unsigned* extensionOffset,
-                       FileDialogError* error) {
+std::optional<std::string> chooseFileToOpen(const OpenFileRequest& request, std::size_t maxLength,
+                                            FileDialogError* error) {
     FileChoice choice = chooseFilesToOpen(request);
     if (choice.outcome == ChoiceConfirmed && choice.names.size() != 1)
         choice.outcome = ChoiceFailed;
-    if (choice.outcome != ChoiceConfirmed) return finishFailed(choice, result, fileTitle, error);
-
-    std::string path = joinPath(choice.directory, choice.names[0]);
-    if (!store(result, path)) return finishFailed({ChoiceFailed, {}, {}}, result, fileTitle, error);
-    storeCut(fileTitle, choice.names[0]);
-    if (extensionOffset) *extensionOffset = extensionOffsetOf(path);
-    return 1;
+    if (choice.outcome != ChoiceConfirmed) return fail(choice.outcome, error);
+    return fitting(joinPath(choice.directory, choice.names[0]), maxLength, error);
 }
 
-int showSaveFileDialog(const SaveFileRequest& request, std::span<char> result,
-                       std::span<char> fileTitle, FileDialogError* error) {
+std::optional<std::string> chooseSaveName(const SaveFileRequest& request, std::size_t maxLength,
+                                          FileDialogError* error) {
     FileChoice choice = currentPlatform().chooseFileToSave(request);
     if (choice.outcome == ChoiceConfirmed && !usableNames(choice, false))
         choice.outcome = ChoiceFailed;
-    if (choice.outcome != ChoiceConfirmed) return finishFailed(choice, result, fileTitle, error);
+    if (choice.outcome != ChoiceConfirmed) return fail(choice.outcome, error);
 
     std::string name = choice.names[0];
     if (!request.defaultExtension.empty() && name.find('.') == std::string::npos) {
         name += '.';
         name += request.defaultExtension;
     }
-    if (!store(result, joinPath(choice.directory, name))) {
-        return finishFailed({ChoiceFailed, {}, {}}, result, fileTitle, error);
-    }
-    storeCut(fileTitle, name);
-    return 1;
+    return fitting(joinPath(choice.directory, name), maxLength, error);
 }

@@ -70,11 +70,10 @@ TEST(Batch, FileDialogsAreNeverShown) {
     Output out;
     BatchPlatform batch({.out = out.file()});
     PlatformScope scope(batch);
-    char buffer[64];
     FileDialogError error = FileDialogErrorFailed;
-    EXPECT_EQ(showOpenFileDialog({}, buffer, {}, nullptr, &error), 0);
+    EXPECT_EQ(chooseFileToOpen({}, 63, &error), std::nullopt);
     EXPECT_EQ(error, FileDialogErrorNone);
-    EXPECT_EQ(showSaveFileDialog({}, buffer, {}, &error), 0);
+    EXPECT_EQ(chooseSaveName({}, 63, &error), std::nullopt);
     EXPECT_EQ(out.text(), "");
 }
 

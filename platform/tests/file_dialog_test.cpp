@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,6 @@ class FileDialogTest : public ::testing::Test {
   protected:
     HeadlessPlatform headless;
     PlatformScope scope{headless};
-    char result[64];
-    char title[16];
-    unsigned offset = 999;
     FileDialogError error = FileDialogErrorFailed;
 
     OpenFileRequest multiRequest() {
@@ -24,31 +22,16 @@ class FileDialogTest : public ::testing::Test {
         request.defaultExtension = "abf";
         return request;
     }
-    int open(const OpenFileRequest& request, std::size_t resultSize = sizeof result) {
-        result[0] = '#';
-        return showOpenFileDialog(request, std::span(result, resultSize), title, &offset, &error);
+    std::optional<std::string> open(const OpenFileRequest& request, std::size_t maxLength = 63) {
+        return chooseFileToOpen(request, maxLength, &error);
     }
 };
 
-TEST_F(FileDialogTest, OneFileGivesThePathTitleAndExtensionOffset) {
-    struct Case {
-        const char* path;
-        const char* title;
-        unsigned offset;
-    } cases[] = {
-        {"/data/cell 3.abf", "cell 3.abf", 13},
-        {"/data/a.b.dat", "a.b.dat", 10},
-        {"/data.v2/noext", "noext", 14},  // no extension: the terminating NUL, never 0
-        {"/x.abf", "x.abf", 3},
-        {"/data/a-very-long-title-name.abf", "a-very-long-tit", 29},  // title cut to its buffer
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        headless.chooseNextOpen(c.path);
-        ASSERT_EQ(open(multiRequest()), 1);
-        EXPECT_STREQ(result, c.path);
-        EXPECT_STREQ(title, c.title);
-        EXPECT_EQ(offset, c.offset);
+TEST_F(FileDialogTest, OneFileGivesItsPath) {
+    for (const char* path : {"/data/cell 3.abf", "/data/a.b.dat", "/data.v2/noext", "/x.abf"}) {
+        SCOPED_TRACE(path);
+        headless.chooseNextOpen(path);
+        EXPECT_EQ(open(multiRequest()), path);
     }
 }
 
@@ -61,21 +44,28 @@ TEST_F(FileDialogTest, SeveralFilesComeAsTheirDirectoryAndNames) {
 
     // The one-file form takes one file only.
     headless.chooseNextOpen("/data", {"a.abf", "b.dat"});
-    EXPECT_EQ(open(multiRequest()), 0);
+    EXPECT_EQ(open(multiRequest()), std::nullopt);
     EXPECT_EQ(error, FileDialogErrorFailed);
-    EXPECT_EQ(result[0], '\0');
 }
 
-TEST_F(FileDialogTest, ThePathMustFitTheBufferWithItsNul) {
+TEST_F(FileDialogTest, ALongerPathThanTheCallerTakesIsAFailedDialog) {
     headless.chooseNextOpen("/d/a.abf");
-    EXPECT_EQ(open(multiRequest(), 8), 0);
+    EXPECT_EQ(open(multiRequest(), 7), std::nullopt);
     EXPECT_EQ(error, FileDialogErrorFailed);
-    EXPECT_EQ(result[0], '\0');
     headless.chooseNextOpen("/d/a.abf");
-    EXPECT_EQ(open(multiRequest(), 9), 1);
+    EXPECT_EQ(open(multiRequest(), 8), "/d/a.abf");
+
+    // The default extension counts.
+    SaveFileRequest request;
+    request.defaultExtension = "smx";
+    headless.chooseNextSave("/p/run1");
+    EXPECT_EQ(chooseSaveName(request, 10, &error), std::nullopt);
+    EXPECT_EQ(error, FileDialogErrorFailed);
+    headless.chooseNextSave("/p/run1");
+    EXPECT_EQ(chooseSaveName(request, 11, &error), "/p/run1.smx");
 }
 
-TEST_F(FileDialogTest, FailuresEmptyTheResultAndSayWhy) {
+TEST_F(FileDialogTest, FailuresGiveNoPathAndSayWhy) {
     struct Case {
         const char* name;
         std::function<void(HeadlessPlatform&)> script;
@@ -114,10 +104,8 @@ TEST_F(FileDialogTest, FailuresEmptyTheResultAndSayWhy) {
 
         c.script(headless);
         error = FileDialogErrorNone;
-        EXPECT_EQ(open(request), 0);
+        EXPECT_EQ(open(request), std::nullopt);
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(result[0], '\0');
-        EXPECT_EQ(title[0], '\0');
     }
 }
 
@@ -125,25 +113,21 @@ TEST_F(FileDialogTest, SaveAppendsTheDefaultExtensionOnlyWhenMissing) {
     struct Case {
         const char* chosen;
         const char* saved;
-        const char* title;
     } cases[] = {
-        {"/p/run1", "/p/run1.smx", "run1.smx"},
-        {"/p/run1.txt", "/p/run1.txt", "run1.txt"},
-        {"/p.d/run1", "/p.d/run1.smx", "run1.smx"},
+        {"/p/run1", "/p/run1.smx"},
+        {"/p/run1.txt", "/p/run1.txt"},
+        {"/p.d/run1", "/p.d/run1.smx"},
     };
     SaveFileRequest request;
     request.defaultExtension = "smx";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         headless.chooseNextSave(c.chosen);
-        ASSERT_EQ(showSaveFileDialog(request, result, title, &error), 1);
-        EXPECT_STREQ(result, c.saved);
-        EXPECT_STREQ(title, c.title);
+        EXPECT_EQ(chooseSaveName(request, 63, &error), c.saved);
     }
     headless.cancelNextSave();
-    EXPECT_EQ(showSaveFileDialog(request, result, title, &error), 0);
+    EXPECT_EQ(chooseSaveName(request, 63, &error), std::nullopt);
     EXPECT_EQ(error, FileDialogErrorNone);
-    EXPECT_STREQ(result, "");
 }
 
 }  // namespace

@@ -41,7 +41,6 @@ TEST(Headless, RecordsBoxesAndAnswersYesNoFromTheScript) {
 TEST(Headless, UnscriptedOrMismatchedDialogsFailLoudly) {
     HeadlessPlatform headless;
     PlatformScope scope(headless);
-    char buffer[32];
     FileDialogError error;
     EXPECT_THAT(failureOf([] {
                     messageBox(kNoWindow, "Overwrite?", "a.abf exists!", IconWarning, ButtonsYesNo);
@@ -53,11 +52,10 @@ TEST(Headless, UnscriptedOrMismatchedDialogsFailLoudly) {
     EXPECT_THAT(failureOf([&] {
                     OpenFileRequest request;
                     request.initialDirectory = "/lab";
-                    showOpenFileDialog(request, buffer, {}, nullptr, &error);
+                    chooseFileToOpen(request, 31, &error);
                 }),
                 HasSubstr("open-file dialog in \"/lab\""));
-    EXPECT_THAT(failureOf([&] { showSaveFileDialog({}, buffer, {}, &error); }),
-                HasSubstr("save-file dialog"));
+    EXPECT_THAT(failureOf([&] { chooseSaveName({}, 31, &error); }), HasSubstr("save-file dialog"));
 
     std::vector<std::string> failures;
     headless.setFailureHandler([&failures](const std::string& m) { failures.push_back(m); });

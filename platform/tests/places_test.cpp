@@ -36,33 +36,6 @@ TEST(Places, FollowTheEnvironment) {
         EXPECT_EQ(tempDirectory(), "D:\\scratch");
     }
 }
-
-TEST(Paths, SplitAndJoin) {
-    struct Case {
-        const char* path;
-        const char* directory;
-        const char* name;
-    } cases[] = {
-        {"C:\\data\\Messungen 2023\\Zelle_\xc3\xa4_07.abf", "C:\\data\\Messungen 2023",
-         "Zelle_\xc3\xa4_07.abf"},
-        {"C:\\x.abf", "C:\\", "x.abf"},
-        {"C:x.abf", "C:", "x.abf"},
-        {"C:/data/x.abf", "C:/data", "x.abf"},
-        {"\\\\server\\share\\rec\\CELL1.ABF", "\\\\server\\share\\rec", "CELL1.ABF"},
-        {"x.abf", "", "x.abf"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(directoryPart(c.path), c.directory);
-        EXPECT_EQ(fileNamePart(c.path), c.name);
-    }
-    EXPECT_EQ(joinPath("C:\\data", "a.abf"), "C:\\data\\a.abf");
-    EXPECT_EQ(joinPath("C:\\data\\", "a.abf"), "C:\\data\\a.abf");
-    EXPECT_EQ(joinPath("C:/data/", "a.abf"), "C:/data/a.abf");
-    EXPECT_EQ(joinPath("C:", "a.abf"), "C:a.abf");
-    EXPECT_EQ(joinPath("\\\\server\\share", "a.abf"), "\\\\server\\share\\a.abf");
-    EXPECT_EQ(joinPath("", "a.abf"), "a.abf");
-}
 #else
 TEST(Places, FollowTheEnvironment) {
     ScopedEnv home("HOME", "/home/ann");
@@ -88,28 +61,6 @@ TEST(Places, FollowTheEnvironment) {
         ScopedEnv temp("TMPDIR", "/scratch");
         EXPECT_EQ(tempDirectory(), "/scratch");
     }
-}
-
-TEST(Paths, SplitAndJoin) {
-    struct Case {
-        const char* path;
-        const char* directory;
-        const char* name;
-    } cases[] = {
-        {"/data/rec/cell 3.abf", "/data/rec", "cell 3.abf"},
-        {"/x.abf", "/", "x.abf"},
-        {"x.abf", "", "x.abf"},
-        {"/data/", "/data", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(directoryPart(c.path), c.directory);
-        EXPECT_EQ(fileNamePart(c.path), c.name);
-    }
-    EXPECT_EQ(joinPath("/data", "a.abf"), "/data/a.abf");
-    EXPECT_EQ(joinPath("/data/", "a.abf"), "/data/a.abf");
-    EXPECT_EQ(joinPath("/", "a.abf"), "/a.abf");
-    EXPECT_EQ(joinPath("", "a.abf"), "a.abf");
 }
 #endif
 

@@ -1,6 +1,5 @@
 #include "appmodel/platform_host.h"
 
-#include <array>
 #include <optional>
 
 #include "appmodel/messages.h"
@@ -9,7 +8,8 @@
 
 namespace {
 
-constexpr size_t kOutputNameSize = 2048;
+// The longest output path the save dialog gives; a longer one is a failed dialog.
+constexpr size_t kMaxOutputNameLength = 2047;
 
 }  // namespace
 
@@ -46,9 +46,7 @@ std::string PlatformHost::otherName(const std::string& path) {
     request.title = "File Already Exists. Save as another file:";
     request.overwritePrompt = true;
     request.defaultExtension = "abf";
-    std::array<char, kOutputNameSize> chosen{};
-    if (showSaveFileDialog(request, chosen, {}, nullptr)) return chosen.data();
-    return {};
+    return chooseSaveName(request, kMaxOutputNameLength).value_or(std::string());
 }
 
 void PlatformHost::progressBegin(std::int64_t total, std::string_view text) {

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "combine/file_names.h"
 #include "combine/host.h"
 #include "combine/method_table.h"
 #include "combine/source_file.h"

@@ -215,12 +215,15 @@ bool startDialog(DialogSpec& spec) {
         if (QWidget* control = dialogControl(spec, id)) control->setFont(windows.font);
     }
 
+    // The dialog is as high as its longest page.
     spec.contentBottom = 0;
     const uint8_t current = spec.currentPage;
     for (uint32_t p = 0; p < pages; ++p) {
         spec.currentPage = static_cast<uint8_t>(p);
-        buildPage(spec);
-        destroyPage(spec);
+        const PagePlan plan = planShownPage(spec);
+        if (plan.bottom > static_cast<int>(spec.contentBottom)) {
+            spec.contentBottom = static_cast<uint32_t>(plan.bottom);
+        }
     }
     spec.currentPage = current;
 
@@ -233,35 +236,15 @@ bool startDialog(DialogSpec& spec) {
         windows.tabControl->setGeometry(0, top, windows.tabControl->width(), dialog.height() - top);
     }
 
-    const bool exitOnly = spec.mainWindowMode == 'N';
-    const int n = 2 + (spec.hasGoButton != 0) + (spec.hasOpenButton != 0) +
-                  (spec.hasPrefsButton != 0) + (spec.hasSaveButton != 0) +
-                  (spec.hasReadButton != 0) - (exitOnly ? 1 : 0);
-    if (n * spec.buttonWidth > W) spec.buttonWidth = static_cast<int>(0.9 * W / n);
-    const uint32_t gap = (static_cast<uint32_t>(W) - static_cast<uint32_t>(n * spec.buttonWidth)) /
-                         static_cast<uint32_t>(n + 1);
-    const int rowY =
-        static_cast<int>(static_cast<uint32_t>(spec.buttonHeight) / 2 + spec.contentBottom);
-    std::vector<int> row;
-    if (spec.hasGoButton) row.push_back(IdGo);
-    if (spec.hasSaveButton) row.push_back(IdSave);
-    if (spec.hasReadButton) row.push_back(IdRead);
-    if (spec.hasOpenButton) row.push_back(IdOpen);
-    if (spec.hasPrefsButton) row.push_back(IdPrefs);
-    if (exitOnly) {
-        row.push_back(IdExit);
+    if (spec.mainWindowMode == 'N') {
         for (int id : {IdOk, IdCancel}) {
             if (QWidget* button = dialogControl(spec, id)) button->hide();
         }
-    } else {
-        row.push_back(IdOk);
-        row.push_back(IdCancel);
     }
-    for (size_t k = 0; k < row.size(); ++k) {
-        QWidget* button = dialogControl(spec, row[k]);
+    for (const PlanButton& planned : planButtonRow(spec, W)) {
+        QWidget* button = dialogControl(spec, planned.id);
         if (!button) continue;
-        button->setGeometry(static_cast<int>(gap + k * (gap + spec.buttonWidth)), rowY,
-                            spec.buttonWidth, static_cast<int>(1.3 * spec.buttonHeight));
+        button->setGeometry(planned.rect.x, planned.rect.y, planned.rect.cx, planned.rect.cy);
         button->show();
     }
 

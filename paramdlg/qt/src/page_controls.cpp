@@ -23,30 +23,6 @@ namespace {
 // Number texts read from an edit box hold at most this many characters.
 constexpr int kNumberTextLimit = 298;
 
-struct ChoiceLabel {
-    std::string title;
-    std::vector<std::string> options;
-};
-
-// "Title:A,B,C": options up to the first empty name, at most a group's radio buttons. A label
-// without ':' is one option named as the whole label.
-ChoiceLabel parseChoiceLabel(const char* label) {
-    std::string text = label ? label : "";
-    size_t colon = text.find(':');
-    if (colon == std::string::npos) return {text, {text}};
-    ChoiceLabel parsed{text.substr(0, colon), {}};
-    size_t start = colon + 1;
-    while (static_cast<int>(parsed.options.size()) < kOptionsPerGroup) {
-        size_t comma = text.find(',', start);
-        std::string name = text.substr(start, comma == std::string::npos ? comma : comma - start);
-        if (name.empty()) break;
-        parsed.options.push_back(name);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return parsed;
-}
-
 QWidget* pageParent(DialogSpec& spec) { return spec.windows->dialog; }
 
 void registerControl(DialogSpec& spec, int id, QWidget* widget) {
@@ -73,165 +49,121 @@ void setGroupChecks(DialogSpec& spec, int g, const DialogItem& item, char value)
     if (group) group->setExclusive(true);
 }
 
-struct Layout {
-    int h, x_c, w_c, x_l, w_l, h_c, r, s;
-};
+void place(QWidget* widget, const PlanRect& rect) {
+    widget->setGeometry(rect.x, rect.y, rect.cx, rect.cy);
+}
 
-// Builds choice group g for the item at row y; returns the row's advance. With FlagWithChoice
-// *afterLastOption and *optionRowTop tell where the number's edit box goes.
-int buildChoiceGroup(DialogSpec& spec, int g, const DialogItem& item, int y, const Layout& L,
-                     int* afterLastOption, int* optionRowTop) {
-    const int groupWidth = L.w_c + L.w_l;
-    int advance = static_cast<int>(2.2 * L.h_c);
-    if (g > 9) showErrorBox("Too many group items on pagekit dlg page.");
-    ChoiceLabel parsed = parseChoiceLabel(item.label);
-    auto* box = dialogControlAs<QGroupBox>(spec, IdGroupBox + g);
-    auto placeBox = [&] {
-        if (box) box->setGeometry(L.x_c, y, groupWidth, advance - L.h / 2);
-    };
-    if (box) {
-        box->setTitle(QString::fromStdString(parsed.title));
+void showChoiceGroup(DialogSpec& spec, const PlanItem& planned) {
+    if (auto* box = dialogControlAs<QGroupBox>(spec, IdGroupBox + planned.group)) {
+        box->setTitle(QString::fromStdString(planned.groupTitle));
         box->setFont(spec.windows->font);
         box->show();
+        place(box, planned.groupRect);
     }
-    placeBox();
-    int x = L.x_c + spec.groupInsetX;
-    int rowTop = y + spec.groupInsetY;
-    for (size_t k = 0; k < parsed.options.size(); ++k) {
-        int width = measureText(spec, parsed.options[k]).width() + spec.optionExtraWidth;
-        if (x + width > groupWidth + spec.groupInsetX) {
-            x = L.x_c + spec.groupInsetX;
-            rowTop += L.s;
-            advance += L.s;
-            placeBox();
-        }
-        auto* radio = dialogControlAs<QRadioButton>(
-            spec, IdRadioButton + kOptionsPerGroup * g + static_cast<int>(k));
-        if (radio) {
-            radio->setText(QString::fromStdString(parsed.options[k]));
+    for (const PlanOption& option : planned.options) {
+        if (auto* radio = dialogControlAs<QRadioButton>(spec, option.id)) {
+            radio->setText(QString::fromStdString(option.text));
             radio->setFont(spec.windows->font);
-            radio->setGeometry(x, rowTop, width, L.h_c);
+            place(radio, option.rect);
             radio->show();
         }
-        x += width + spec.optionGap;
     }
-    *afterLastOption = x;
-    *optionRowTop = rowTop;
-    return advance;
+}
+
+QLineEdit* makeEdit(DialogSpec& spec, const std::string& text, int maxLength) {
+    auto* edit = new QLineEdit(QString::fromStdString(text), pageParent(spec));
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+// The item's own control, with its value.
+QWidget* makeControl(DialogSpec& spec, const PlanItem& planned) {
+    const uint32_t t = planned.index;
+    DialogItem& item = spec.items[t];
+    const uint32_t kind = itemKind(item);
+    std::string text;
+    switch (planned.control) {
+        case PlanChoice: {
+            auto* placeholder = new QFrame(pageParent(spec));
+            placeholder->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            return placeholder;
+        }
+        case PlanChoiceEdit:
+            formatFieldValue(spec, text, t);
+            return makeEdit(spec, text, kNumberTextLimit);
+        case PlanCheck: {
+            auto* box = new QCheckBox(QString::fromStdString(item.label ? item.label : ""),
+                                      pageParent(spec));
+            if (kind == KindYesNo) {
+                box->setChecked(*static_cast<char*>(item.value) == 'Y');
+            } else {
+                formatFieldValue(spec, text, t);
+                box->setChecked(!text.empty() && text[0] != '0');
+            }
+            return box;
+        }
+        case PlanEdit:
+            break;
+    }
+    if (kind == KindText) {
+        text = std::string(itemText(item));
+    } else if (kind == KindInteger || kind == KindReal) {
+        formatFieldValue(spec, text, t);
+    }
+    // A text never grows past its buffer; numbers are read up to the edit-box limit.
+    return makeEdit(spec, text,
+                    kind == KindText && item.valueSize > 0 ? static_cast<int>(item.valueSize) - 1
+                                                           : kNumberTextLimit);
 }
 
 }  // namespace
 
+PagePlan planShownPage(DialogSpec& spec) {
+    QWidget* page = spec.windows->tabControl ? spec.windows->tabControl : spec.windows->dialog;
+    return planPage(spec, page->width(),
+                    [&spec](std::string_view text) { return measureText(spec, text).width(); });
+}
+
 int buildPage(DialogSpec& spec) {
     DialogWindows& windows = *spec.windows;
-    uint32_t count = 0;
-    const uint32_t first = pageSlice(spec, &count);
-    QWidget* page = windows.tabControl ? windows.tabControl : windows.dialog;
-    const int W = page->width();
-    Layout L{};
-    L.h = static_cast<int>(spec.textHeight);
-    const int y0 = static_cast<int>(0.6 * L.h) + spec.tabInset + spec.itemTop;
-    L.x_c = static_cast<int>(W * 0.01 * spec.controlLeftPercent);
-    L.w_c = static_cast<int>(W * 0.01 * spec.controlWidthPercent);
-    L.x_l = static_cast<int>(W * 0.01 * spec.labelLeftPercent);
-    L.w_l = static_cast<int>(W * 0.01 * spec.labelWidthPercent);
-    L.h_c = static_cast<int>(1.3 * L.h);
-    L.r = static_cast<int>(1.3 * L.h_c);
-    L.s = static_cast<int>(1.2 * L.h);
-    spec.groupInsetY = static_cast<int>(0.9 * L.h);
-
-    int y = y0;
-    int g = 0;
-    for (uint32_t m = 0; m < count; ++m) {
-        const uint32_t t = first + m;
-        DialogItem& item = spec.items[t];
-        const uint32_t kind = itemKind(item);
-        const QString label = QString::fromStdString(item.label ? item.label : "");
-        QWidget* control = nullptr;
-        QString labelText = label;
-        int advance = L.r;
-        bool hideBoth = false;
-        bool hideLabel = false;
-
-        if (kind == KindChoice || (item.flags & FlagWithChoice)) {
-            int afterLast = 0, rowTop = 0;
-            advance = buildChoiceGroup(spec, g, item, y, L, &afterLast, &rowTop);
-            char selected =
-                kind == KindChoice
+    const PagePlan plan = planShownPage(spec);
+    for (std::size_t m = 0; m < plan.items.size(); ++m) {
+        const PlanItem& planned = plan.items[m];
+        const uint32_t t = planned.index;
+        const DialogItem& item = spec.items[t];
+        if (planned.group >= 0) {
+            showChoiceGroup(spec, planned);
+            const char selected =
+                planned.control == PlanChoice
                     ? *static_cast<char*>(item.value)
                     : (item.choices && std::strlen(item.choices) > 3 ? item.choices[3] : '\0');
-            setGroupChecks(spec, g, item, selected);
-            ++g;
-            labelText = " ";
-            if (kind == KindChoice) {
-                auto* placeholder = new QFrame(pageParent(spec));
-                placeholder->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                placeholder->setGeometry(L.x_c, y, L.w_c + L.w_l, 2 * L.h_c);
-                control = placeholder;
-                hideBoth = true;
-            } else {
-                std::string text;
-                formatFieldValue(spec, text, t);
-                auto* edit = new QLineEdit(QString::fromStdString(text), pageParent(spec));
-                edit->setMaxLength(kNumberTextLimit);
-                edit->setGeometry(afterLast, rowTop, static_cast<int>(afterLast / 2.5),
-                                  2 * L.h_c - static_cast<int>(1.2 * L.h_c));
-                control = edit;
-                hideLabel = true;
-            }
-        } else if (kind == KindYesNo || kind == KindSwitch) {
-            auto* box = new QCheckBox(label, pageParent(spec));
-            box->setGeometry(L.x_c, y, L.w_c + L.w_l, L.h_c);
-            bool checked;
-            if (kind == KindYesNo) {
-                checked = *static_cast<char*>(item.value) == 'Y';
-            } else {
-                std::string text;
-                formatFieldValue(spec, text, t);
-                checked = !text.empty() && text[0] != '0';
-            }
-            box->setChecked(checked);
-            control = box;
-            labelText = " ";
-            hideLabel = true;
-        } else {
-            std::string text;
-            if (kind == KindText) {
-                text = std::string(itemText(item));
-            } else if (kind == KindInteger || kind == KindReal) {
-                formatFieldValue(spec, text, t);
-            }
-            auto* edit = new QLineEdit(QString::fromStdString(text), pageParent(spec));
-            // A text never grows past its buffer; numbers are read up to the edit-box limit.
-            edit->setMaxLength(kind == KindText && item.valueSize > 0
-                                   ? static_cast<int>(item.valueSize) - 1
-                                   : kNumberTextLimit);
-            edit->setGeometry(L.x_c, y, L.w_c, L.h_c);
-            control = edit;
+            setGroupChecks(spec, planned.group, item, selected);
         }
-
+        QWidget* control = makeControl(spec, planned);
+        place(control, planned.controlRect);
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             edit->setCursorPosition(0);
             if (windows.editWatcher) edit->installEventFilter(windows.editWatcher);
         }
+        const QString labelText =
+            planned.labelShown ? QString::fromStdString(item.label ? item.label : "") : " ";
         auto* labelWindow = new QLabel(labelText, pageParent(spec));
         labelWindow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        labelWindow->setGeometry(L.x_l, y + L.h / 4, L.w_l, control->height());
+        place(labelWindow, planned.labelRect);
 
         registerControl(spec, IdValueControl + static_cast<int>(t), control);
         registerControl(spec, IdLabel + static_cast<int>(t), labelWindow);
-        if (m < static_cast<uint32_t>(kMaxItemsPerPage)) {
+        if (m < static_cast<std::size_t>(kMaxItemsPerPage)) {
             windows.controlWindows[m] = control;
             windows.labelWindows[m] = labelWindow;
         }
         control->setFont(windows.font);
         labelWindow->setFont(windows.font);
-        control->setVisible(!hideBoth);
-        labelWindow->setVisible(!hideBoth && !hideLabel);
-        y += advance;
+        control->setVisible(planned.control != PlanChoice);
+        labelWindow->setVisible(planned.labelShown);
     }
-    if (y > 0 && static_cast<uint32_t>(y) > spec.contentBottom) {
-        spec.contentBottom = static_cast<uint32_t>(y);
+    if (plan.bottom > 0 && static_cast<uint32_t>(plan.bottom) > spec.contentBottom) {
+        spec.contentBottom = static_cast<uint32_t>(plan.bottom);
     }
     return 0;
 }

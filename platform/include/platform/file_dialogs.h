@@ -2,11 +2,12 @@
 // File dialogs as the program's callers use them.
 //
 // Open, several files: the backend's choice, a directory and the names in it, checked.
-// Open, one file, and save: the full path in the caller's buffer; the file title is its name; the
-// extension offset points just past the name's last point, or at the terminating NUL when the
-// name has none. Save appends the default extension when the chosen name has none.
+// Open, one file, and save: the full path, at most as long as the caller allows. Save appends
+// the default extension when the chosen name has none.
 
-#include <span>
+#include <cstddef>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -19,11 +20,9 @@ enum FileDialogError {
     FileDialogErrorFailed = 1,
 };
 
-// Both return 1 when the user confirmed one file whose path fits the buffer, else 0 with the
-// result empty and the reason in *error. The file title is cut to its buffer; an empty title
-// buffer is allowed.
-int showOpenFileDialog(const OpenFileRequest& request, std::span<char> result,
-                       std::span<char> fileTitle, unsigned* extensionOffset,
-                       FileDialogError* error);
-int showSaveFileDialog(const SaveFileRequest& request, std::span<char> result,
-                       std::span<char> fileTitle, FileDialogError* error);
+// The chosen path, or nothing when the user cancelled or the dialog failed (*error tells which):
+// no single usable name, or a path longer than maxLength bytes.
+std::optional<std::string> chooseFileToOpen(const OpenFileRequest& request, std::size_t maxLength,
+                                            FileDialogError* error = nullptr);
+std::optional<std::string> chooseSaveName(const SaveFileRequest& request, std::size_t maxLength,
+                                          FileDialogError* error = nullptr);

@@ -6,6 +6,10 @@
 #include <cstdint>
 
 #include "paramdlg/dialog_spec.h"
+#include "paramdlg/page_plan.h"
+
+// Where page currentPage goes on the tab control, or on the dialog without one.
+PagePlan planShownPage(DialogSpec& spec);
 
 // Creates the controls of page currentPage and raises contentBottom; 1 when a control could not
 // be created, else 0.
