@@ -105,7 +105,8 @@ class QtDialogShell : public DialogShell {
         }
     }
     void focusField(int id) override {
-        if (auto* edit = dialogControlAs<QLineEdit>(spec_, id)) edit->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = dialogControlAs<QLineEdit>(spec_, id))
+            edit->setFocus(Qt::OtherFocusReason);
     }
     void postCommand(int id) override { ::postCommand(spec_, id); }
     void postFieldError(int id) override {
