@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "platform/file_system.h"
-#include "utf16.h"
+#include "platform/utf16.h"
 
 namespace {
 

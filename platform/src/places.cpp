@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "utf16.h"
+#include "platform/utf16.h"
 #else
 #include <pwd.h>
 #include <unistd.h>

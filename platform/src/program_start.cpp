@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "utf16.h"
+#include "platform/utf16.h"
 
 std::vector<std::string> programArguments(int argc, char** argv) {
     int count = 0;

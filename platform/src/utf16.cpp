@@ -1,9 +1,9 @@
 #ifdef _WIN32
-#include "utf16.h"
+#include "platform/utf16.h"
 
 #include <windows.h>
 
-std::wstring toUtf16(const std::string& utf8) {
+std::wstring toUtf16(std::string_view utf8) {
     if (utf8.empty()) return {};
     const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
                                       static_cast<int>(utf8.size()), nullptr, 0);
@@ -14,7 +14,7 @@ std::wstring toUtf16(const std::string& utf8) {
     return result;
 }
 
-std::string toUtf8(const std::wstring& utf16) {
+std::string toUtf8(std::wstring_view utf16) {
     if (utf16.empty()) return {};
     const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()),
                                       nullptr, 0, nullptr, nullptr);

@@ -1,37 +1,20 @@
 #include "dialog_behaviour.h"
 
-#include <locale.h>
-
-#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <cerrno>
-#include <climits>
-#include <clocale>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "paramdlg/caption.h"
 #include "paramdlg/dialog_layout.h"
-#include "paramdlg/field_check.h"
 #include "paramdlg/field_values.h"
-#include "paramdlg/number_format.h"
-#include "paramdlg/parameter_files.h"
 #include "paramdlg_qt/dialog_windows.h"
 #include "paramdlg_qt/page_controls.h"
-#include "platform/file_system.h"
-#include "platform/places.h"
-#include "sweeplist/sweeplist.h"
 
 namespace {
 
@@ -59,6 +42,17 @@ class TabControl : public QWidget {
     QTabBar* bar_;
 };
 
+// The tab strip asks for page index; a bad field keeps the strip on its page.
+void switchPage(DialogSpec& spec, int index) {
+    DialogWindows& windows = *spec.windows;
+    if (!leavePage(spec, *windows.shell)) {
+        QSignalBlocker block(windows.tabBar);
+        windows.tabBar->setCurrentIndex(spec.currentPage);
+        return;
+    }
+    showPage(spec, *windows.shell, index);
+}
+
 class EditWatcher : public QObject {
   public:
     EditWatcher(DialogSpec& spec, QObject* parent) : QObject(parent), spec_(spec) {}
@@ -69,7 +63,8 @@ class EditWatcher : public QObject {
         if (event->type() == QEvent::FocusIn) {
             spec_.focusedControl = id;
         } else {
-            if (!spec_.windows->closing && !spec_.windows->ended) validateField(spec_, id);
+            DialogWindows& windows = *spec_.windows;
+            if (!windows.closing && !windows.ended) validateField(spec_, *windows.shell, id);
             spec_.focusedControl = 0;
         }
         return false;
@@ -90,60 +85,54 @@ void post(DialogSpec& spec, F work) {
         Qt::QueuedConnection);
 }
 
-void removeBackup(DialogWindows& windows) {
-    if (windows.backupFile.empty()) return;
-    removeFile(windows.backupFile);
-    windows.backupFile.clear();
-}
+class QtDialogShell : public DialogShell {
+  public:
+    explicit QtDialogShell(DialogSpec& spec) : spec_(spec) {}
 
-void closeDialog(DialogSpec& spec, int id) {
-    DialogWindows& windows = *spec.windows;
-    if (windows.goRequested) {
-        windows.goRequested = false;
-        spec.exitCode = -1;
+    DialogState& state() override { return *spec_.windows; }
+    void buildPage() override { ::buildPage(spec_); }
+    void destroyPage() override { ::destroyPage(spec_); }
+    void readBackPage() override { ::readBackPage(spec_); }
+    bool fieldText(int id, std::string& text) override {
+        auto* edit = dialogControlAs<QLineEdit>(spec_, id);
+        if (!edit) return false;
+        text = edit->text().toStdString();
+        return true;
     }
-    if (windows.openRequested) {
-        windows.openRequested = false;
-        spec.exitCode = -2;
-    }
-    if (id == IdCancel || id == IdEscape) {
-        windows.closing = true;
-        spec.exitCode = 1;
-        if (!windows.backupFile.empty()) {
-            readParameters(kParameterSection, spec, windows.backupFile);
+    void setFieldText(int id, const std::string& text) override {
+        if (auto* edit = dialogControlAs<QLineEdit>(spec_, id)) {
+            edit->setText(QString::fromStdString(text));
         }
     }
-    windows.ended = true;
-    windows.dialog->done(0);
-    removeBackup(windows);
-}
-
-// Read and Save run file dialogs that may change the working directory; it is put back.
-class KeepWorkingDirectory {
-  public:
-    KeepWorkingDirectory() { saved_ = std::filesystem::current_path(error_); }
-    ~KeepWorkingDirectory() {
-        if (!error_) std::filesystem::current_path(saved_, error_);
+    void focusField(int id) override {
+        if (auto* edit = dialogControlAs<QLineEdit>(spec_, id))
+            edit->setFocus(Qt::OtherFocusReason);
     }
+    void postCommand(int id) override { ::postCommand(spec_, id); }
+    void postFieldError(int id) override {
+        DialogSpec& spec = spec_;
+        post(spec, [&spec, id] { reportFieldError(spec, *spec.windows->shell, id); });
+    }
+    void close() override { spec_.windows->dialog->done(0); }
+    void refresh() override { spec_.windows->dialog->update(); }
+    void minimize() override { spec_.windows->dialog->showMinimized(); }
+    void activate() override { spec_.windows->dialog->activateWindow(); }
 
   private:
-    std::error_code error_;
-    std::filesystem::path saved_;
+    DialogSpec& spec_;
 };
 
-bool createBackupFile(DialogWindows& windows) {
-    // Private: the values may be.
-    std::string name = createPrivateFile(tempDirectory(), "pkt");
-    if (name.empty()) return false;
-    windows.backupFile = name;
-    return true;
-}
-
 }  // namespace
+
+std::unique_ptr<DialogShell> createDialogShell(DialogSpec& spec) {
+    return std::make_unique<QtDialogShell>(spec);
+}
 
 QObject* createEditWatcher(DialogSpec& spec, QObject* parent) {
     return new EditWatcher(spec, parent);
 }
+
+void dialogCommand(DialogSpec& spec, int id) { dialogCommand(spec, *spec.windows->shell, id); }
 
 void postCommand(DialogSpec& spec, int id) {
     post(spec, [&spec, id] { dialogCommand(spec, id); });
@@ -154,15 +143,7 @@ bool startDialog(DialogSpec& spec) {
     QDialog& dialog = *windows.dialog;
     const uint32_t pages = pageCount(spec);
     const int h = static_cast<int>(spec.textHeight);
-    // A page left from a larger table shows as the last page of this one.
-    if (spec.currentPage >= pages) spec.currentPage = static_cast<uint8_t>(pages - 1);
-
-    if (createBackupFile(windows)) {
-        writeParameters(kParameterSection, spec, windows.backupFile);
-    }
-    spec.fieldError = 0;
-    spec.focusedControl = 0;
-    spec.shownPage = spec.currentPage;
+    beginDialog(spec, *windows.shell);
 
     const QRect client = dialog.rect();
     if (pages < 2) {
@@ -258,179 +239,6 @@ bool startDialog(DialogSpec& spec) {
         }
     }
 
-    buildPage(spec);
-    spec.shownPage = spec.currentPage;
-    windows.closing = false;
+    showFirstPage(spec, *windows.shell);
     return true;
-}
-
-void validateField(DialogSpec& spec, int id) {
-    if (spec.fieldError) return;  // a report is still pending
-    DialogWindows& windows = *spec.windows;
-    uint32_t count = 0;
-    const uint32_t first = pageSlice(spec, &count);
-    if (id < IdValueControl) return;
-    const uint32_t index = static_cast<uint32_t>(id - IdValueControl);
-    if (index < first || index >= first + count) return;
-    auto* edit = dialogControlAs<QLineEdit>(spec, id);
-    if (!edit) return;
-    DialogItem& item = spec.items[index];
-    const uint32_t kind = itemKind(item);
-    std::string text = edit->text().toStdString();
-
-    FieldErrorReport& report = windows.fieldError;
-    report.label = item.label;
-    report.flags = item.flags;
-    spec.fieldError = 0;
-    if (item.flags & FlagRange) {
-        report.minimum = item.minimum;
-        report.maximum = item.maximum;
-    }
-
-    if (kind == KindText ? !(item.flags & FlagRange) && !item.textRule
-                         : kind != KindInteger && kind != KindReal)
-        return;
-    std::string accepted;
-    const bool bad = !checkFieldText(item, text, &accepted, &report.why);
-
-    if (bad) {
-        spec.fieldError = 1;
-        report.previousText.clear();
-        if (kind == KindText) {
-            report.previousText = std::string(itemText(item));
-        } else {
-            formatFieldValue(spec, report.previousText, index);
-        }
-        report.slot = static_cast<int>(index - first);
-        report.page = spec.currentPage;
-        post(spec, [&spec, id] { reportFieldError(spec, id); });
-        return;
-    }
-    if (kind == KindText) {
-        storeItemText(item, accepted);
-        edit->setText(QString::fromStdString(std::string(itemText(item))));
-    } else {
-        storeFieldText(spec, accepted, index);
-        std::string shown;
-        formatFieldValue(spec, shown, index);
-        edit->setText(QString::fromStdString(shown));
-    }
-}
-
-void reportFieldError(DialogSpec& spec, int id) {
-    const FieldErrorReport& report = spec.windows->fieldError;
-    if (spec.showErrorMessages) {
-        const std::string text = fieldErrorText(report.label ? report.label : "", report.flags,
-                                                report.minimum, report.maximum, report.why);
-        messageBox(spec.dialogWindow, text, "Parameter Error", IconWarning, ButtonsOk);
-    } else if (spec.beepOnError) {
-        beep();
-    }
-    if (auto* edit = dialogControlAs<QLineEdit>(spec, id)) {
-        edit->setText(QString::fromStdString(report.previousText));
-        edit->setFocus(Qt::OtherFocusReason);
-    }
-    spec.fieldError = 0;
-}
-
-void switchPage(DialogSpec& spec, int index) {
-    DialogWindows& windows = *spec.windows;
-    if (spec.focusedControl) validateField(spec, spec.focusedControl);
-    if (spec.fieldError) {
-        QSignalBlocker block(windows.tabBar);
-        windows.tabBar->setCurrentIndex(spec.currentPage);
-        return;
-    }
-    if (index < 0) return;
-    readBackPage(spec);
-    destroyPage(spec);
-    spec.currentPage = static_cast<uint8_t>(index);
-    buildPage(spec);
-    spec.shownPage = spec.currentPage;
-    windows.dialog->update();
-}
-
-void dialogCommand(DialogSpec& spec, int id) {
-    DialogWindows& windows = *spec.windows;
-    if (windows.ended) return;
-    switch (id) {
-        case IdOk:
-        case IdExit:
-            if (spec.focusedControl) {
-                validateField(spec, spec.focusedControl);
-                if (spec.fieldError) return;
-            }
-            spec.exitCode = 0;
-            readBackPage(spec);
-            closeDialog(spec, id);
-            return;
-        case IdCancel:
-        case IdEscape:
-            closeDialog(spec, id);
-            return;
-        case IdGo:
-            if (!spec.onGo) return;
-            readBackPage(spec);
-            // A later Cancel returns to the values this Go used.
-            if (!windows.backupFile.empty()) {
-                writeParameters(kParameterSection, spec, windows.backupFile);
-            }
-            if (spec.goEndsDialog) {
-                windows.goRequested = true;
-                postCommand(spec, IdOk);
-            } else {
-                spec.onGo(spec.dialogWindow);
-                if (spec.chainGoAndOpen) postCommand(spec, IdOpen);
-            }
-            return;
-        case IdOpen:
-            if (!spec.onOpen) return;
-            readBackPage(spec);
-            if (spec.openEndsDialog) {
-                windows.openRequested = true;
-                postCommand(spec, IdOk);
-            } else {
-                const int32_t opened = spec.onOpen(spec.dialogWindow);
-                windows.dialog->update();
-                if (spec.chainGoAndOpen && opened) postCommand(spec, IdGo);
-            }
-            return;
-        case IdPrefs:
-            if (!spec.onPrefs) return;
-            readBackPage(spec);
-            spec.onPrefs(spec.dialogWindow);
-            windows.dialog->update();
-            return;
-        case IdHelp:
-            if (spec.onHelp) spec.onHelp(spec.dialogWindow);
-            return;
-        case IdAbout:
-            if (spec.onAbout) spec.onAbout(spec.dialogWindow);
-            return;
-        case IdRead:
-            if (!spec.filesEnabled) return;
-            {
-                KeepWorkingDirectory keep;
-                readParameterFile(spec.dialogWindow, spec);
-                destroyPage(spec);
-                buildPage(spec);
-                windows.dialog->update();
-            }
-            return;
-        case IdSave:
-            if (!spec.filesEnabled) return;
-            {
-                KeepWorkingDirectory keep;
-                saveParameterFile(spec.dialogWindow, spec);
-                windows.dialog->activateWindow();
-                windows.dialog->update();
-            }
-            return;
-        case IdMinimize:
-        case IdMinimizeHidden:
-            windows.dialog->showMinimized();
-            return;
-        default:
-            return;
-    }
 }

@@ -8,7 +8,6 @@
 #include "paramdlg/dialog_layout.h"
 #include "paramdlg_qt/dialog_font.h"
 #include "paramdlg_qt/dialog_windows.h"
-#include "platform/file_system.h"
 #include "platform/native_windows.h"
 #include "template_dialog.h"
 
@@ -30,7 +29,7 @@ class RunScope {
         windows_.editWatcher = nullptr;
         dialog_.reset();
         spec_.windows = nullptr;
-        if (!windows_.backupFile.empty()) removeFile(windows_.backupFile);
+        endDialog(windows_);
     }
     std::unique_ptr<ParameterDialog> dialog_;
 
@@ -89,6 +88,7 @@ int runParameterDialog(WindowHandle owner, DialogSpec& spec) {
     windows.dialog = &dialog;
     if (ownerWidget) dialog.setWindowIcon(ownerWidget->windowIcon());
     createLayoutControls(layout, dialogUnits(windows.templateFont), dialog, windows, ownerWidget);
+    windows.shell = createDialogShell(spec);
     windows.editWatcher = createEditWatcher(spec, &dialog);
 
     spec.dialogWindow = registerNativeWindow(&dialog);

@@ -12,33 +12,24 @@
 #include <vector>
 
 #include "paramdlg/caption.h"
+#include "paramdlg/dialog_behaviour.h"
 #include "paramdlg/dialog_layout.h"
 #include "paramdlg/dialog_template.h"
 #include "paramdlg/field_check.h"
 #include "paramdlg/field_values.h"
 #include "paramdlg/page_plan.h"
-#include "paramdlg/parameter_files.h"
 #include "paramdlg_win32/dialog_keys.h"
-#include "platform/file_system.h"
 #include "platform/native_windows.h"
-#include "platform/places.h"
-#include "wide_text.h"
+#include "platform/utf16.h"
 
-// The running dialog's windows, reached from its description (spec.windows).
-struct DialogWindows {
+// The running dialog's windows, reached from its description (spec.windows); the state the
+// shared behaviour keeps is the base.
+struct DialogWindows : DialogState {
     HWND dialog = nullptr;
     HFONT font = nullptr;  // the dialog font
     HWND tabs = nullptr;   // only with more than one page
     std::vector<HWND> pageWindows;
-    std::string backupFile;
-    bool goRequested = false;
-    bool openRequested = false;
-    bool closing = false;
-    bool ended = false;
-    // The last invalid field, reported after the focus change that found it.
-    std::string previousText;
-    std::string why;
-    const DialogItem* badItem = nullptr;
+    DialogShell* shell = nullptr;
 };
 
 namespace {
@@ -58,10 +49,10 @@ std::string windowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
     GetWindowTextW(window, text.data(), n + 1);
     text.resize(static_cast<std::size_t>(n));
-    return narrowText(text);
+    return toUtf8(text);
 }
 
-void setText(HWND window, std::string_view text) { SetWindowTextW(window, wideText(text).c_str()); }
+void setText(HWND window, std::string_view text) { SetWindowTextW(window, toUtf16(text).c_str()); }
 
 void place(HWND window, const PlanRect& r) {
     SetWindowPos(window, nullptr, r.x, r.y, r.cx, r.cy, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -69,7 +60,7 @@ void place(HWND window, const PlanRect& r) {
 
 HWND createChild(DialogSpec& spec, DWORD exStyle, const wchar_t* windowClass, std::string_view text,
                  DWORD style, const PlanRect& r, int id) {
-    HWND window = CreateWindowExW(exStyle, windowClass, wideText(text).c_str(), WS_CHILD | style,
+    HWND window = CreateWindowExW(exStyle, windowClass, toUtf16(text).c_str(), WS_CHILD | style,
                                   r.x, r.y, r.cx, r.cy, spec.windows->dialog,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                   GetModuleHandleW(nullptr), nullptr);
@@ -83,7 +74,7 @@ HWND createChild(DialogSpec& spec, DWORD exStyle, const wchar_t* windowClass, st
 int textWidth(DialogSpec& spec, std::string_view text) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, spec.windows->font);
-    const std::wstring w = wideText(text);
+    const std::wstring w = toUtf16(text);
     SIZE size{};
     GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &size);
     SelectObject(dc, old);
@@ -200,8 +191,6 @@ void buildPage(DialogSpec& spec) {
 }
 
 void destroyPage(DialogSpec& spec) {
-    // Gone without a focus report: a field is checked before its page goes.
-    spec.focusedControl = 0;
     for (HWND window : spec.windows->pageWindows) DestroyWindow(window);
     spec.windows->pageWindows.clear();
     hideChoiceGroups(spec);
@@ -263,191 +252,50 @@ void readBackPage(DialogSpec& spec) {
     }
 }
 
-// Checks the field left; stores a good text, posts the report of a bad one.
-void validateField(DialogSpec& spec, int id) {
-    if (spec.fieldError || id < IdValueControl) return;
-    uint32_t count = 0;
-    const uint32_t first = pageSlice(spec, &count);
-    const uint32_t index = static_cast<uint32_t>(id - IdValueControl);
-    if (index < first || index >= first + count) return;
-    HWND edit = control(spec, id);
-    if (!edit) return;
-    DialogItem& item = spec.items[index];
-    const uint32_t kind = itemKind(item);
-    if (kind == KindText ? !(item.flags & FlagRange) && !item.textRule
-                         : kind != KindInteger && kind != KindReal)
-        return;
-    DialogWindows& windows = *spec.windows;
-    std::string accepted;
-    if (!checkFieldText(item, windowText(edit), &accepted, &windows.why)) {
-        spec.fieldError = 1;
-        windows.badItem = &item;
-        windows.previousText.clear();
-        if (kind == KindText) {
-            windows.previousText = std::string(itemText(item));
-        } else {
-            formatFieldValue(spec, windows.previousText, index);
-        }
-        PostMessageW(windows.dialog, kReportFieldError, static_cast<WPARAM>(id), 0);
-        return;
-    }
-    std::string shown;
-    if (kind == KindText) {
-        storeItemText(item, accepted);
-        shown = std::string(itemText(item));
-    } else {
-        storeFieldText(spec, accepted, index);
-        formatFieldValue(spec, shown, index);
-    }
-    setText(edit, shown);
-}
-
-void reportFieldError(DialogSpec& spec, int id) {
-    DialogWindows& windows = *spec.windows;
-    const DialogItem* item = windows.badItem;
-    if (item && spec.showErrorMessages) {
-        const std::string text = fieldErrorText(item->label ? item->label : "", item->flags,
-                                                item->minimum, item->maximum, windows.why);
-        messageBox(spec.dialogWindow, text, "Parameter Error", IconWarning, ButtonsOk);
-    } else if (spec.beepOnError) {
-        beep();
-    }
-    if (HWND edit = control(spec, id)) {
-        setText(edit, windows.previousText);
-        SetFocus(edit);
-    }
-    spec.fieldError = 0;
-}
-
-void closeDialog(DialogSpec& spec, int id) {
-    DialogWindows& windows = *spec.windows;
-    if (windows.goRequested) {
-        windows.goRequested = false;
-        spec.exitCode = -1;
-    }
-    if (windows.openRequested) {
-        windows.openRequested = false;
-        spec.exitCode = -2;
-    }
-    if (id == IdCancel || id == IdEscape) {
-        windows.closing = true;
-        spec.exitCode = 1;
-        if (!windows.backupFile.empty())
-            readParameters(kParameterSection, spec, windows.backupFile);
-    }
-    windows.ended = true;
-    EndDialog(windows.dialog, 0);
-}
-
 void postCommand(DialogSpec& spec, int id) {
     PostMessageW(spec.windows->dialog, kPostedCommand, static_cast<WPARAM>(id), 0);
 }
 
-void refresh(DialogSpec& spec) { InvalidateRect(spec.windows->dialog, nullptr, TRUE); }
+class Win32DialogShell : public DialogShell {
+  public:
+    explicit Win32DialogShell(DialogSpec& spec) : spec_(spec) {}
 
-void dialogCommand(DialogSpec& spec, int id) {
-    DialogWindows& windows = *spec.windows;
-    if (windows.ended) return;
-    switch (id) {
-        case IdOk:
-        case IdExit:
-            if (spec.focusedControl) {
-                validateField(spec, spec.focusedControl);
-                if (spec.fieldError) return;
-            }
-            spec.exitCode = 0;
-            readBackPage(spec);
-            closeDialog(spec, id);
-            return;
-        case IdCancel:
-        case IdEscape:
-            closeDialog(spec, id);
-            return;
-        case IdGo:
-            if (!spec.onGo) return;
-            readBackPage(spec);
-            // A later Cancel returns to the values this Go used.
-            if (!windows.backupFile.empty()) {
-                writeParameters(kParameterSection, spec, windows.backupFile);
-            }
-            if (spec.goEndsDialog) {
-                windows.goRequested = true;
-                postCommand(spec, IdOk);
-            } else {
-                spec.onGo(spec.dialogWindow);
-                if (spec.chainGoAndOpen) postCommand(spec, IdOpen);
-            }
-            return;
-        case IdOpen:
-            if (!spec.onOpen) return;
-            readBackPage(spec);
-            if (spec.openEndsDialog) {
-                windows.openRequested = true;
-                postCommand(spec, IdOk);
-            } else {
-                const int32_t opened = spec.onOpen(spec.dialogWindow);
-                refresh(spec);
-                if (spec.chainGoAndOpen && opened) postCommand(spec, IdGo);
-            }
-            return;
-        case IdPrefs:
-            if (!spec.onPrefs) return;
-            readBackPage(spec);
-            spec.onPrefs(spec.dialogWindow);
-            refresh(spec);
-            return;
-        case IdHelp:
-            if (spec.onHelp) spec.onHelp(spec.dialogWindow);
-            return;
-        case IdAbout:
-            if (spec.onAbout) spec.onAbout(spec.dialogWindow);
-            return;
-        case IdRead:
-            if (!spec.filesEnabled) return;
-            readParameterFile(spec.dialogWindow, spec);
-            destroyPage(spec);
-            buildPage(spec);
-            refresh(spec);
-            return;
-        case IdSave:
-            if (!spec.filesEnabled) return;
-            saveParameterFile(spec.dialogWindow, spec);
-            refresh(spec);
-            return;
-        case IdMinimize:
-        case IdMinimizeHidden:
-            ShowWindow(windows.dialog, SW_MINIMIZE);
-            return;
-        default:
-            return;
+    DialogState& state() override { return *spec_.windows; }
+    void buildPage() override { ::buildPage(spec_); }
+    void destroyPage() override { ::destroyPage(spec_); }
+    void readBackPage() override { ::readBackPage(spec_); }
+    bool fieldText(int id, std::string& text) override {
+        HWND edit = control(spec_, id);
+        if (!edit) return false;
+        text = windowText(edit);
+        return true;
     }
-}
+    void setFieldText(int id, const std::string& text) override {
+        if (HWND edit = control(spec_, id)) setText(edit, text);
+    }
+    void focusField(int id) override {
+        if (HWND edit = control(spec_, id)) SetFocus(edit);
+    }
+    void postCommand(int id) override { ::postCommand(spec_, id); }
+    void postFieldError(int id) override {
+        PostMessageW(spec_.windows->dialog, kReportFieldError, static_cast<WPARAM>(id), 0);
+    }
+    void close() override { EndDialog(spec_.windows->dialog, 0); }
+    void refresh() override { InvalidateRect(spec_.windows->dialog, nullptr, TRUE); }
+    void minimize() override { ShowWindow(spec_.windows->dialog, SW_MINIMIZE); }
+    // The system gives the activation back to the dialog when the save dialog closes.
+    void activate() override {}
 
-void switchPage(DialogSpec& spec, int index) {
-    if (index < 0) return;
-    readBackPage(spec);
-    destroyPage(spec);
-    spec.currentPage = static_cast<uint8_t>(index);
-    buildPage(spec);
-    spec.shownPage = spec.currentPage;
-    refresh(spec);
-}
+  private:
+    DialogSpec& spec_;
+};
 
 void startDialog(DialogSpec& spec) {
     DialogWindows& windows = *spec.windows;
     HWND dialog = windows.dialog;
     const uint32_t pages = pageCount(spec);
     const int h = static_cast<int>(spec.textHeight);
-    if (spec.currentPage >= pages) spec.currentPage = static_cast<uint8_t>(pages - 1);
-
-    // Private: the values may be.
-    windows.backupFile = createPrivateFile(tempDirectory(), "pkt");
-    if (!windows.backupFile.empty()) {
-        writeParameters(kParameterSection, spec, windows.backupFile);
-    }
-    spec.fieldError = 0;
-    spec.focusedControl = 0;
-    spec.shownPage = spec.currentPage;
+    beginDialog(spec, *windows.shell);
     hideChoiceGroups(spec);
 
     RECT client{};
@@ -471,7 +319,7 @@ void startDialog(DialogSpec& spec) {
         SendMessageW(windows.tabs, WM_SETFONT, reinterpret_cast<WPARAM>(windows.font), FALSE);
         for (uint32_t p = 0; p < pages; ++p) {
             const char* name = spec.pageNames ? spec.pageNames[p] : nullptr;
-            std::wstring text = wideText(name ? name : "");
+            std::wstring text = toUtf16(name ? name : "");
             TCITEMW tab{};
             tab.mask = TCIF_TEXT;
             tab.pszText = text.data();
@@ -536,9 +384,7 @@ void startDialog(DialogSpec& spec) {
             ShowWindow(minimize, SW_SHOW);
         }
     }
-    buildPage(spec);
-    spec.shownPage = spec.currentPage;
-    windows.closing = false;
+    showFirstPage(spec, *windows.shell);
 }
 
 void showBackgroundMenu(DialogSpec& spec, LPARAM at) {
@@ -547,7 +393,7 @@ void showBackgroundMenu(DialogSpec& spec, LPARAM at) {
     HMENU menu = CreatePopupMenu();
     for (const MenuEntry& entry : entries) {
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(entry.command),
-                    wideText(entry.text).c_str());
+                    toUtf16(entry.text).c_str());
     }
     POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
     if (at == static_cast<LPARAM>(-1)) GetCursorPos(&point);
@@ -579,13 +425,13 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             if (id >= IdValueControl && id < IdValueControl + 10000) {
                 if (code == EN_SETFOCUS) spec->focusedControl = id;
                 if (code == EN_KILLFOCUS) {
-                    if (!spec->windows->closing) validateField(*spec, id);
+                    if (!spec->windows->closing) validateField(*spec, *spec->windows->shell, id);
                     spec->focusedControl = 0;
                 }
                 return TRUE;
             }
             if (code == BN_CLICKED || code == 0 || code == 1) {
-                dialogCommand(*spec, id == IDCANCEL ? IdEscape : id);
+                dialogCommand(*spec, *spec->windows->shell, id == IDCANCEL ? IdEscape : id);
                 return TRUE;
             }
             return FALSE;
@@ -594,14 +440,14 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             const auto* note = reinterpret_cast<const NMHDR*>(lParam);
             if (note->idFrom != IdTabs) return FALSE;
             if (note->code == TCN_SELCHANGING) {
-                if (spec->focusedControl) validateField(*spec, spec->focusedControl);
                 // A bad field keeps its page.
-                SetWindowLongPtrW(dialog, DWLP_MSGRESULT, spec->fieldError ? TRUE : FALSE);
+                SetWindowLongPtrW(dialog, DWLP_MSGRESULT,
+                                  leavePage(*spec, *spec->windows->shell) ? FALSE : TRUE);
                 return TRUE;
             }
             if (note->code == TCN_SELCHANGE) {
-                switchPage(*spec, static_cast<int>(
-                                      SendMessageW(spec->windows->tabs, TCM_GETCURSEL, 0, 0)));
+                showPage(*spec, *spec->windows->shell,
+                         static_cast<int>(SendMessageW(spec->windows->tabs, TCM_GETCURSEL, 0, 0)));
                 return TRUE;
             }
             return FALSE;
@@ -613,10 +459,10 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             showBackgroundMenu(*spec, lParam);
             return TRUE;
         case kReportFieldError:
-            reportFieldError(*spec, static_cast<int>(wParam));
+            reportFieldError(*spec, *spec->windows->shell, static_cast<int>(wParam));
             return TRUE;
         case kPostedCommand:
-            dialogCommand(*spec, static_cast<int>(wParam));
+            dialogCommand(*spec, *spec->windows->shell, static_cast<int>(wParam));
             return TRUE;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
@@ -704,7 +550,7 @@ HFONT createDialogFont(const DialogSpec& spec, int dpi) {
     return CreateFontW(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                        DEFAULT_PITCH | FF_SWISS,
-                       wideText(spec.fontName ? spec.fontName : "").c_str());
+                       toUtf16(spec.fontName ? spec.fontName : "").c_str());
 }
 
 }  // namespace
@@ -713,6 +559,8 @@ int runParameterDialog(WindowHandle owner, DialogSpec& spec) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     DialogWindows windows;
+    Win32DialogShell shell(spec);
+    windows.shell = &shell;
     spec.windows = &windows;
     const int dpi = screenDpi();
     windows.font = createDialogFont(spec, dpi);
@@ -749,7 +597,7 @@ int runParameterDialog(WindowHandle owner, DialogSpec& spec) {
     spec.captionChanged = nullptr;
     spec.focusedControl = 0;
     spec.windows = nullptr;
-    if (!windows.backupFile.empty()) removeFile(windows.backupFile);
+    endDialog(windows);
     DeleteObject(windows.font);
     return 0;
 }

@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "paramdlg/dialog_behaviour.h"
 #include "paramdlg/dialog_layout.h"
 #include "paramdlg/dialog_spec.h"
 
@@ -17,19 +19,9 @@ class QButtonGroup;
 class QDialog;
 class QTabBar;
 
-// The report of the last invalid field, handled after the event that found it.
-struct FieldErrorReport {
-    const char* label = nullptr;
-    uint32_t flags = 0;
-    double minimum = 0;
-    double maximum = 0;
-    std::string previousText;
-    std::string why;  // what the rule of the kind does not say (checkFieldText)
-    int slot = 0;
-    int page = 0;
-};
-
-struct DialogWindows {
+// The state the shared behaviour keeps is the base; shell forwards the behaviour's requests to
+// these widgets.
+struct DialogWindows : DialogState {
     QDialog* dialog = nullptr;
     QFont font;          // the dialog font
     QFont templateFont;  // the layout's typeface; sets the dialog units
@@ -41,12 +33,7 @@ struct DialogWindows {
     std::array<QWidget*, kMaxItemsPerPage> controlWindows{};  // likewise
     QObject* editWatcher = nullptr;                           // focus of the page's edit boxes
 
-    std::string backupFile;
-    bool goRequested = false;
-    bool openRequested = false;
-    bool closing = false;
-    bool ended = false;  // done() was called; queued work for this dialog is dropped
-    FieldErrorReport fieldError;
+    std::unique_ptr<DialogShell> shell;
 };
 
 // The control with this id in the running dialog, or nullptr.
