@@ -16,7 +16,7 @@
 #include "say.h"
 #include "source_args.h"
 #include "usage_error.h"
-#include "view/trace_band.h"
+#include "view_qt/band_painter.h"
 
 namespace {
 
