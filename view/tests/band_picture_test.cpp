@@ -176,13 +176,16 @@ TEST(BandPicture, ABandThatCannotBeDrawnSaysWhyInItsBody) {
         band.path = c.path;
         band.sweepList = c.list;
         band.channel = c.channel;
+        band.label = "the band";
         const BandDrawing d = layOutBand(area, band, FixedMeasure(), 1);
         EXPECT_EQ(d.result.error, c.error);
         ASSERT_FALSE(d.result.errorText.empty());
         const PictureMark* why = textNamed(d.picture, d.result.errorText);
         ASSERT_TRUE(why);
         EXPECT_TRUE(why->align & TextAlignWrap);
-        EXPECT_NE(why->colour, textNamed(d.picture, c.path)->colour);
+        const PictureMark* label = textNamed(d.picture, band.label);
+        ASSERT_TRUE(label);
+        EXPECT_NE(why->colour, label->colour);
         EXPECT_TRUE(d.picture.traces.empty());
         EXPECT_TRUE(d.result.plotArea.empty());
     }
@@ -190,10 +193,11 @@ TEST(BandPicture, ABandThatCannotBeDrawnSaysWhyInItsBody) {
     // Too small for a plot: the title alone, and the file is not read.
     TraceBand band;
     band.path = dir.file("r.abf");
+    band.label = "small";
     const BandDrawing tiny = layOutBand({0, 0, 400, 30}, band, FixedMeasure(), 1);
     EXPECT_EQ(tiny.result.error, BandErrorNone);
     ASSERT_EQ(tiny.picture.marks.size(), 1u);
-    EXPECT_EQ(tiny.picture.marks[0].text, band.path);
+    EXPECT_EQ(tiny.picture.marks[0].text, band.label);
     EXPECT_EQ(tiny.result.sweepsDrawn, 0u);
     EXPECT_TRUE(layOutBand({0, 0, 0, 200}, band, FixedMeasure(), 1).picture.area.empty());
 }
