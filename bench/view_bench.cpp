@@ -11,7 +11,7 @@
 #include <string>
 
 #include "big_file.h"
-#include "view/trace_band.h"
+#include "view_qt/band_painter.h"
 
 namespace {
 

@@ -1,29 +1,17 @@
-#include <sys/stat.h>
-
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 
 #include "cli/batch.h"
-#include "platform/paths.h"
 #include "plot_command.h"
 #include "say.h"
-#include "source_args.h"
-#include "usage_error.h"
-#include "view/trace_band.h"
+#include "view_qt/band_painter.h"
 
 namespace {
-
-// Text height as a share of the picture's smaller side, within readable bounds.
-constexpr int kFontShare = 28;
-constexpr int kMinFontPixels = 11;
-constexpr int kMaxFontPixels = 32;
 
 // Qt's note that it has no runtime directory concerns windows this command never opens; the rest
 // of what Qt says goes on to stderr.
@@ -58,74 +46,25 @@ class OffscreenGui {
     std::unique_ptr<QGuiApplication> app_;
 };
 
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-std::string baseName(const std::string& path) { return std::string(fileNamePart(path)); }
-
 }  // namespace
 
 int runPlotCommand(const PlotRequest& request) {
-    const SourceArgument source = parseSourceArgument(request.source);
-    if (source.sweepList && source.sweepList->empty()) {
-        throw UsageError(source.path + ": invalid sweep list \"\"");
-    }
-    const std::optional<PictureSize> size = parsePictureSize(request.size);
-    if (!size) {
-        throw UsageError("--size " + request.size + ": give WIDTHxHEIGHT, from " +
-                         std::to_string(kMinPictureWidth) + "x" +
-                         std::to_string(kMinPictureHeight) + " to " +
-                         std::to_string(kMaxPictureSide) + "x" + std::to_string(kMaxPictureSide));
-    }
-    if (request.out.empty()) throw UsageError("--out: empty file name");
-    if (sameFile(request.out, source.path)) {
-        throw UsageError(request.out + ": is the data file itself; give another --out");
-    }
-    if (request.channel && (*request.channel < INT32_MIN || *request.channel > INT32_MAX)) {
-        throw UsageError(source.path + ": channel " + std::to_string(*request.channel) +
-                         " is not sampled");
-    }
-
+    const PlotJob job = plotJob(request);
     OffscreenGui gui;
-    QImage image(size->width, size->height, QImage::Format_RGB32);
+    QImage image(job.size.width, job.size.height, QImage::Format_RGB32);
     if (image.isNull()) {
         say("cannot make a picture of " + request.size + " pixels");
         return ExitFileError;
     }
-    TraceBand band;
-    band.path = source.path;
-    band.sweepList = source.sweepList.value_or("");
-    if (request.channel) band.channel = static_cast<int>(*request.channel);
-    band.storedCounts = request.storedCounts;
-    band.label = baseName(source.path) + (source.sweepList ? ":" + *source.sweepList : "");
-
     QPainter painter(&image);
     QFont font = QGuiApplication::font();
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::clamp(std::min(size->width, size->height) / kFontShare, kMinFontPixels,
-                                 kMaxFontPixels));
+    font.setPixelSize(job.fontPixels);
     painter.setFont(font);
-    const BandResult result = drawBand(painter, image.rect(), band);
+    const BandResult result = drawBand(painter, image.rect(), job.band);
     painter.end();
 
-    switch (result.error) {
-        case BandErrorNone:
-            break;
-        case BandErrorList:
-        case BandErrorChannel:
-            throw UsageError(source.path + ": " + result.errorText);
-        case BandErrorFile:
-            if (result.abfError != 0) {
-                sayAbout(source.path, libraryText(result.abfError, source.path));
-            } else {
-                sayAbout(source.path, result.errorText);
-            }
-            return ExitFileError;
-    }
+    if (const int status = plotDrawnStatus(job, result); status != ExitOk) return status;
 
     QSaveFile file(QString::fromStdString(request.out));
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {

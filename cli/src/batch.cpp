@@ -10,7 +10,7 @@
 #include "export_csv.h"
 #include "info_command.h"
 #include "plot_command.h"
-#if SWEEPMIX_PLOT
+#if SWEEPMIX_PLOT && !defined(_WIN32)
 #include "plot_program.h"
 #endif
 #include "say.h"
@@ -165,7 +165,9 @@ int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, P
             return runExportCommand(exportRequest);
         }
         if (demo->parsed()) return runDemoCommand(demoDirectory, demoForce);
-#if SWEEPMIX_PLOT
+#if SWEEPMIX_PLOT && defined(_WIN32)
+        if (plot->parsed()) return drawer ? drawer(plotRequest) : runPlotCommand(plotRequest);
+#elif SWEEPMIX_PLOT
         if (plot->parsed()) return drawer ? drawer(plotRequest) : runPlotProgram(argv);
 #else
         (void)plot;

@@ -1,11 +1,13 @@
 #pragma once
-// `plot`: the trace view of one channel of a file, written as a PNG picture. sweepmix-batch only
-// parses its command line and hands it to sweepmix-plot, which draws: the other commands then
-// start without loading Qt.
+// `plot`: the trace view of one channel of a file, written as a PNG picture. On Linux
+// sweepmix-batch only parses its command line and hands it to sweepmix-plot, which draws with Qt:
+// the other commands then start without loading Qt. On Windows it draws with GDI in process.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "view/trace_band.h"
 
 namespace CLI {
 class App;
@@ -34,6 +36,22 @@ std::optional<PictureSize> parsePictureSize(const std::string& text);
 // Adds the `plot` subcommand to `app`; `request` is filled when it is parsed.
 CLI::App* addPlotCommand(CLI::App& app, PlotRequest& request);
 
-// Draws the picture and writes it; returns the ExitStatus. UsageError for a bad list, channel,
-// size or output name. It needs Qt, so it lives in cli_plot and only sweepmix-plot links it.
+// What a checked request draws: the band, the picture's size and the text's pixel size.
+struct PlotJob {
+    std::string sourcePath;
+    TraceBand band;
+    PictureSize size;
+    int fontPixels = 0;
+};
+
+// UsageError for a bad sweep list, channel number, size or output name.
+PlotJob plotJob(const PlotRequest& request);
+
+// After the band is drawn: ExitOk to write the picture, or the status after a message on stderr.
+// UsageError for a list or channel the file refuses.
+int plotDrawnStatus(const PlotJob& job, const BandResult& result);
+
+// Draws the picture and writes it; returns the ExitStatus. UsageError as plotJob and
+// plotDrawnStatus. It lives in cli_plot (Qt; only sweepmix-plot links it) on Linux and in cli
+// itself (GDI and the imaging component) on Windows.
 int runPlotCommand(const PlotRequest& request);

@@ -14,7 +14,7 @@
 #include "sweepmix/install_dirs.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
-#include "view/trace_band.h"
+#include "view_qt/band_painter.h"
 
 using testsupport::AbfFixture;
 using testsupport::ScratchDir;

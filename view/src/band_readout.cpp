@@ -1,5 +1,4 @@
 // The value under a pointer: which drawn sweep is nearest, and its sample at the pointer's time.
-#include <QPoint>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -55,19 +54,19 @@ std::string fileNameOf(const std::string& path) {
 
 }  // namespace
 
-std::optional<BandReadout> bandReadout(const TraceBand& band, const BandResult& result,
-                                       const QPoint& position) {
+std::optional<BandReadout> bandReadout(const TraceBand& band, const BandResult& result, int x,
+                                       int y) {
     if (!result.traces || result.error != BandErrorNone) return std::nullopt;
     const TraceSet& set = *result.traces;
-    const QRect& plot = result.plotArea;
-    if (!plot.contains(position) || set.spanSamples == 0 || set.sweeps.empty() ||
+    const PixelRect& plot = result.plotArea;
+    if (!plot.contains(x, y) || set.spanSamples == 0 || set.sweeps.empty() ||
         !(result.valueHigh > result.valueLow)) {
         return std::nullopt;
     }
     // Samples sit at left + i * width / span, as the band draws them.
     const double span = static_cast<double>(set.spanSamples);
-    const auto index = static_cast<std::size_t>(std::min(
-        span - 1, std::max(0.0, std::round((position.x() - plot.left()) * span / plot.width()))));
+    const auto index = static_cast<std::size_t>(
+        std::min(span - 1, std::max(0.0, std::round((x - plot.left()) * span / plot.width()))));
     auto yOf = [&](double value) {
         return plot.top() + (result.valueHigh - value) / (result.valueHigh - result.valueLow) *
                                 (plot.height() - 1);
@@ -88,9 +87,7 @@ std::optional<BandReadout> bandReadout(const TraceBand& band, const BandResult& 
             low = high = trace.points[index];
         }
         const double top = yOf(high), bottom = yOf(low);
-        const double distance = position.y() < top      ? top - position.y()
-                                : position.y() > bottom ? position.y() - bottom
-                                                        : 0;
+        const double distance = y < top ? top - y : y > bottom ? y - bottom : 0;
         if (distance <= nearestDistance) {
             nearestDistance = distance;
             nearest = &trace;

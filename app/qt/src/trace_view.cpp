@@ -73,7 +73,7 @@ void TraceView::redraw() {
 std::string TraceView::readoutAt(const QPoint& position) const {
     if (stale_ || results_.size() != content_.bands.size()) return {};
     for (std::size_t k = 0; k < results_.size(); ++k) {
-        if (!results_[k].plotArea.contains(position)) continue;
+        if (!results_[k].plotArea.contains(position.x(), position.y())) continue;
         const std::optional<BandReadout> readout =
             bandReadout(content_.bands[k], results_[k], position);
         return readout ? readout->text : std::string();

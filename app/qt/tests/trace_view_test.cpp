@@ -95,7 +95,7 @@ TEST_F(View, AResizeRedrawsAndAnUnreadableOutputIsDrawnAsText) {
     drain();
     ASSERT_EQ(view().results().size(), 3u);
     ASSERT_EQ(view().results()[2].error, BandErrorNone);
-    const QRect before = view().results()[2].plotArea;
+    const PixelRect before = view().results()[2].plotArea;
 
     // Cut behind the program's back: the next drawing finds a file it cannot read.
     std::filesystem::resize_file(scratch_.file("a-combined.abf"), 100);
@@ -188,7 +188,7 @@ TEST_F(View, ThePointerReadsTimeAndValueIntoTheStatusBar) {
     EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(),
               "pair.abf  sweep 2  t = 5.0 ms  Im = 152.6 pA");
     // Off the plot nothing is read, and the status bar is cleared.
-    movePointer(view(), band.plotArea.topLeft() - QPoint(5, 5));
+    movePointer(view(), qRectOf(band.plotArea).topLeft() - QPoint(5, 5));
     EXPECT_EQ(window_->statusBar()->currentMessage(), QString());
 
     // View, Stored counts: the same place reads counts.

@@ -22,7 +22,8 @@ int runBatch(int argc, char** argv);
 int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods);
 
 struct PlotRequest;
-// Draws what `plot` asked for and returns the exit status. Drawing needs Qt, so only
+// Draws what `plot` asked for and returns the exit status. On Linux drawing needs Qt, so only
 // sweepmix-plot links a drawer; without one, `plot` runs sweepmix-plot with the same arguments.
+// On Windows, without one, `plot` draws in process.
 using PlotDrawer = int (*)(const PlotRequest& request);
 int runBatch(int argc, char** argv, std::span<const CombineMethodRow> methods, PlotDrawer drawer);

@@ -2,7 +2,8 @@
 // Bands of traces: the chosen sweeps of one channel of a data file drawn over each other, on a
 // time axis in ms from the sweep start, in the channel's unit (channelUnits of the library) or
 // as the counts stored, with the channel's name and unit, tick labels and a colour per sweep.
-// Works on any QPainter (a widget's paint event, a QImage).
+// A band is laid out here as a picture of plain marks (view/band_picture.h); a painter of a
+// toolkit draws that picture.
 //
 // Sweeps are read one at a time through the library, and each is reduced at once to the minimum
 // and maximum per pixel column, so memory stays at one sweep and a drawing reads at most
@@ -11,8 +12,6 @@
 // text in the band and reported in
 // the result; they never throw.
 
-#include <QColor>
-#include <QRect>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,9 +20,8 @@
 #include <vector>
 
 #include "abf/abf.h"
+#include "view/pixel_rect.h"
 
-class QPainter;
-class QPoint;
 struct TraceSet;
 
 constexpr std::uint32_t kMaxBandSweeps = 50;
@@ -60,7 +58,7 @@ struct BandResult {
     // Where the traces went, and the values and times at its edges (for tests and pointers):
     // value `valueHigh` is at the top edge, `valueLow` at the bottom, time 0 at the left edge
     // and `timeSpanMs` at the right.
-    QRect plotArea;
+    PixelRect plotArea;
     double valueLow = 0;
     double valueHigh = 0;
     double timeSpanMs = 0;
@@ -73,12 +71,6 @@ struct BandResult {
     // What was drawn, for reading values back under a pointer (bandReadout).
     std::shared_ptr<const TraceSet> traces;
 };
-
-// Draws one band into `area`: background, a title line (label; how many sweeps, "first 50 of
-// 21474 sweeps" when cut, and "sweep 5 incomplete" when the recording ends inside a drawn sweep),
-// axes with ticks and the traces. Uses the painter's font; leaves the
-// painter's state as it found it.
-BandResult drawBand(QPainter& painter, const QRect& area, const TraceBand& band);
 
 // The band's title text naming its channel: "Im (pA), channel 0 of 2".
 std::string channelCaption(const BandResult& result);
@@ -95,14 +87,5 @@ struct BandReadout {
     // the recording ends inside
     std::string text;
 };
-std::optional<BandReadout> bandReadout(const TraceBand& band, const BandResult& result,
-                                       const QPoint& position);
-
-// Stacks the bands top to bottom in equal shares of `area`, a small gap between them; one result
-// per band, in order.
-std::vector<BandResult> drawBands(QPainter& painter, const QRect& area,
-                                  const std::vector<TraceBand>& bands);
-
-// The colour of the k-th drawn sweep of a band (from 0): a small fixed palette, repeated.
-QColor sweepColour(std::size_t k);
-std::size_t sweepPaletteSize();
+std::optional<BandReadout> bandReadout(const TraceBand& band, const BandResult& result, int x,
+                                       int y);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "view/trace_band.h"
+#include "view_qt/band_painter.h"
 
 // What the view shows: bands top to bottom, or the hint when there are none.
 struct ViewContent {

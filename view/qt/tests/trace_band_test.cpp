@@ -1,7 +1,5 @@
 // Known sweeps drawn into an image: the traces must be where their values say, in their sweep's
 // colour, and nowhere else; problems are drawn as a text instead.
-#include "view/trace_band.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,6 +12,7 @@
 
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
+#include "view_qt/band_painter.h"
 
 using testsupport::AbfFixture;
 using testsupport::ScratchDir;
@@ -250,7 +249,7 @@ TEST(TraceBand, SweepsAreOverlaidEachInItsColour) {
 
     Drawn d = draw(bandOf(path));
     ASSERT_EQ(d.result.sweepsDrawn, 3u);
-    const int x = d.result.plotArea.center().x();
+    const int x = qRectOf(d.result.plotArea).center().x();
     for (int k = 0; k < kSweeps; ++k) {
         const int y = static_cast<int>(std::lround(yOf(d.result, levels[k])));
         EXPECT_EQ(d.image.pixel(x, y), sweepColour(static_cast<std::size_t>(k)).rgb()) << k;

@@ -13,7 +13,7 @@
 
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
-#include "view/trace_band.h"
+#include "view_qt/band_painter.h"
 
 using testsupport::AbfFixture;
 using testsupport::ScratchDir;
@@ -173,7 +173,7 @@ TEST(BandUnits, ReadoutUnderThePointer) {
                   "Im = " + std::to_string(100 + at->sample) + " counts");
 
         // Outside the plot there is nothing to read.
-        EXPECT_FALSE(bandReadout(band, counts, r.plotArea.topLeft() - QPoint(3, 3)));
+        EXPECT_FALSE(bandReadout(band, counts, qRectOf(r.plotArea).topLeft() - QPoint(3, 3)));
     }
 }
 
