@@ -80,8 +80,8 @@ void takeChannel(const Sample* sweep, int position, int channels, Sample* to, st
     }
 }
 
-// The kept channel of every sweep, the sweeps read a run at a time; n receives the samples per
-// channel: whole scans only.
+// The kept channel of every sweep appended, its whole scans only, the sweeps read a run at a
+// time.
 template <typename Sample>
 int appendKeptChannel(OpenSource& source, const std::vector<std::uint32_t>& starts, int position,
                       std::vector<unsigned char>& buffer, MethodOutput& output) {

@@ -106,13 +106,13 @@ int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32
 int readSweepRun(OpenSource& source, std::uint32_t first, std::uint32_t count, void* buffer,
                  std::uint32_t* lengths);
 
-// The listed sweeps of a source, asked for in list order: consecutive sweep numbers are read a
-// run at a time straight into one buffer, so short sweeps cost one read per run instead of one
-// read and one copy each. A sweep's samples may be changed in place until the next one is asked.
 // What one run read holds at most: a source's run and the output's gathered writes stay in the
 // processor's second-level cache.
 inline constexpr std::size_t kSweepRunBytes = std::size_t{128} << 10;
 
+// The listed sweeps of a source, asked for in list order: consecutive sweep numbers are read a
+// run at a time straight into one buffer, so short sweeps cost one read per run instead of one
+// read and one copy each. A sweep's samples may be changed in place until the next one is asked.
 class SweepRuns {
   public:
     // 0 after reporting out of memory with the output's name.
