@@ -11,8 +11,7 @@
 namespace {
 
 // The common pair of int16 files: each mean straight from the two sweeps, without sums.
-int averagePairs(std::vector<OpenSource>& sources,
-                 const std::vector<std::vector<std::uint32_t>>& lists,
+int averagePairs(std::vector<OpenSource>& sources, const std::vector<SweepList>& lists,
                  const std::vector<std::uint32_t>& starts, MethodOutput& output) {
     SweepRuns firstRuns;
     SweepRuns secondRuns;
@@ -37,8 +36,7 @@ int averagePairs(std::vector<OpenSource>& sources,
 }
 
 template <typename Sample>
-int averageSweeps(std::vector<OpenSource>& sources,
-                  const std::vector<std::vector<std::uint32_t>>& lists,
+int averageSweeps(std::vector<OpenSource>& sources, const std::vector<SweepList>& lists,
                   const std::vector<std::uint32_t>& starts, MethodOutput& output) {
     std::size_t capacity = 0;
     for (const OpenSource& source : sources) capacity = std::max(capacity, source.sweepCapacity());

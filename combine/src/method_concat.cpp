@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kCopyRunBytes = std::size_t{32} << 10;
 
 // The length of the run of consecutive sweep numbers that begins list[at].
-std::size_t runLength(const std::vector<std::uint32_t>& list, std::size_t at) {
+std::size_t runLength(SweepList list, std::size_t at) {
     std::size_t n = 1;
     while (at + n < list.size() && list[at + n] == list[at] + n) ++n;
     return n;
@@ -101,7 +101,7 @@ int concatenateFiles(std::span<const PlannedSource> records, RunSession& run,
     if (!openSources(run, records, sources)) return kMethodStopped;
     if (!sameSweepSizes(run, sources) || !shareOneHeader(run, sources)) return kMethodRefused;
     std::vector<std::vector<std::int32_t>> tagTimes(sources.size());
-    std::vector<std::vector<std::uint32_t>> lists;
+    std::vector<SweepList> lists;
     std::vector<std::uint64_t> held(sources.size());
     std::vector<std::uint32_t> starts;  // of every output sweep, shifted
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -153,7 +153,7 @@ int concatenateFiles(std::span<const PlannedSource> records, RunSession& run,
     RunProgress progress(output.run(), static_cast<std::int64_t>(starts.size()), output.name());
     std::size_t k = 0;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        const std::vector<std::uint32_t>& list = lists[i];
+        const SweepList list = lists[i];
         SweepRuns runs;  // samples of either type, copied as they are
         if (!runs.start(sources[i], list, output)) return kMethodStopped;
         const std::size_t sweepBytes = sources[i].sweepCapacity() * sources[i].sampleBytes();

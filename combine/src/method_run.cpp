@@ -70,16 +70,16 @@ int openSources(RunSession& run, std::span<const PlannedSource> records,
     return 1;
 }
 
-std::vector<std::uint32_t> selectedSweeps(const OpenSource& source) {
+SweepList selectedSweeps(const OpenSource& source) {
     const std::vector<std::uint32_t>& listed = *source.listed;
     const bool held = std::all_of(listed.begin(), listed.end(), [&](std::uint32_t sweep) {
         return sweep >= 1 && sweep <= source.whole.count;
     });
-    return held ? listed : std::vector<std::uint32_t>{};
+    return held ? SweepList(listed) : SweepList();
 }
 
 bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
-                     const std::vector<std::vector<std::uint32_t>>& lists) {
+                     std::span<const SweepList> lists) {
     auto said = [&](std::size_t i) {
         const std::string& path = sources[i].record->path;
         return path.substr(fileNameStart(path)) + " has " + std::to_string(lists[i].size());
@@ -198,8 +198,7 @@ int readSweepRun(OpenSource& source, std::uint32_t first, std::uint32_t count, v
     return 1;
 }
 
-int SweepRuns::start(OpenSource& source, std::span<const std::uint32_t> list,
-                     MethodOutput& output) {
+int SweepRuns::start(OpenSource& source, SweepList list, MethodOutput& output) {
     source_ = &source;
     list_ = list;
     runStart_ = runEnd_ = 0;

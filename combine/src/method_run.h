@@ -66,14 +66,17 @@ int openSource(RunSession& run, const PlannedSource& record, OpenSource& source)
 int openSources(RunSession& run, std::span<const PlannedSource> records,
                 std::vector<OpenSource>& sources);
 
+// Sweep numbers, from 1, held by the plan or the method for the length of a run.
+using SweepList = std::span<const std::uint32_t>;
+
 // The sweeps the plan lists for the source; none when one lies beyond its whole sweeps as opened
 // now, as for a list that names a sweep the file does not have.
-std::vector<std::uint32_t> selectedSweeps(const OpenSource& source);
+SweepList selectedSweeps(const OpenSource& source);
 
 // The checks before an output is made, and before the question whether to overwrite one; each
 // shows its message and returns false on refusal. A count mismatch names the files and counts.
 bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
-                     const std::vector<std::vector<std::uint32_t>>& lists);
+                     std::span<const SweepList> lists);
 // Equal samples per sweep, and (as the selection already made sure) one sample type, so that
 // one buffer size serves every source. A size mismatch names the files and sizes.
 bool sameSweepSizes(RunSession& run, std::span<const OpenSource> sources);
@@ -116,7 +119,7 @@ inline constexpr std::size_t kSweepRunBytes = std::size_t{128} << 10;
 class SweepRuns {
   public:
     // 0 after reporting out of memory with the output's name.
-    int start(OpenSource& source, std::span<const std::uint32_t> list, MethodOutput& output);
+    int start(OpenSource& source, SweepList list, MethodOutput& output);
     // The samples of list[k], k beyond the last asked; n receives its length. Null after
     // reporting a failed read.
     template <typename Sample>
@@ -128,7 +131,7 @@ class SweepRuns {
     void* nextBytes(std::size_t k, std::uint32_t& n);
 
     OpenSource* source_ = nullptr;
-    std::span<const std::uint32_t> list_;
+    SweepList list_;
     std::vector<unsigned char> buffer_;
     std::vector<std::uint32_t> lengths_;
     std::size_t slotBytes_ = 0;

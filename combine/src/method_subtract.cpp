@@ -11,8 +11,7 @@
 namespace {
 
 template <typename Sample>
-int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
-                           const std::vector<std::uint32_t>& sweeps,
+int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep, SweepList sweeps,
                            const std::vector<std::uint32_t>& starts, bool invert,
                            MethodOutput& output) {
     std::vector<Sample> baseline;
@@ -34,8 +33,7 @@ int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
 }
 
 template <typename Sample>
-int subtractSweeps(OpenSource& first, OpenSource& second,
-                   const std::vector<std::vector<std::uint32_t>>& lists,
+int subtractSweeps(OpenSource& first, OpenSource& second, const std::vector<SweepList>& lists,
                    const std::vector<std::uint32_t>& starts, bool invert, MethodOutput& output) {
     SweepRuns firstRuns;
     SweepRuns secondRuns;
@@ -85,7 +83,7 @@ int subtractBaseline(const PlannedSource& planned, int32_t baselineSweep, bool i
                  std::to_string(sweep) + ": it cannot be the baseline.");
         return kMethodRefused;
     }
-    const std::vector<std::uint32_t> sweeps = selectedSweeps(source);
+    const SweepList sweeps = selectedSweeps(source);
     if (!anySweepSelected(run, sweeps.size())) return kMethodRefused;
     std::uint64_t held = 0;
     if (!heldSamples(source, sweeps, held)) return kMethodStopped;
