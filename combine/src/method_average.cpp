@@ -11,37 +11,40 @@
 namespace {
 
 // The common pair of int16 files: each mean straight from the two sweeps, without sums.
-int averagePairs(std::vector<OpenSource>& sources,
-                 const std::vector<std::vector<std::uint32_t>>& lists,
+int averagePairs(std::vector<OpenSource>& sources, const std::vector<SweepList>& lists,
                  const std::vector<std::uint32_t>& starts, MethodOutput& output) {
-    const std::size_t capacity = std::max(sources[0].sweepCapacity(), sources[1].sweepCapacity());
-    std::vector<std::int16_t> a;
-    std::vector<std::int16_t> b;
-    if (!output.allocate(a, capacity) || !output.allocate(b, capacity)) return 0;
+    SweepRuns firstRuns;
+    SweepRuns secondRuns;
+    if (!firstRuns.start(sources[0], lists[0], output) ||
+        !secondRuns.start(sources[1], lists[1], output))
+        return 0;
 
     RunProgress progress(output.run(), static_cast<std::int64_t>(lists[0].size()), output.name());
     for (std::size_t k = 0; k < lists[0].size(); ++k) {
         std::uint32_t n = 0;
-        if (!readSweep(sources[0], lists[0][k], a.data(), n)) return 0;
-        if (!readSweep(sources[1], lists[1][k], b.data(), n)) return 0;
+        std::int16_t* a = firstRuns.next<std::int16_t>(k, n);
+        if (a == nullptr) return 0;
+        const std::int16_t* b = secondRuns.next<std::int16_t>(k, n);
+        if (b == nullptr) return 0;
         // A shorter first sweep is followed by zeros in its buffer, which add nothing, as in
         // the sums of more files; the output sweep has the second sweep's length.
         for (std::size_t j = 0; j < n; ++j) a[j] = meanOfPair(a[j], b[j]);
-        if (!output.append(a.data(), starts[k], n)) return 0;
+        if (!output.append(a, starts[k], n)) return 0;
         if (!progress.advance()) return 0;
     }
     return 1;
 }
 
 template <typename Sample>
-int averageSweeps(std::vector<OpenSource>& sources,
-                  const std::vector<std::vector<std::uint32_t>>& lists,
+int averageSweeps(std::vector<OpenSource>& sources, const std::vector<SweepList>& lists,
                   const std::vector<std::uint32_t>& starts, MethodOutput& output) {
     std::size_t capacity = 0;
     for (const OpenSource& source : sources) capacity = std::max(capacity, source.sweepCapacity());
-    std::vector<Sample> samples;  // one sweep read, then its mean
+    std::vector<SweepRuns> runs(sources.size());
     std::vector<SumOf<Sample>> sums;
-    if (!output.allocate(samples, capacity) || !output.allocate(sums, capacity)) return 0;
+    if (!output.allocate(sums, capacity)) return 0;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (!runs[i].start(sources[i], lists[i], output)) return 0;
 
     const int count = static_cast<int>(sources.size());
     RunProgress progress(output.run(), static_cast<std::int64_t>(lists[0].size()), output.name());
@@ -49,10 +52,13 @@ int averageSweeps(std::vector<OpenSource>& sources,
         // sums hold every source read so far up to `summed`; a longer sweep later adds to zeros.
         std::uint32_t n = 0;
         std::uint32_t summed = 0;
+        Sample* samples = nullptr;  // the last source's sweep, then the mean
         for (std::size_t i = 0; i < sources.size(); ++i) {
-            if (!readSweep(sources[i], lists[i][k], samples.data(), n)) return 0;
+            samples = runs[i].next<Sample>(k, n);
+            if (samples == nullptr) return 0;
+            const std::span<const Sample> read(samples, n);
             if (i == 0) {
-                startSums<Sample>(sums, samples, n);
+                startSums<Sample>(sums, read, n);
                 summed = n;
                 continue;
             }
@@ -60,11 +66,11 @@ int averageSweeps(std::vector<OpenSource>& sources,
                 std::fill(sums.begin() + summed, sums.begin() + n, SumOf<Sample>{});
                 summed = n;
             }
-            addInto<Sample>(sums, samples, n);
+            addInto<Sample>(sums, read, n);
         }
         // The output sweep has the length of the last source's.
-        meanInto<Sample>(samples, sums, n, count);
-        if (!output.append(samples.data(), starts[k], n)) return 0;
+        meanInto<Sample>(std::span(samples, n), sums, n, count);
+        if (!output.append(samples, starts[k], n)) return 0;
         if (!progress.advance()) return 0;
     }
     return 1;

@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kCopyRunBytes = std::size_t{32} << 10;
 
 // The length of the run of consecutive sweep numbers that begins list[at].
-std::size_t runLength(const std::vector<std::uint32_t>& list, std::size_t at) {
+std::size_t runLength(SweepList list, std::size_t at) {
     std::size_t n = 1;
     while (at + n < list.size() && list[at + n] == list[at] + n) ++n;
     return n;
@@ -101,9 +101,8 @@ int concatenateFiles(std::span<const PlannedSource> records, RunSession& run,
     if (!openSources(run, records, sources)) return kMethodStopped;
     if (!sameSweepSizes(run, sources) || !shareOneHeader(run, sources)) return kMethodRefused;
     std::vector<std::vector<std::int32_t>> tagTimes(sources.size());
-    std::vector<std::vector<std::uint32_t>> lists;
+    std::vector<SweepList> lists;
     std::vector<std::uint64_t> held(sources.size());
-    std::size_t capacity = 0;
     std::vector<std::uint32_t> starts;  // of every output sweep, shifted
     for (std::size_t i = 0; i < sources.size(); ++i) {
         // Sources stay in the order given: one recorded before the first is refused, not moved.
@@ -137,7 +136,6 @@ int concatenateFiles(std::span<const PlannedSource> records, RunSession& run,
         if (!shiftedTagTimes(sources[i], shift, tagTimes[i], &tagsFit)) return kMethodStopped;
         if (tagsFit != ShiftedFits) return refused(tagsFit);
         if (!heldSamples(sources[i], lists.back(), held[i])) return kMethodStopped;
-        capacity = std::max(capacity, sources[i].sweepCapacity() * sources[i].sampleBytes());
     }
     if (!anySweepSelected(run, starts.size())) return kMethodRefused;
     std::uint64_t samples = 0;
@@ -151,14 +149,13 @@ int concatenateFiles(std::span<const PlannedSource> records, RunSession& run,
     if (!output.chooseName(records[0].file.path, suffix, pathsOf(records))) return kMethodStopped;
     OpenSource& first = sources[0];
     if (!output.create(first.header())) return kMethodStopped;
-    std::vector<unsigned char> buffer;  // samples of either type, copied as they are
-    if (!output.allocate(buffer, capacity)) return kMethodStopped;
 
-    auto n = static_cast<std::uint32_t>(first.samplesPerChannel() * first.header().channelCount);
     RunProgress progress(output.run(), static_cast<std::int64_t>(starts.size()), output.name());
     std::size_t k = 0;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        const std::vector<std::uint32_t>& list = lists[i];
+        const SweepList list = lists[i];
+        SweepRuns runs;  // samples of either type, copied as they are
+        if (!runs.start(sources[i], list, output)) return kMethodStopped;
         const std::size_t sweepBytes = sources[i].sweepCapacity() * sources[i].sampleBytes();
         for (std::size_t at = 0; at < list.size();) {
             const std::size_t length = runLength(list, at);
@@ -171,8 +168,10 @@ int concatenateFiles(std::span<const PlannedSource> records, RunSession& run,
                 continue;
             }
             for (std::size_t end = at + length; at < end; ++at) {
-                if (!readSweep(sources[i], list[at], buffer.data(), n)) return kMethodStopped;
-                if (!output.append(buffer.data(), starts[k++], n)) return kMethodStopped;
+                std::uint32_t n = 0;
+                const void* read = runs.next<unsigned char>(at, n);
+                if (read == nullptr) return kMethodStopped;
+                if (!output.append(read, starts[k++], n)) return kMethodStopped;
                 if (!progress.advance()) return 0;
             }
         }

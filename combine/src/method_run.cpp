@@ -70,16 +70,16 @@ int openSources(RunSession& run, std::span<const PlannedSource> records,
     return 1;
 }
 
-std::vector<std::uint32_t> selectedSweeps(const OpenSource& source) {
+SweepList selectedSweeps(const OpenSource& source) {
     const std::vector<std::uint32_t>& listed = *source.listed;
     const bool held = std::all_of(listed.begin(), listed.end(), [&](std::uint32_t sweep) {
         return sweep >= 1 && sweep <= source.whole.count;
     });
-    return held ? listed : std::vector<std::uint32_t>{};
+    return held ? SweepList(listed) : SweepList();
 }
 
 bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
-                     const std::vector<std::vector<std::uint32_t>>& lists) {
+                     std::span<const SweepList> lists) {
     auto said = [&](std::size_t i) {
         const std::string& path = sources[i].record->path;
         return path.substr(fileNameOffset(path)) + " has " + std::to_string(lists[i].size());
@@ -187,6 +187,46 @@ int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32
         return source.run->failWith(code, source.record->path,
                                     abfSystemReason(source.file.number()));
     return 1;
+}
+
+int readSweepRun(OpenSource& source, std::uint32_t first, std::uint32_t count, void* buffer,
+                 std::uint32_t* lengths) {
+    AbfErrorCode code = 0;
+    if (!source.file.readSweeps(first, count, buffer, lengths, &code))
+        return source.run->failWith(code, source.record->path,
+                                    abfSystemReason(source.file.number()));
+    return 1;
+}
+
+int SweepRuns::start(OpenSource& source, SweepList list, MethodOutput& output) {
+    source_ = &source;
+    list_ = list;
+    runStart_ = runEnd_ = 0;
+    const auto perSweep =
+        static_cast<std::size_t>(std::max<std::int32_t>(source.header().samplesPerSweep, 0));
+    slotBytes_ = perSweep * source.sampleBytes();
+    // Long sweeps are read straight into the caller's buffer one at a time anyway.
+    perRun_ = slotBytes_ == 0 ? 1 : std::max<std::size_t>(1, kSweepRunBytes / slotBytes_);
+    perRun_ = std::min(perRun_, std::max<std::size_t>(list.size(), 1));
+    const std::size_t bytes =
+        std::max(perRun_ * slotBytes_, source.sweepCapacity() * source.sampleBytes());
+    return output.allocate(buffer_, bytes) && output.allocate(lengths_, perRun_);
+}
+
+void* SweepRuns::nextBytes(std::size_t k, std::uint32_t& n) {
+    if (k >= runEnd_) {
+        std::size_t length = 1;
+        while (length < perRun_ && k + length < list_.size() &&
+               list_[k + length] == list_[k] + length)
+            ++length;
+        if (!readSweepRun(*source_, list_[k], static_cast<std::uint32_t>(length), buffer_.data(),
+                          lengths_.data()))
+            return nullptr;
+        runStart_ = k;
+        runEnd_ = k + length;
+    }
+    n = lengths_[k - runStart_];
+    return buffer_.data() + (k - runStart_) * slotBytes_;
 }
 
 int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buffer,

@@ -41,6 +41,8 @@ inline constexpr char kStartsMustIncrease[] =
 std::vector<std::string> pathsOf(std::span<const PlannedSource> records);
 std::vector<SourceFile> factsOf(std::span<const PlannedSource> records);
 
+class MethodOutput;
+
 // One source opened for reading for the length of a run.
 struct OpenSource {
     const SourceFile* record = nullptr;
@@ -64,14 +66,17 @@ int openSource(RunSession& run, const PlannedSource& record, OpenSource& source)
 int openSources(RunSession& run, std::span<const PlannedSource> records,
                 std::vector<OpenSource>& sources);
 
+// Sweep numbers, from 1, held by the plan or the method for the length of a run.
+using SweepList = std::span<const std::uint32_t>;
+
 // The sweeps the plan lists for the source; none when one lies beyond its whole sweeps as opened
 // now, as for a list that names a sweep the file does not have.
-std::vector<std::uint32_t> selectedSweeps(const OpenSource& source);
+SweepList selectedSweeps(const OpenSource& source);
 
 // The checks before an output is made, and before the question whether to overwrite one; each
 // shows its message and returns false on refusal. A count mismatch names the files and counts.
 bool sameSweepCounts(RunSession& run, std::span<const OpenSource> sources,
-                     const std::vector<std::vector<std::uint32_t>>& lists);
+                     std::span<const SweepList> lists);
 // Equal samples per sweep, and (as the selection already made sure) one sample type, so that
 // one buffer size serves every source. A size mismatch names the files and sizes.
 bool sameSweepSizes(RunSession& run, std::span<const OpenSource> sources);
@@ -99,6 +104,42 @@ bool startsReadable(RunSession& run, const AbfHeader& header,
 
 // Reads sweep s (all channels) into buffer; n receives the samples read. 0 after reporting.
 int readSweep(OpenSource& source, std::uint32_t sweep, void* buffer, std::uint32_t& n);
+// Sweeps first .. first + count - 1 into buffer, sweep k of the run at k × samplesPerSweep, as
+// readSweep reads each; lengths receives their lengths. 0 after reporting as readSweep does.
+int readSweepRun(OpenSource& source, std::uint32_t first, std::uint32_t count, void* buffer,
+                 std::uint32_t* lengths);
+
+// What one run read holds at most: a source's run and the output's gathered writes stay in the
+// processor's second-level cache.
+inline constexpr std::size_t kSweepRunBytes = std::size_t{128} << 10;
+
+// The listed sweeps of a source, asked for in list order: consecutive sweep numbers are read a
+// run at a time straight into one buffer, so short sweeps cost one read per run instead of one
+// read and one copy each. A sweep's samples may be changed in place until the next one is asked.
+class SweepRuns {
+  public:
+    // 0 after reporting out of memory with the output's name.
+    int start(OpenSource& source, SweepList list, MethodOutput& output);
+    // The samples of list[k], k beyond the last asked; n receives its length. Null after
+    // reporting a failed read.
+    template <typename Sample>
+    Sample* next(std::size_t k, std::uint32_t& n) {
+        return static_cast<Sample*>(nextBytes(k, n));
+    }
+
+  private:
+    void* nextBytes(std::size_t k, std::uint32_t& n);
+
+    OpenSource* source_ = nullptr;
+    SweepList list_;
+    std::vector<unsigned char> buffer_;
+    std::vector<std::uint32_t> lengths_;
+    std::size_t slotBytes_ = 0;
+    std::size_t perRun_ = 1;
+    std::size_t runStart_ = 0;  // the list position of the run held
+    std::size_t runEnd_ = 0;
+};
+
 // Reads one physical channel of sweep s; n receives the samples per channel read.
 int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buffer,
                 std::uint32_t& n);

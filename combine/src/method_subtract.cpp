@@ -11,44 +11,46 @@
 namespace {
 
 template <typename Sample>
-int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep,
-                           const std::vector<std::uint32_t>& sweeps,
+int subtractBaselineSweeps(OpenSource& source, std::uint32_t baselineSweep, SweepList sweeps,
                            const std::vector<std::uint32_t>& starts, bool invert,
                            MethodOutput& output) {
     std::vector<Sample> baseline;
-    std::vector<Sample> work;
-    if (!output.allocate(baseline, source.sweepCapacity()) ||
-        !output.allocate(work, source.sweepCapacity()))
+    SweepRuns runs;
+    if (!output.allocate(baseline, source.sweepCapacity()) || !runs.start(source, sweeps, output))
         return 0;
 
-    auto n = static_cast<std::uint32_t>(source.samplesPerChannel() * source.header().channelCount);
+    std::uint32_t n = 0;
     if (!readSweep(source, baselineSweep, baseline.data(), n)) return 0;
     RunProgress progress(output.run(), static_cast<std::int64_t>(sweeps.size()), output.name());
     for (std::size_t k = 0; k < sweeps.size(); ++k) {
-        if (!readSweep(source, sweeps[k], work.data(), n)) return 0;
-        subtractInPlace<Sample>(work, baseline, n, invert);
-        if (!output.append(work.data(), starts[k], n)) return 0;
+        Sample* work = runs.next<Sample>(k, n);
+        if (work == nullptr) return 0;
+        subtractInPlace<Sample>(std::span(work, n), baseline, n, invert);
+        if (!output.append(work, starts[k], n)) return 0;
         if (!progress.advance()) return 0;
     }
     return 1;
 }
 
 template <typename Sample>
-int subtractSweeps(OpenSource& first, OpenSource& second,
-                   const std::vector<std::vector<std::uint32_t>>& lists,
+int subtractSweeps(OpenSource& first, OpenSource& second, const std::vector<SweepList>& lists,
                    const std::vector<std::uint32_t>& starts, bool invert, MethodOutput& output) {
-    std::size_t capacity = std::max(first.sweepCapacity(), second.sweepCapacity());
-    std::vector<Sample> a;
-    std::vector<Sample> b;
-    if (!output.allocate(a, capacity) || !output.allocate(b, capacity)) return 0;
+    SweepRuns firstRuns;
+    SweepRuns secondRuns;
+    if (!firstRuns.start(first, lists[0], output) || !secondRuns.start(second, lists[1], output))
+        return 0;
 
-    auto n = static_cast<std::uint32_t>(first.samplesPerChannel() * first.header().channelCount);
     RunProgress progress(output.run(), static_cast<std::int64_t>(lists[0].size()), output.name());
     for (std::size_t k = 0; k < lists[0].size(); ++k) {
-        if (!readSweep(first, lists[0][k], a.data(), n)) return 0;
-        if (!readSweep(second, lists[1][k], b.data(), n)) return 0;
-        subtractInPlace<Sample>(a, b, n, invert);
-        if (!output.append(a.data(), starts[k], n)) return 0;
+        // The output sweep has the second sweep's length; a shorter first one reads as zeros
+        // beyond its end.
+        std::uint32_t n = 0;
+        Sample* a = firstRuns.next<Sample>(k, n);
+        if (a == nullptr) return 0;
+        const Sample* b = secondRuns.next<Sample>(k, n);
+        if (b == nullptr) return 0;
+        subtractInPlace<Sample>(std::span(a, n), std::span(b, n), n, invert);
+        if (!output.append(a, starts[k], n)) return 0;
         if (!progress.advance()) return 0;
     }
     return 1;
@@ -81,7 +83,7 @@ int subtractBaseline(const PlannedSource& planned, int32_t baselineSweep, bool i
                  std::to_string(sweep) + ": it cannot be the baseline.");
         return kMethodRefused;
     }
-    const std::vector<std::uint32_t> sweeps = selectedSweeps(source);
+    const SweepList sweeps = selectedSweeps(source);
     if (!anySweepSelected(run, sweeps.size())) return kMethodRefused;
     std::uint64_t held = 0;
     if (!heldSamples(source, sweeps, held)) return kMethodStopped;

@@ -10,15 +10,23 @@
 #include <span>
 #include <type_traits>
 
-inline std::int16_t saturateToInt16(std::int32_t value) {
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
+// x - y held within -32768..32767, in 16-bit arithmetic so that the loop vectorises: the wrapped
+// difference, unless it overflowed (x and y of different signs, and the result's sign not x's),
+// then the end of the range on x's side.
+inline std::int16_t saturatingDifference(std::int16_t x, std::int16_t y) {
+    const auto ux = static_cast<std::uint16_t>(x);
+    const auto uy = static_cast<std::uint16_t>(y);
+    const auto wrapped = static_cast<std::uint16_t>(ux - uy);
+    const bool overflow = static_cast<std::int16_t>((ux ^ uy) & (ux ^ wrapped)) < 0;
+    const auto end = static_cast<std::uint16_t>((ux >> 15) + 0x7FFFu);
+    return static_cast<std::int16_t>(overflow ? end : wrapped);
 }
 
 // d = x - y, optionally negated, taken exactly and then held within -32768..32767 (so that
-// inverting 0 - (-32768) gives -32768, and inverting -32768 - 0 gives 32767).
+// inverting 0 - (-32768) gives -32768, and inverting -32768 - 0 gives 32767). The negated exact
+// difference is y - x.
 inline std::int16_t differenceOf(std::int16_t x, std::int16_t y, bool invert) {
-    const std::int32_t d = std::int32_t{x} - std::int32_t{y};
-    return saturateToInt16(invert ? -d : d);
+    return invert ? saturatingDifference(y, x) : saturatingDifference(x, y);
 }
 
 inline float differenceOf(float x, float y, bool invert) {
@@ -27,9 +35,14 @@ inline float differenceOf(float x, float y, bool invert) {
 }
 
 // x[j] = x[j] - y[j] for the first n samples.
+// The two directions are separate loops, each free of a branch per sample.
 template <typename Sample>
 void subtractInPlace(std::span<Sample> x, std::span<const Sample> y, std::size_t n, bool invert) {
-    for (std::size_t j = 0; j < n; ++j) x[j] = differenceOf(x[j], y[j], invert);
+    if (invert) {
+        for (std::size_t j = 0; j < n; ++j) x[j] = differenceOf(x[j], y[j], true);
+    } else {
+        for (std::size_t j = 0; j < n; ++j) x[j] = differenceOf(x[j], y[j], false);
+    }
 }
 
 // The sum type of a sample type: exact for int16, float32 for float.

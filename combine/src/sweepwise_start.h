@@ -12,8 +12,8 @@
 
 struct SweepwiseStart {
     std::vector<OpenSource> sources;
-    std::vector<std::vector<std::uint32_t>> lists;  // each source's listed sweeps
-    std::vector<std::uint32_t> starts;              // of the first source's listed sweeps
+    std::vector<SweepList> lists;       // each source's listed sweeps
+    std::vector<std::uint32_t> starts;  // of the first source's listed sweeps
 };
 
 // kMethodWritten when the method may go on; otherwise what it returns (after reporting). The

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "abf/channel_units.h"
 #include "combine/methods.h"
 #include "method_test_support.h"
@@ -37,6 +39,50 @@ TEST_F(Reduction, ChannelZeroOfEverySweepWithTheHeaderOfOneChannel) {
     EXPECT_EQ(out.starts, (std::vector<std::int32_t>{0, 5000, 10000}));
     EXPECT_EQ(out.tags, (std::vector<Tag>{{0, "a"}, {60, "stim"}}));
     EXPECT_TRUE(messages().empty());
+}
+
+// Sweeps read a run at a time (150 sweeps of 1200 or 2400 bytes, more than one read holds) with
+// channel 0 at every place in scans of 2, 3 and 4 channels, int16 and float: each output sweep is
+// channel 0 of its sweep.
+TEST_F(Reduction, ChannelZeroOfManyShortSweepsAtEveryPlaceInTheScan) {
+    constexpr int kSweeps = 150;
+    constexpr int kSamples = 600;  // whole scans of 2, 3 and 4 channels
+    const std::vector<std::vector<std::int16_t>> orders = {
+        {0, 1}, {1, 0}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}, {3, 2, 1, 0}, {2, 0, 3, 1}};
+    int number = 0;
+    for (const auto& order : orders) {
+        for (bool useFloat : {false, true}) {
+            const std::string name = "r" + std::to_string(++number);
+            SCOPED_TRACE(name);
+            const int channels = static_cast<int>(order.size());
+            const int at =
+                static_cast<int>(std::find(order.begin(), order.end(), 0) - order.begin());
+            std::vector<std::int16_t> data;
+            std::vector<SynchPair> synch;
+            for (int s = 1; s <= kSweeps; ++s) {
+                for (int j = 0; j < kSamples; ++j) data.push_back(std::int16_t(s * 100 + j % 97));
+                synch.push_back({(s - 1) * 1000, kSamples});
+            }
+            AbfFixture fixture;
+            fixture.samplingSequence(order).samplesPerSweep(kSamples).synch(synch);
+            if (useFloat) {
+                fixture.floatData().floatSamples(std::vector<float>(data.begin(), data.end()));
+            } else {
+                fixture.samples(data);
+            }
+            clearSources();
+            addSource(name + ".abf", fixture);
+            ASSERT_EQ(reduceToOneChannel(sources(), TestRun().get(), "-reduced"), 1);
+            const Written out = readWritten(path(name + "-reduced.abf"));
+            std::vector<std::vector<float>> expected(kSweeps);
+            for (int s = 0; s < kSweeps; ++s)
+                for (int j = at; j < kSamples; j += channels)
+                    expected[s].push_back(data[std::size_t(s) * kSamples + j]);
+            std::vector<std::vector<float>> got = out.sweepsF;
+            for (const auto& sweep : out.sweeps16) got.emplace_back(sweep.begin(), sweep.end());
+            EXPECT_EQ(got, expected);
+        }
+    }
 }
 
 // Sampled as (3, 0): the output's one channel is physical channel 0, and its header says so.

@@ -231,6 +231,69 @@ TEST_F(MethodRun, AReadFailurePartWayNamesTheSourceAndLeavesNoOutput) {
     }
 }
 
+// Short sweeps are read a run of consecutive ones at a time: lists with gaps, a sweep listed
+// again and runs longer than one read holds (90 sweeps of 4000 bytes: reads of 32) give every
+// method the sweeps one read each would.
+TEST_F(MethodRun, RunsOfShortSweepsGiveTheSweepsReadOneByOne) {
+    constexpr int kSweeps = 90;
+    constexpr int kSamples = 2000;
+    const Sweeps16 a =
+        makeSweeps(kSweeps, kSamples, [](int s, int j) { return std::int16_t(s * 100 + j % 50); });
+    const Sweeps16 b =
+        makeSweeps(kSweeps, kSamples, [](int s, int j) { return std::int16_t(s * 7 - j % 13); });
+    const char* firstList = "1..40,45,45,47..80";
+    const char* secondList = "3..42,50,7,52..85";
+    auto numbers = [](std::initializer_list<std::pair<int, int>> ranges) {
+        std::vector<int> out;
+        for (auto [from, to] : ranges)
+            for (int s = from; s <= to; ++s) out.push_back(s);
+        return out;
+    };
+    const std::vector<int> first = numbers({{1, 40}, {45, 45}, {45, 45}, {47, 80}});
+    const std::vector<int> second = numbers({{3, 42}, {50, 50}, {7, 7}, {52, 85}});
+    ASSERT_EQ(first.size(), second.size());
+
+    Sweeps16 difference;
+    Sweeps16 baseline;
+    Sweeps16 mean;
+    Sweeps16 both;
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        const auto& x = a[first[k] - 1];
+        const auto& y = b[second[k] - 1];
+        std::vector<std::int16_t> d(kSamples), e(kSamples), m(kSamples);
+        for (int j = 0; j < kSamples; ++j) {
+            d[j] = static_cast<std::int16_t>(x[j] - y[j]);
+            e[j] = static_cast<std::int16_t>(x[j] - a[0][j]);
+            m[j] = static_cast<std::int16_t>((x[j] + y[j]) / 2);
+        }
+        difference.push_back(d);
+        baseline.push_back(e);
+        mean.push_back(m);
+        both.push_back(x);
+    }
+    for (int s : second) both.push_back(b[s - 1]);
+
+    const struct {
+        const char* name;
+        const char* file;
+        Method method;
+        const Sweeps16* expected;
+    } cases[] = {
+        {"average", "av", average, &mean},
+        {"subtract two", "sub", subtractTwo, &difference},
+        {"subtract baseline", "base", subtractOne, &baseline},
+        {"concatenate", "cat", concatenate, &both},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string n = c.file;
+        addSource("a-" + n + ".abf", episodic(a), firstList);
+        addSource("b-" + n + ".abf", episodic(b), secondList);
+        ASSERT_EQ(c.method(sources().last(2)), 1);
+        EXPECT_EQ(readWritten(path("a-" + n + "-out.abf")).sweeps16, *c.expected);
+    }
+}
+
 TEST_F(MethodRun, AWriteFailurePartWayNamesTheOutputAndKeepsTheOldOneWhole) {
     addSource("a.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));
     addSource("b.abf", episodic({{1, 2}, {3, 4}, {5, 6}}));

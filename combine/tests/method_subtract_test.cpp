@@ -1,5 +1,10 @@
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "combine/methods.h"
 #include "method_test_support.h"
+#include "sample_math.h"
 
 namespace methodtest {
 namespace {
@@ -19,6 +24,29 @@ TEST_F(Subtraction, Int16DifferencesSaturateAndInvert) {
     EXPECT_EQ(readWritten(path("a-inverted.abf")).sweeps16,
               (Sweeps16{{-32768, 32767, -32768, 2, -32768}}));
     EXPECT_TRUE(messages().empty());
+}
+
+// Every x against the values where 16-bit differences overflow or change sign, in both
+// directions, through the loop the methods run (a length that leaves a remainder after whole
+// vectors): the exact difference held within -32768..32767.
+TEST(SubtractInPlace, Int16DifferencesEqualTheExactDifferenceHeldInRange) {
+    const std::vector<std::int32_t> ys = {-32768, -32767, -16385, -16384, -2,    -1,   0,
+                                          1,      2,      16383,  16384,  32766, 32767};
+    std::vector<std::int16_t> xs;
+    for (std::int32_t x = -32768; x <= 32767; ++x) xs.push_back(static_cast<std::int16_t>(x));
+    xs.push_back(-32768);  // 65537 samples
+    for (bool invert : {false, true}) {
+        for (std::int32_t y : ys) {
+            SCOPED_TRACE(testing::Message() << "y " << y << " invert " << invert);
+            std::vector<std::int16_t> got = xs;
+            const std::vector<std::int16_t> baseline(xs.size(), static_cast<std::int16_t>(y));
+            subtractInPlace<std::int16_t>(got, baseline, got.size(), invert);
+            for (std::size_t j = 0; j < xs.size(); ++j) {
+                const std::int32_t d = invert ? y - xs[j] : xs[j] - y;
+                ASSERT_EQ(got[j], std::clamp(d, -32768, 32767)) << "x " << xs[j];
+            }
+        }
+    }
 }
 
 TEST_F(Subtraction, FloatDifferencesInvertToBaselineMinusSweep) {
