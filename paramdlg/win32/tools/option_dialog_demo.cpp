@@ -12,8 +12,8 @@
 
 namespace {
 
-SourceFile source(const char* baseName, int32_t sweeps) {
-    SourceFile file;
+SelectedFile source(const char* baseName, int32_t sweeps) {
+    SelectedFile file;
     file.path = std::string("C:\\data\\") + baseName + ".abf";
     file.baseName = baseName;
     file.channelCount = 1;
@@ -27,7 +27,7 @@ SourceFile source(const char* baseName, int32_t sweeps) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     const int page =
         std::max(1, std::min(3, static_cast<int>(std::wcstol(commandLine, nullptr, 10))));
-    SourceFile files[2] = {source("cell1", 12), source("cell2", 20)};
+    SelectedFile files[2] = {source("cell1", 12), source("cell2", 20)};
     CombineOptions options;
     options.fileCount = 2;
     options.files = files;
