@@ -4,16 +4,9 @@
 
 #include <string>
 
-namespace {
+#include "platform_win32/utf16_text.h"
 
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), n);
-    return out;
-}
+namespace {
 
 bool usable(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
@@ -24,7 +17,7 @@ bool usable(HANDLE handle) {
 bool writeTo(HANDLE handle, std::string_view text) {
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode)) {
-        const std::wstring w = wide(text);
+        const std::wstring w = utf16Text(text);
         DWORD written = 0;
         return WriteConsoleW(handle, w.data(), static_cast<DWORD>(w.size()), &written, nullptr);
     }
@@ -54,6 +47,6 @@ ConsoleDestination writeProgramText(std::string_view text, ConsoleStream stream)
         }
     }
     const UINT icon = stream == ConsoleOut ? MB_ICONINFORMATION : MB_ICONWARNING;
-    MessageBoxW(nullptr, wide(text).c_str(), L"SweepMix", MB_OK | icon);
+    MessageBoxW(nullptr, utf16Text(text).c_str(), L"SweepMix", MB_OK | icon);
     return DestinationBox;
 }

@@ -1,15 +1,15 @@
 #include <algorithm>
 
 #include "platform/paths.h"
+#include "platform_win32/utf16_text.h"
 #include "platform_win32/win32_platform.h"
-#include "wide.h"
 
 std::wstring win32FilterList(const std::vector<FileFilter>& filters) {
     std::wstring list;
     for (const FileFilter& filter : filters) {
-        list += wide(filter.description.empty() ? filter.pattern : filter.description);
+        list += utf16Text(filter.description.empty() ? filter.pattern : filter.description);
         list += L'\0';
-        list += wide(filter.pattern.empty() ? "*.*" : filter.pattern);
+        list += utf16Text(filter.pattern.empty() ? "*.*" : filter.pattern);
         list += L'\0';
     }
     list += L'\0';
@@ -23,17 +23,17 @@ FileChoice fileChoiceFromBuffer(std::wstring_view buffer, unsigned nameOffset) {
     choice.outcome = ChoiceConfirmed;
     if (nameOffset > end) {
         // The directory, then the names, each ended by a NUL, and one more NUL at the end.
-        choice.directory = narrow(buffer.substr(0, end));
+        choice.directory = utf8Text(buffer.substr(0, end));
         std::size_t at = end + 1;
         while (at < buffer.size() && buffer[at] != L'\0') {
             const std::size_t stop = std::min(buffer.find(L'\0', at), buffer.size());
-            choice.names.push_back(narrow(buffer.substr(at, stop - at)));
+            choice.names.push_back(utf8Text(buffer.substr(at, stop - at)));
             at = stop + 1;
         }
         if (choice.names.empty()) return {ChoiceFailed, {}, {}};
         return choice;
     }
-    const std::string path = narrow(buffer.substr(0, end));
+    const std::string path = utf8Text(buffer.substr(0, end));
     choice.directory = std::string(directoryPart(path));
     choice.names.emplace_back(fileNamePart(path));
     if (choice.names.back().empty()) return {ChoiceFailed, {}, {}};
@@ -42,7 +42,7 @@ FileChoice fileChoiceFromBuffer(std::wstring_view buffer, unsigned nameOffset) {
 
 std::wstring helpWindowText(std::string_view utf8) {
     std::wstring text;
-    for (wchar_t c : wide(utf8)) {
+    for (wchar_t c : utf16Text(utf8)) {
         if (c == L'\r') continue;
         if (c == L'\n') text += L'\r';
         text += c;

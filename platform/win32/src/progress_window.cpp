@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/native_windows.h"
+#include "platform_win32/utf16_text.h"
 #include "platform_win32/win32_platform.h"
-#include "wide.h"
 #include "window_parts.h"
 
 namespace {
@@ -161,7 +161,7 @@ void Win32Platform::progressBegin(std::int64_t total, std::string_view text) {
     progressEnd();
     progress_ = std::make_unique<Progress>();
     progress_->total = total;
-    progress_->text = wide(text);
+    progress_->text = utf16Text(text);
     progress_->started = progress_->lastUpdate = GetTickCount64();
 }
 

@@ -9,7 +9,7 @@
 // clang-format on
 
 #include "platform/native_windows.h"
-#include "wide.h"
+#include "platform_win32/utf16_text.h"
 #include "window_parts.h"
 
 namespace {
@@ -81,7 +81,7 @@ LRESULT CALLBACK helpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 // The document's text: a resource of the program by that name.
 std::string helpDocumentText(std::string_view document) {
-    const std::wstring name = wide(document);
+    const std::wstring name = utf16Text(document);
     HMODULE program = GetModuleHandleW(nullptr);
     if (HRSRC found = FindResourceW(program, name.c_str(), MAKEINTRESOURCEW(10))) {  // RT_RCDATA
         if (HGLOBAL loaded = LoadResource(program, found)) {
@@ -99,8 +99,8 @@ MessageButton Win32Platform::messageBox(const MessageBoxRequest& request) {
     flags |= request.buttons == ButtonsYesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK;
     HWND owner = ownerWindow(request.owner);
     if (!owner) flags |= MB_TASKMODAL;
-    const int answer =
-        MessageBoxW(owner, wide(request.text).c_str(), wide(request.caption).c_str(), flags);
+    const int answer = MessageBoxW(owner, utf16Text(request.text).c_str(),
+                                   utf16Text(request.caption).c_str(), flags);
     switch (answer) {
         case IDOK:
             return ButtonOk;
@@ -117,9 +117,9 @@ void Win32Platform::beep() { MessageBeep(MB_OK); }
 
 FileChoice Win32Platform::chooseFilesToOpen(const OpenFileRequest& request) {
     const std::wstring filters = win32FilterList(request.filters);
-    const std::wstring directory = wide(request.initialDirectory);
-    const std::wstring extension = wide(request.defaultExtension);
-    const std::wstring title = wide(request.title);
+    const std::wstring directory = utf16Text(request.initialDirectory);
+    const std::wstring extension = utf16Text(request.defaultExtension);
+    const std::wstring title = utf16Text(request.title);
     std::wstring buffer(kChoiceBufferLength, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
@@ -141,11 +141,11 @@ FileChoice Win32Platform::chooseFilesToOpen(const OpenFileRequest& request) {
 
 FileChoice Win32Platform::chooseFileToSave(const SaveFileRequest& request) {
     const std::wstring filters = win32FilterList(request.filters);
-    const std::wstring directory = wide(request.initialDirectory);
-    const std::wstring extension = wide(request.defaultExtension);
-    const std::wstring title = wide(request.title);
+    const std::wstring directory = utf16Text(request.initialDirectory);
+    const std::wstring extension = utf16Text(request.defaultExtension);
+    const std::wstring title = utf16Text(request.title);
     std::wstring buffer(kChoiceBufferLength, L'\0');
-    const std::wstring name = wide(request.initialName);
+    const std::wstring name = utf16Text(request.initialName);
     buffer.replace(0, std::min<std::size_t>(name.size(), kChoiceBufferLength - 1), name);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
@@ -164,10 +164,10 @@ FileChoice Win32Platform::chooseFileToSave(const SaveFileRequest& request) {
 }
 
 WindowHandle Win32Platform::createTopWindow(std::string_view title) {
-    HWND window =
-        CreateWindowExW(0, serviceWindowClass(kTopWindowClass, DefWindowProcW), wide(title).c_str(),
-                        WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, serviceWindowClass(kTopWindowClass, DefWindowProcW),
+                                  utf16Text(title).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
     if (!window) return kNoWindow;
     const WindowHandle handle = registerNativeWindow(window);
     ownWindows_[handle.id] = window;
@@ -183,7 +183,7 @@ void Win32Platform::destroyWindow(WindowHandle window) {
 }
 
 void Win32Platform::setWindowText(WindowHandle window, std::string_view text) {
-    if (HWND native = ownerWindow(window)) SetWindowTextW(native, wide(text).c_str());
+    if (HWND native = ownerWindow(window)) SetWindowTextW(native, utf16Text(text).c_str());
 }
 
 std::string Win32Platform::windowText(WindowHandle window) const {
@@ -192,7 +192,7 @@ std::string Win32Platform::windowText(WindowHandle window) const {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(native)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(native, text.data(), static_cast<int>(text.size()))));
-    return narrow(text);
+    return utf8Text(text);
 }
 
 void Win32Platform::showHelp(std::string_view document) {
@@ -218,7 +218,7 @@ void Win32Platform::showHelp(std::string_view document) {
         GetClientRect(help_, &client);
         SendMessageW(help_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     }
-    SetWindowTextW(help_, wide(title.empty() ? "Help" : title).c_str());
+    SetWindowTextW(help_, utf16Text(title.empty() ? "Help" : title).c_str());
     HWND view = GetWindow(help_, GW_CHILD);
     SetWindowTextW(view, helpWindowText(text).c_str());
     ShowWindow(help_, SW_SHOW);

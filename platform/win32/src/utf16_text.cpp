@@ -1,8 +1,8 @@
-#include "wide.h"
+#include "platform_win32/utf16_text.h"
 
 #include <windows.h>
 
-std::wstring wide(std::string_view utf8) {
+std::wstring utf16Text(std::string_view utf8) {
     if (utf8.empty()) return {};
     const int size = static_cast<int>(utf8.size());
     const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
@@ -11,7 +11,7 @@ std::wstring wide(std::string_view utf8) {
     return out;
 }
 
-std::string narrow(std::wstring_view utf16) {
+std::string utf8Text(std::wstring_view utf16) {
     if (utf16.empty()) return {};
     const int size = static_cast<int>(utf16.size());
     const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
