@@ -96,8 +96,10 @@ grep -q 'Average across files?=1' "$settings/SWEEPMIX.ini" || fail "the method w
 # 2. A long Go cancelled through its progress window.
 "$batch" concat --quiet --suffix -30 $(printf 'cell1.abf %.0s' $(seq 30))
 "$batch" concat --quiet --suffix -900 $(printf 'cell1-30.abf %.0s' $(seq 30))
+# 18000 sweeps: the average of thirty copies runs for seconds, the window shows after half of one.
+"$batch" concat --quiet --suffix -2 cell1-30-900.abf cell1-30-900.abf
 mkdir "$work/big"
-mv cell1-30-900.abf "$work/big/big.abf"
+mv cell1-30-900-2.abf "$work/big/big.abf"
 cd "$work/big"
 printf '[General]\r\nMainWindow=O\r\nStatusBoxOn=0\r\n[Parameters]\r\nAverage across files?=1\r\n' \
   >"$settings/SWEEPMIX.ini"

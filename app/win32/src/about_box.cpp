@@ -1,5 +1,6 @@
 #include "about_box.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "appmodel/shell_state.h"
@@ -58,9 +59,51 @@ class TemplateWriter {
     std::vector<WORD> words_;
 };
 
+RECT childRect(HWND box, int id) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(box, id), &rect);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// The texts in whatever font the system gave the box: wider ones widen it, the button stays in
+// the middle.
+void fitToTexts(HWND box) {
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    for (int id : {kIdTitleText, kIdNoticeText}) {
+        wchar_t text[256] = {};
+        const int length = GetDlgItemTextW(box, id, text, 256);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text, length, &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    RECT margin{0, 0, 8, 0};
+    MapDialogRect(box, &margin);
+    const RECT text = childRect(box, kIdNoticeText);
+    const int grow = widest + margin.right - (text.right - text.left);
+    if (grow <= 0) return;
+    for (int id : {kIdTitleText, kIdNoticeText}) {
+        const RECT r = childRect(box, id);
+        SetWindowPos(GetDlgItem(box, id), nullptr, 0, 0, r.right - r.left + grow, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+    }
+    const RECT ok = childRect(box, IDOK);
+    SetWindowPos(GetDlgItem(box, IDOK), nullptr, ok.left + grow / 2, ok.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, frame.left - grow / 2, frame.top, frame.right - frame.left + grow,
+                 frame.bottom - frame.top, SWP_NOZORDER);
+}
+
 INT_PTR CALLBACK aboutProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
+            fitToTexts(box);
             return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(box, IDOK);
