@@ -19,7 +19,7 @@ wine=/usr/lib/wine/wine64
 [[ -x $wine ]] || wine=wine
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 mkdir -p "$WINEPREFIX"
-"$wineserver" -p
+"$wineserver" -p 2>/dev/null || true  # one already running serves as well
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot --init >/dev/null 2>&1 || true
 out=$build/screenshots

@@ -74,6 +74,11 @@ LRESULT CALLBACK helpWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_CLOSE:
             ShowWindow(window, SW_HIDE);  // kept for the next time
             return 0;
+        case WM_CTLCOLORSTATIC:
+            // Read-only, yet a page to read: the window's colours, not a gray control's.
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+            SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }
