@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows desktop program end to end under Wine on a virtual display:
 #  1. started with two recordings it averages them with the method saved in its settings into
-#     the same bytes as the Linux sweepmix-batch and shows its main window; Alt+E shows the option
-#     dialog, Escape closes it, and File, Exit from the keyboard ends the program with status 0;
+#     the same bytes as the Linux sweepmix-batch and shows its main window; F1 shows Help and
+#     Escape closes it, Alt+E shows the option dialog and Escape closes it, and File, Exit from
+#     the keyboard ends the program with status 0;
 #  2. a Go on recordings large enough to show the progress window, cancelled once the window
 #     appears, leaves no output and no partial file, and the program still ends through File, Exit.
 # usage: scripts/test-windows-gui.sh [BUILD-WIN] [LINUX-BATCH]   (runs itself on Xvfb)
@@ -51,12 +52,17 @@ waitFor() {
 # Sets $window to the visible window whose title matches.
 shown() { window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [[ -n $window ]]; }
 gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# How many windows of the program are mapped (an open menu is one more).
+mapped() { xdotool search --onlyvisible --classname sweepmix.exe 2>/dev/null | wc -l; }
+moreThan() { (($(mapped) > $1)); }
 # File, Exit from the keyboard in the main window; the program must end with status 0.
 fileExit() {
   waitFor shown '^SWEEPMIX - '
   xdotool windowfocus --sync "$window"
+  local before
+  before=$(mapped)
   xdotool key --clearmodifiers alt+f
-  sleep 0.5  # the menu opens on the key's release; no window of its own to wait for
+  waitFor moreThan "$before"  # the File menu
   xdotool key x
   wait "$pid" || fail "the program ended with status $?"
   pid=
@@ -73,8 +79,8 @@ mkdir "$work/linux"
 cp "$work/data/cell1.abf" "$work/data/cell2.abf" "$work/linux/"
 "$batch" average --quiet "$work/linux/cell1.abf" "$work/linux/cell2.abf"
 
-# 1. The saved method on the command line's names, the window, the option dialog from its key,
-#    File, Exit.
+# 1. The saved method on the command line's names, the window, Help and the option dialog from
+#    their keys, File, Exit.
 printf '[General]\r\nMainWindow=O\r\nStatusBoxOn=0\r\n[Parameters]\r\nAverage across files?=1\r\n' \
   >"$settings/SWEEPMIX.ini"
 cd "$work/data"
@@ -84,7 +90,14 @@ waitFor shown '^SWEEPMIX - cell1.abf$'  # the main window, after the run
 [[ -f cell1-averaged.abf ]] || fail "no cell1-averaged.abf when the main window came"
 cmp cell1-averaged.abf "$work/linux/cell1-averaged.abf" ||
   fail "the Windows program's average differs from the Linux sweepmix-batch's"
+main=$window
+xdotool windowfocus --sync "$main"
+xdotool key F1
+waitFor shown '^SweepMix Help$'
 xdotool windowfocus --sync "$window"
+xdotool key Escape
+waitFor gone '^SweepMix Help$'
+xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+e
 waitFor shown '^SweepMix$'  # the option dialog
 xdotool windowfocus --sync "$window"
@@ -113,4 +126,4 @@ waitFor gone 'big-averaged'
 fileExit
 leftovers=$(ls -A | grep -v '^big\.abf$' || true)
 [[ -z $leftovers ]] || fail "a cancelled Go left: $leftovers"
-echo "test-windows-gui: the saved average written as on Linux, the dialog and File, Exit; a cancelled Go left nothing"
+echo "test-windows-gui: the saved average written as on Linux, Help, the option dialog and File, Exit; a cancelled Go left nothing"
