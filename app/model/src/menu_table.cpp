@@ -43,9 +43,11 @@ std::string menuKeyText(const MenuKey& key) {
     std::string text;
     if (key.modifiers & KeyModifierControl) text += "Ctrl+";
     if (key.modifiers & KeyModifierAlt) text += "Alt+";
-    if (key.letter)
+    if (key.letter) {
         text += key.letter;
-    else
-        text += "F" + std::to_string(key.functionKey);
+    } else {
+        text += 'F';
+        text += std::to_string(key.functionKey);
+    }
     return text;
 }
