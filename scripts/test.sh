@@ -43,6 +43,7 @@ if [[ "${SWEEPMIX_SKIP_WINDOWS:-0}" != 1 ]]; then
   { read -r zip; read -r msi; } < <(SWEEPMIX_WINDOWS_BUILD=build-win scripts/windows.sh)
   scripts/test-windows-zip.sh "$zip" "$wine"
   scripts/test-windows-msi.sh "$msi" "$wine"
+  scripts/test-windows-gui.sh build-win build/cli/sweepmix-batch
   "$wineserver" -k 2>/dev/null || true
   trap - EXIT
 fi

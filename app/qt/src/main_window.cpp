@@ -13,8 +13,20 @@
 #include "app/about.h"
 #include "app/help.h"
 #include "app/trace_view.h"
+#include "appmodel/menu_table.h"
 #include "appmodel/messages.h"
 #include "platform/native_windows.h"
+
+namespace {
+
+QKeySequence qtKey(const MenuKey& key) {
+    int code = key.letter ? Qt::Key_A + (key.letter - 'A') : Qt::Key_F1 + (key.functionKey - 1);
+    if (key.modifiers & KeyModifierControl) code |= Qt::CTRL;
+    if (key.modifiers & KeyModifierAlt) code |= Qt::ALT;
+    return QKeySequence(code);
+}
+
+}  // namespace
 
 QSize firstWindowSize(const QRect& available) {
     const QSize room = available.size() - QSize(kWindowFrameWidth, kWindowFrameHeight);
@@ -54,7 +66,7 @@ void MainWindow::buildMenu() {
     bar->setObjectName("gmenu");
     // The keys act while the window is active, and not while the item is grayed.
     auto item = [this](QWidget* menu, const QString& text, Command command,
-                       QList<QKeySequence> keys = {}) {
+                       const QList<QKeySequence>& keys) {
         auto* action = new QAction(text, menu);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
@@ -67,17 +79,35 @@ void MainWindow::buildMenu() {
         actions_[command] = action;
         return action;
     };
-    QMenu* file = bar->addMenu("&File");
-    item(file, "&Open...\tCtrl+O", CommandOpen, {Qt::CTRL | Qt::Key_O});
-    item(file, "E&xit", CommandExit);
-    QMenu* parameters = bar->addMenu("Para&meters");
-    item(parameters, "&Edit \tAlt+E", CommandEdit, {Qt::ALT | Qt::Key_E});
-    parameters->addSeparator();
-    item(parameters, "&Read\tAlt+R", CommandRead, {Qt::ALT | Qt::Key_R, Qt::Key_F8});
-    item(parameters, "&Save\tAlt+S", CommandSave, {Qt::ALT | Qt::Key_S, Qt::Key_F9});
-    parameters->addSeparator();
-    item(parameters, "&Preferences\tAlt+P", CommandPreferences, {Qt::ALT | Qt::Key_P});
-    QMenu* view = bar->addMenu("&View");
+    // The table's popups, items and keys; the View popup is this shell's own.
+    std::vector<QWidget*> menus{bar};
+    for (const MenuEntry& entry : mainMenuTable()) {
+        switch (entry.kind) {
+            case MenuEntryPopup:
+                menus.push_back(bar->addMenu(entry.text));
+                break;
+            case MenuEntryEnd:
+                menus.pop_back();
+                break;
+            case MenuEntrySeparator:
+                if (auto* menu = qobject_cast<QMenu*>(menus.back())) menu->addSeparator();
+                break;
+            case MenuEntryViewMenu:
+                buildViewMenu(bar->addMenu("&View"));
+                break;
+            case MenuEntryItem: {
+                QList<QKeySequence> keys;
+                for (const MenuKey& key : entry.keys)
+                    if (key) keys << qtKey(key);
+                QAction* action = item(menus.back(), entry.text, entry.command, keys);
+                if (entry.command == CommandGo) action->setEnabled(false);
+                break;
+            }
+        }
+    }
+}
+
+void MainWindow::buildViewMenu(QMenu* view) {
     storedCountsItem_ = view->addAction("Stored &counts");
     storedCountsItem_->setCheckable(true);
     connect(storedCountsItem_, &QAction::toggled, this, [this](bool on) {
@@ -87,10 +117,6 @@ void MainWindow::buildMenu() {
     channelMenu_ = view->addMenu("C&hannel");
     connect(channelMenu_, &QMenu::aboutToShow, this, [this] { fillChannelMenu(); });
     fillChannelMenu();
-    item(bar, "&Go", CommandGo, {Qt::Key_F10})->setEnabled(false);
-    QMenu* help = bar->addMenu("&Help");
-    item(help, "&Help", CommandHelp, {Qt::Key_F1});
-    item(help, QString("About %1...").arg(kProgramName), CommandAbout);
 }
 
 void MainWindow::fillChannelMenu() {

@@ -67,6 +67,7 @@ class MainWindow : public QMainWindow, private ShellServices {
 
   private:
     void buildMenu();
+    void buildViewMenu(QMenu* view);
     void fillChannelMenu();
     void showChannel(const std::string& name);
     // Does what a command's step asks of the window and queues its next command.

@@ -1,0 +1,5 @@
+#include "trace_area.h"
+
+void paintTraceArea(HDC dc, const RECT& area) {
+    FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+}
