@@ -27,6 +27,11 @@ std::size_t driveLength(std::string_view path) {
 
 bool isPathSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
 
+bool isAbsolutePath(std::string_view path) {
+    const std::size_t drive = driveLength(path);
+    return path.size() > drive && isPathSeparator(path[drive]);
+}
+
 std::size_t fileNameOffset(std::string_view path) {
     const std::size_t slash = lastSeparator(path);
     return slash == std::string_view::npos ? driveLength(path) : slash + 1;

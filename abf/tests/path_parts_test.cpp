@@ -31,6 +31,14 @@ TEST(PathParts, SplitAndJoin) {
     EXPECT_EQ(joinPath("\\\\server\\share", "a.abf"), "\\\\server\\share\\a.abf");
     EXPECT_EQ(joinPath("", "a.abf"), "a.abf");
 }
+
+TEST(PathParts, Absolute) {
+    for (const char* path :
+         {"C:\\data\\a.abf", "c:/a.abf", "\\\\server\\share\\a.abf", "\\a.abf", "/a.abf"})
+        EXPECT_TRUE(isAbsolutePath(path)) << path;
+    for (const char* path : {"a.abf", "data\\a.abf", "C:a.abf", "C:", ""})
+        EXPECT_FALSE(isAbsolutePath(path)) << path;
+}
 #else
 TEST(PathParts, SplitAndJoin) {
     struct Case {
@@ -53,6 +61,12 @@ TEST(PathParts, SplitAndJoin) {
     EXPECT_EQ(joinPath("/data/", "a.abf"), "/data/a.abf");
     EXPECT_EQ(joinPath("/", "a.abf"), "/a.abf");
     EXPECT_EQ(joinPath("", "a.abf"), "a.abf");
+}
+
+TEST(PathParts, Absolute) {
+    for (const char* path : {"/data/a.abf", "/"}) EXPECT_TRUE(isAbsolutePath(path)) << path;
+    for (const char* path : {"a.abf", "data/a.abf", "C:\\data\\a.abf", "\\a.abf", ""})
+        EXPECT_FALSE(isAbsolutePath(path)) << path;
 }
 #endif
 

@@ -15,6 +15,11 @@ std::string_view fileNamePart(std::string_view path);
 // ("/", "C:\").
 std::string_view directoryPart(std::string_view path);
 
+// Whether the path names its place without the current folder: it starts with a separator, or on
+// Windows with a drive and a separator ("C:\\data", "C:/data"; "C:x" is relative to the drive's
+// current folder and is not).
+bool isAbsolutePath(std::string_view path);
+
 // directory, a separator, name, without doubling one the directory ends with; an empty directory
 // gives the name alone. On Windows the separator is '\' unless the directory is written with '/'
 // only.

@@ -35,7 +35,7 @@ bool namesAbfFile(const std::string& name) {
 
 // A command-line name is taken relative to the current directory.
 std::string absoluteName(const std::string& name) {
-    if (!name.empty() && name[0] == '/') return name;
+    if (isAbsolutePath(name)) return name;
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).string();
     return error ? name : joinPath(current, name);
