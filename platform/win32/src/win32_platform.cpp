@@ -104,8 +104,8 @@ MessageButton Win32Platform::messageBox(const MessageBoxRequest& request) {
     flags |= request.buttons == ButtonsYesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK;
     HWND owner = ownerWindow(request.owner);
     if (!owner) flags |= MB_TASKMODAL;
-    const int answer = MessageBoxW(owner, toUtf16(request.text).c_str(),
-                                   toUtf16(request.caption).c_str(), flags);
+    const int answer =
+        MessageBoxW(owner, toUtf16(request.text).c_str(), toUtf16(request.caption).c_str(), flags);
     switch (answer) {
         case IDOK:
             return ButtonOk;
