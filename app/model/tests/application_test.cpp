@@ -15,6 +15,7 @@
 
 #include "platform/headless.h"
 #include "platform/paths.h"
+#include "platform/places.h"
 #include "platform/profile.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/read_sweeps.h"
@@ -40,6 +41,15 @@ class EnvironmentScope {
     std::string name_;
     std::unique_ptr<std::string> previous_;
 };
+
+// Where the places come from on each system.
+#ifdef _WIN32
+constexpr char kHomeVariable[] = "USERPROFILE";
+constexpr char kConfigVariable[] = "APPDATA";
+#else
+constexpr char kHomeVariable[] = "HOME";
+constexpr char kConfigVariable[] = "XDG_CONFIG_HOME";
+#endif
 
 // A shell without windows: it records what the model asks of it and ends each option dialog as
 // the script says.
@@ -110,8 +120,8 @@ Step focusing() {
 class ApplicationTest : public testing::Test {
   protected:
     ApplicationTest()
-        : home_("HOME", scratch_.file("home")),
-          config_("XDG_CONFIG_HOME", scratch_.file("config")),
+        : home_(kHomeVariable, scratch_.file("home")),
+          config_(kConfigVariable, scratch_.file("config")),
           scope_(ui_) {
         makeDirectories(scratch_.file("home"));
         ui_.setFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
@@ -123,11 +133,11 @@ class ApplicationTest : public testing::Test {
     }
 
     void writeSettings(const std::string& text) {
-        makeDirectories(scratch_.file("config") + "/sweepmix");
+        makeDirectories(settingsDirectory());
         testsupport::writeFileBytes(settingsFile(), std::vector<uint8_t>(text.begin(), text.end()));
     }
     void mode(char m) { writeSettings(std::string("[General]\nMainWindow=") + m + "\n"); }
-    std::string settingsFile() const { return scratch_.file("config") + "/sweepmix/SWEEPMIX.ini"; }
+    std::string settingsFile() const { return joinPath(settingsDirectory(), "SWEEPMIX.ini"); }
     std::string readKey(const std::string& section, const std::string& key) const {
         return profileReadString(section, key, "<missing>", settingsFile());
     }
@@ -298,7 +308,9 @@ TEST_F(NamedFiles, AreCombinedThenTheModeDecidesWhatShows) {
         EXPECT_EQ(shell.shown, m == 'O');
         EXPECT_TRUE(app.goEnabled());
         EXPECT_EQ(testsupport::readSweeps(scratch_.file("a-combined.abf")).size(), 5u);
-        EXPECT_EQ(state.combine.dataDirectory, scratch_.path());
+        // The current folder as the system spells it ("Z:\\..." under Wine).
+        EXPECT_TRUE(std::filesystem::equivalent(state.combine.dataDirectory, scratch_.path()))
+            << state.combine.dataDirectory;
         std::filesystem::remove(scratch_.file("a-combined.abf"));
     }
 }
