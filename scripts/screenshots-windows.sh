@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the Windows desktop program's parts under Wine on a virtual display, at 96 and 192
-# dots per inch (Wine's LogPixels): the option dialog's three pages, the main window after a run,
+# dots per inch (Wine's LogPixels): the option dialog's three pages, the main window after a run
+# with its traces and the readout of the pointer over them,
 # Help, Preferences, About and the progress window. Writes
 # build-win/screenshots/<part>-<dpi>dpi[-page<N>].png and prints their names.
 # usage: scripts/screenshots-windows.sh   (runs itself on Xvfb through scripts/with-xvfb.sh)
@@ -62,8 +63,14 @@ shootProgram() {
   rm -rf "$work/data" && "$batch" demo "$work/data" >/dev/null
   (cd "$work/data" && "$wine" "$sweepmix" cell1.abf cell2.abf) &
   program_pid=$!
-  shoot '^SWEEPMIX - cell1.abf$' main-window "$dpi"
-  main=$window
+  # The pointer over the first band's traces, so the status bar shows its readout.
+  main=$(waitWindow '^SWEEPMIX - cell1.abf$')
+  sleep 1  # the first paint
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove --window "$main" $((WIDTH / 2)) $((HEIGHT / 5))
+  sleep 0.5
+  import -window "$main" "$out/main-window-${dpi}dpi.png"
+  echo "$out/main-window-${dpi}dpi.png"
   xdotool windowfocus --sync "$main" key F1
   shoot '^SweepMix Help$' help "$dpi"
   xdotool windowfocus --sync "$window" key Escape

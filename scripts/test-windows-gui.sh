@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows desktop program end to end under Wine on a virtual display:
 #  1. started with two recordings it averages them with the method saved in its settings into
-#     the same bytes as the Linux sweepmix-batch and shows its main window; F1 shows Help and
+#     the same bytes as the Linux sweepmix-batch and shows its main window with the traces drawn
+#     (the first sweep's colour covers a line's worth of pixels); F1 shows Help and
 #     Escape closes it, Alt+E shows the option dialog and Escape closes it, and File, Exit from
 #     the keyboard ends the program with status 0;
 #  2. a Go on recordings large enough to show the progress window, cancelled once the window
@@ -55,6 +56,11 @@ gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # How many windows of the program are mapped (an open menu is one more).
 mapped() { xdotool search --onlyvisible --classname sweepmix.exe 2>/dev/null | wc -l; }
 moreThan() { (($(mapped) > $1)); }
+# The window $1 shows traces: at least 100 pixels of the colour the first sweep of a band gets.
+tracesShown() {
+  import -window "$1" "$work/window.png" 2>/dev/null &&
+    (($(convert "$work/window.png" txt:- | grep -ci '#1F77B4') >= 100))
+}
 # File, Exit from the keyboard in the main window; the program must end with status 0.
 fileExit() {
   waitFor shown '^SWEEPMIX - '
@@ -91,6 +97,7 @@ waitFor shown '^SWEEPMIX - cell1.abf$'  # the main window, after the run
 cmp cell1-averaged.abf "$work/linux/cell1-averaged.abf" ||
   fail "the Windows program's average differs from the Linux sweepmix-batch's"
 main=$window
+waitFor tracesShown "$main"
 xdotool windowfocus --sync "$main"
 xdotool key F1
 waitFor shown '^SweepMix Help$'
@@ -126,4 +133,4 @@ waitFor gone 'big-averaged'
 fileExit
 leftovers=$(ls -A | grep -v '^big\.abf$' || true)
 [[ -z $leftovers ]] || fail "a cancelled Go left: $leftovers"
-echo "test-windows-gui: the saved average written as on Linux, Help, the option dialog and File, Exit; a cancelled Go left nothing"
+echo "test-windows-gui: the saved average written as on Linux, the traces shown, Help, the option dialog and File, Exit; a cancelled Go left nothing"

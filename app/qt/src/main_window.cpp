@@ -93,7 +93,7 @@ void MainWindow::buildMenu() {
                 if (auto* menu = qobject_cast<QMenu*>(menus.back())) menu->addSeparator();
                 break;
             case MenuEntryViewMenu:
-                buildViewMenu(bar->addMenu("&View"));
+                buildViewMenu(bar->addMenu(kViewMenuText));
                 break;
             case MenuEntryItem: {
                 QList<QKeySequence> keys;
@@ -108,28 +108,18 @@ void MainWindow::buildMenu() {
 }
 
 void MainWindow::buildViewMenu(QMenu* view) {
-    storedCountsItem_ = view->addAction("Stored &counts");
+    storedCountsItem_ = view->addAction(kStoredCountsText);
     storedCountsItem_->setCheckable(true);
     connect(storedCountsItem_, &QAction::toggled, this, [this](bool on) {
         viewChoice_.storedCounts = on;
         refreshView(false);
     });
-    channelMenu_ = view->addMenu("C&hannel");
+    channelMenu_ = view->addMenu(kChannelMenuText);
     connect(channelMenu_, &QMenu::aboutToShow, this, [this] { fillChannelMenu(); });
     fillChannelMenu();
 }
 
 void MainWindow::fillChannelMenu() {
-    // The names the drawn files sample, in the order they first appear, and the one chosen.
-    std::vector<std::string> names;
-    auto offer = [&names](const std::string& name) {
-        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
-    };
-    for (const BandResult& result : view_->results())
-        for (const std::string& name : result.channelNames) offer(name);
-    offer(viewChoice_.channelName);
-
     channelMenu_->clear();
     auto* group = new QActionGroup(channelMenu_);
     auto add = [this, group](const QString& text, const std::string& name) {
@@ -139,8 +129,8 @@ void MainWindow::fillChannelMenu() {
         action->setActionGroup(group);
         connect(action, &QAction::triggered, this, [this, name] { showChannel(name); });
     };
-    add("&First sampled", {});
-    for (const std::string& name : names) {
+    add(kFirstSampledText, {});
+    for (const std::string& name : channelChoices(view_->results(), viewChoice_)) {
         QString text = QString::fromStdString(name);
         add(text.replace('&', "&&"), name);
     }

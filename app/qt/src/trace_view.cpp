@@ -12,18 +12,7 @@ namespace {
 constexpr int kResizeSettleMs = 120;
 constexpr QRgb kHintInk = 0xff707070;
 
-bool sameBand(const TraceBand& a, const TraceBand& b) {
-    return a.path == b.path && a.sweepList == b.sweepList && a.channel == b.channel &&
-           a.channelName == b.channelName && a.storedCounts == b.storedCounts &&
-           a.label == b.label && a.maxSweeps == b.maxSweeps && a.sampleBudget == b.sampleBudget;
-}
-
 }  // namespace
-
-bool sameContent(const ViewContent& a, const ViewContent& b) {
-    return a.hint == b.hint &&
-           std::equal(a.bands.begin(), a.bands.end(), b.bands.begin(), b.bands.end(), sameBand);
-}
 
 TraceView::TraceView(QWidget* parent) : QWidget(parent) {
     setObjectName("traceView");

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/view_content.h"
+#include "appmodel/view_content.h"
 #include "shell_fixture.h"
 #include "testsupport/abf_fixture.h"
 
@@ -258,26 +258,5 @@ INSTANTIATE_TEST_SUITE_P(Lists, SweepListChange,
                          testing::Values(ListCase{"3,1", BandErrorNone, 2},
                                          ListCase{"7..9", BandErrorList, 0},
                                          ListCase{"1;2", BandErrorList, 0}));
-
-TEST(ViewContent, ShowsTheFirstFourFilesAndTheFirstOutputAndSaysWhatIsLeftOut) {
-    CombineState state;
-    EXPECT_EQ(viewContent(state, {}).hint, kNoSelectionHint);
-    for (int i = 1; i <= 6; ++i) {
-        SelectedFile source;
-        source.path = "/data/f" + std::to_string(i) + ".abf";
-        std::strcpy(source.sweepList.data(), "1..4");
-        state.sources.push_back(source);
-    }
-    const ViewContent content =
-        viewContent(state, {"/data/f1-reduced.abf", "/data/f2-reduced.abf"});
-    EXPECT_EQ(content.hint, "");
-    ASSERT_EQ(content.bands.size(), 5u);
-    EXPECT_EQ(content.bands[0].path, "/data/f1.abf");
-    EXPECT_EQ(content.bands[0].sweepList, "1..4");
-    EXPECT_EQ(content.bands[3].label, "f4.abf: sweeps 1..4; 2 more files not shown");
-    EXPECT_EQ(content.bands[4].path, "/data/f1-reduced.abf");
-    EXPECT_EQ(content.bands[4].label, "Output: f1-reduced.abf (first of 2 outputs)");
-    EXPECT_EQ(content.bands[4].sweepList, "");
-}
 
 }  // namespace

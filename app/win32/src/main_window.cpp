@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <algorithm>
+#include <utility>
 
 // clang-format off
 #include <commctrl.h>
@@ -11,17 +12,29 @@
 #include "paramdlg_win32/parameter_dialog.h"
 #include "platform/native_windows.h"
 #include "platform/utf16.h"
-#include "trace_area.h"
 
 namespace {
 
 constexpr wchar_t kMainClass[] = L"SweepMixMain";
+// Long enough that dragging a window edge draws once at the end, short enough to feel at once.
+constexpr UINT kResizeSettleMs = 120;
+constexpr UINT_PTR kResizeTimer = 1;
 
 int screenDpi() {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
+}
+
+// The window's own dots per inch where the system tells them (Windows 10 and later), else the
+// screen's.
+int windowDpi(HWND window) {
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = dpiForWindow ? dpiForWindow(window) : 0;
+    return dpi > 0 ? static_cast<int>(dpi) : screenDpi();
 }
 
 }  // namespace
@@ -97,6 +110,10 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
+            if (LOWORD(wParam) == kStoredCountsId || channelItemOfId(LOWORD(wParam))) {
+                viewItem(LOWORD(wParam));
+                return 0;
+            }
             if (const auto command = commandOfId(LOWORD(wParam))) {
                 // A key of a grayed item does nothing, as its item does.
                 if (*command == CommandGo && !app_.goEnabled()) return 0;
@@ -112,14 +129,51 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             perform(CommandExit);
             return 0;
         case WM_SIZE:
+            settling_ = true;
+            SetTimer(window_, kResizeTimer, kResizeSettleMs, nullptr);
             layout();
+            return 0;
+        case WM_TIMER:
+            if (wParam != kResizeTimer) break;
+            KillTimer(window_, kResizeTimer);
+            settling_ = false;
+            InvalidateRect(window_, nullptr, FALSE);
+            return 0;
+        case WM_DPICHANGED: {
+            // Moved to a display of other scaling: the size the system suggests for it.
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            InvalidateRect(window_, nullptr, FALSE);
+            return 0;
+        }
+        case WM_INITMENUPOPUP: {
+            HMENU popup = reinterpret_cast<HMENU>(wParam);
+            if (GetMenuItemID(popup, 0) == kFirstChannelId) {
+                channelNames_ = channelChoices(traces_.results(), viewChoice_);
+                fillChannelMenu(popup, channelNames_, viewChoice_.channelName);
+            }
+            break;
+        }
+        case WM_MOUSEMOVE:
+            if (!trackingPointer_) {
+                TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window_, 0};
+                trackingPointer_ = TrackMouseEvent(&track);
+            }
+            pointerAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            return 0;
+        case WM_MOUSELEAVE:
+            trackingPointer_ = false;
+            readout_.clear();
+            showStatus();
             return 0;
         case WM_ERASEBKGND:
             return 1;  // the paint covers the whole area
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window_, &paint);
-            paintTraceArea(dc, traceArea());
+            traces_.paint(dc, traceArea(), dpi(), settling_);
             EndPaint(window_, &paint);
             return 0;
         }
@@ -193,8 +247,38 @@ void MainWindow::showAbout(WindowHandle owner) {
     runAboutBox(native ? native : window_);
 }
 
-void MainWindow::refreshView(bool) {
-    SendMessageW(status_, SB_SETTEXTW, 0,
-                 reinterpret_cast<LPARAM>(toUtf16(app_.outputsStatus()).c_str()));
-    InvalidateRect(window_, nullptr, FALSE);
+void MainWindow::refreshView(bool force) {
+    if (traces_.setContent(viewContent(shell_.combine, app_.outputs(), viewChoice_), force)) {
+        readout_.clear();  // it read the old drawing
+        InvalidateRect(window_, nullptr, FALSE);
+    }
+    showStatus();
+}
+
+int MainWindow::dpi() const { return windowDpi(window_); }
+
+void MainWindow::viewItem(UINT id) {
+    if (id == kStoredCountsId) {
+        viewChoice_.storedCounts = !viewChoice_.storedCounts;
+        CheckMenuItem(GetMenu(window_), kStoredCountsId,
+                      MF_BYCOMMAND | (viewChoice_.storedCounts ? MF_CHECKED : MF_UNCHECKED));
+    } else {
+        const std::size_t k = *channelItemOfId(id);
+        if (k > channelNames_.size()) return;
+        viewChoice_.channelName = k == 0 ? std::string() : channelNames_[k - 1];
+    }
+    refreshView(false);
+}
+
+void MainWindow::showStatus() {
+    const std::string& text = readout_.empty() ? app_.outputsStatus() : readout_;
+    SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(toUtf16(text).c_str()));
+}
+
+void MainWindow::pointerAt(int x, int y) {
+    const RECT area = traceArea();
+    std::string text = traces_.readoutAt(x - area.left, y - area.top);
+    if (text == readout_) return;
+    readout_ = std::move(text);
+    showStatus();
 }

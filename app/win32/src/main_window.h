@@ -1,6 +1,7 @@
 #pragma once
-// The main window: the menu and keys of the model's menu table run its commands, the status bar
-// shows its line about the last outputs, the central area the traces. The next command a step
+// The main window: the menu and keys of the model's menu table run its commands, the central area
+// shows the model's traces, the status bar what the pointer reads there, else the model's line
+// about the last outputs. The next command a step
 // asks for is posted to the window and runs after the current one has returned, inside a nested
 // modal loop too.
 
@@ -11,6 +12,8 @@
 
 #include "appmodel/application.h"
 #include "appmodel/shell_state.h"
+#include "appmodel/view_content.h"
+#include "trace_area.h"
 
 // The message that carries a queued command (wParam) to the main window.
 inline constexpr UINT kRunCommandMessage = WM_APP + 1;
@@ -45,6 +48,11 @@ class MainWindow : private ShellServices {
     void apply(const Step& step);
     void layout();
     RECT traceArea() const;
+    int dpi() const;
+    // The View menu's items: Stored counts and the Channel popup's k-th item.
+    void viewItem(UINT id);
+    void showStatus();
+    void pointerAt(int x, int y);
 
     int runDialog(WindowHandle owner, DialogSpec& spec) override;
     void setMainWindowShown(bool shown) override;
@@ -57,6 +65,12 @@ class MainWindow : private ShellServices {
     HACCEL keys_ = nullptr;
     WindowHandle handle_;
     Application app_;
+    TraceArea traces_;
+    ViewChoice viewChoice_;
+    std::vector<std::string> channelNames_;  // as the Channel popup last offered them
+    std::string readout_;                    // what the pointer reads; empty: none
+    bool trackingPointer_ = false;
+    bool settling_ = false;  // a resize under way: the traces are drawn once it settles
     bool goShownEnabled_ = false;
     bool ended_ = false;
 };

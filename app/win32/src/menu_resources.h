@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "appmodel/command.h"
@@ -19,6 +21,18 @@ std::optional<Command> commandOfId(UINT id);
 // The table's items with their keys; Alt+letter keys work even while the menu bar has the
 // letter as a mnemonic, as the menu's own text promises.
 std::vector<ACCEL> acceleratorEntries();
+
+// The View popup's items, above the commands' ids: Stored counts, and the Channel popup's k-th
+// item (k from 0: first sampled, then the offered names).
+inline constexpr UINT kStoredCountsId = 200;
+inline constexpr UINT kFirstChannelId = 201;
+inline constexpr std::size_t kMaxChannelItems = 100;
+
+std::optional<std::size_t> channelItemOfId(UINT id);
+
+// Makes `popup` the Channel popup: First sampled, then `names` (at most kMaxChannelItems in
+// all), the one named `chosen` checked (an empty name: First sampled).
+void fillChannelMenu(HMENU popup, const std::vector<std::string>& names, const std::string& chosen);
 
 // The bar with its popups (the caller owns it; a window destroys its menu with it).
 HMENU createMainMenu();

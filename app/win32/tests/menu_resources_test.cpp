@@ -29,6 +29,12 @@ void describe(HMENU menu, const std::string& indent, std::vector<std::string>& l
         } else if (info.hSubMenu) {
             lines.push_back(indent + narrow(text));
             describe(info.hSubMenu, indent + "  ", lines);
+        } else if (const auto k = channelItemOfId(info.wID)) {
+            const bool checked = GetMenuState(menu, info.wID, MF_BYCOMMAND) & MF_CHECKED;
+            lines.push_back(indent + narrow(text) + " -> channel " + std::to_string(*k) +
+                            (checked ? " (checked)" : ""));
+        } else if (info.wID == kStoredCountsId) {
+            lines.push_back(indent + narrow(text) + " -> stored counts");
         } else {
             const auto command = commandOfId(info.wID);
             ASSERT_TRUE(command.has_value()) << narrow(text);
@@ -53,12 +59,37 @@ TEST(MainMenu, HoldsTheTablesPopupsAndItemsWithTheirCommands) {
         "  &Save\tAlt+S -> " + std::to_string(CommandSave),
         "  -",
         "  &Preferences\tAlt+P -> " + std::to_string(CommandPreferences),
+        "&View",
+        "  Stored &counts -> stored counts",
+        "  C&hannel",
+        "    &First sampled -> channel 0 (checked)",
         "&Go -> " + std::to_string(CommandGo),
         "&Help",
         "  &Help -> " + std::to_string(CommandHelp),
         "  About SWEEPMIX... -> " + std::to_string(CommandAbout),
     };
     EXPECT_EQ(lines, expected);
+}
+
+TEST(MainMenu, TheChannelPopupOffersTheNamesAndChecksTheChosenOne) {
+    HMENU popup = CreatePopupMenu();
+    fillChannelMenu(popup, {"Im", "V&m"}, "V&m");
+    fillChannelMenu(popup, {"Im", "V&m"}, "V&m");  // filled again when it opens again
+    std::vector<std::string> lines;
+    describe(popup, "", lines);
+    const std::vector<std::string> once = {"&First sampled -> channel 0", "Im -> channel 1",
+                                           "V&&m -> channel 2 (checked)"};
+    EXPECT_EQ(lines, once);
+
+    std::vector<std::string> many(kMaxChannelItems + 5, "c");
+    fillChannelMenu(popup, many, "");
+    EXPECT_EQ(GetMenuItemCount(popup), static_cast<int>(kMaxChannelItems));
+    EXPECT_TRUE(GetMenuState(popup, kFirstChannelId, MF_BYCOMMAND) & MF_CHECKED);
+    DestroyMenu(popup);
+    for (UINT id : {kStoredCountsId, kFirstChannelId - 1,
+                    kFirstChannelId + static_cast<UINT>(kMaxChannelItems)})
+        EXPECT_FALSE(channelItemOfId(id).has_value()) << id;
+    EXPECT_FALSE(commandOfId(kStoredCountsId).has_value());
 }
 
 TEST(MainMenu, EachKeyRunsItsCommand) {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/view_content.h"
 #include "appmodel/application.h"
 #include "appmodel/dialog_runner.h"
 #include "appmodel/shell_state.h"
+#include "appmodel/view_content.h"
 
 class QAction;
 class QLabel;

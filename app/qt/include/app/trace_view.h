@@ -9,15 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "appmodel/view_content.h"
 #include "view_qt/band_painter.h"
-
-// What the view shows: bands top to bottom, or the hint when there are none.
-struct ViewContent {
-    std::vector<TraceBand> bands;
-    std::string hint;
-};
-
-bool sameContent(const ViewContent& a, const ViewContent& b);
 
 class TraceView : public QWidget {
   public:

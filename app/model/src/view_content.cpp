@@ -1,4 +1,4 @@
-#include "app/view_content.h"
+#include "appmodel/view_content.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,18 @@ namespace {
 
 std::string fileName(std::string_view path) { return std::string(fileNamePart(path)); }
 
+bool sameBand(const TraceBand& a, const TraceBand& b) {
+    return a.path == b.path && a.sweepList == b.sweepList && a.channel == b.channel &&
+           a.channelName == b.channelName && a.storedCounts == b.storedCounts &&
+           a.label == b.label && a.maxSweeps == b.maxSweeps && a.sampleBudget == b.sampleBudget;
+}
+
 }  // namespace
+
+bool sameContent(const ViewContent& a, const ViewContent& b) {
+    return a.hint == b.hint &&
+           std::equal(a.bands.begin(), a.bands.end(), b.bands.begin(), b.bands.end(), sameBand);
+}
 
 ViewContent viewContent(const CombineState& state, const std::vector<std::string>& outputs,
                         const ViewChoice& choice) {
@@ -43,4 +54,17 @@ ViewContent viewContent(const CombineState& state, const std::vector<std::string
     }
     if (content.bands.empty()) content.hint = kNoSelectionHint;
     return content;
+}
+
+std::vector<std::string> channelChoices(const std::vector<BandResult>& drawn,
+                                        const ViewChoice& choice) {
+    std::vector<std::string> names;
+    auto offer = [&names](const std::string& name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    for (const BandResult& result : drawn)
+        for (const std::string& name : result.channelNames) offer(name);
+    offer(choice.channelName);
+    return names;
 }
