@@ -134,7 +134,7 @@ struct CommandCase {
     int32_t chainGoAndOpen;
     int32_t openResult;
     std::vector<std::string> calls;  // the command and what it posted, run in turn
-    int32_t exitCode;                // as left in the spec; -9: untouched
+    int32_t exitCode;                // as the dialog record holds it after; -9: untouched
     bool ended;
 };
 

@@ -120,52 +120,56 @@ MessageButton Win32Platform::messageBox(const MessageBoxRequest& request) {
 
 void Win32Platform::beep() { MessageBeep(MB_OK); }
 
-FileChoice Win32Platform::chooseFilesToOpen(const OpenFileRequest& request) {
-    const std::wstring filters = win32FilterList(request.filters);
-    const std::wstring directory = toUtf16(request.initialDirectory);
-    const std::wstring extension = toUtf16(request.defaultExtension);
-    const std::wstring title = toUtf16(request.title);
-    std::wstring buffer(kChoiceBufferLength, L'\0');
+namespace {
+
+// The wide texts a common file dialog points into, alive while it runs.
+struct FileDialogTexts {
+    std::wstring filters;
+    std::wstring directory;
+    std::wstring extension;
+    std::wstring title;
+    std::wstring buffer = std::wstring(kChoiceBufferLength, L'\0');
+};
+
+// What the open and the save dialog share; the caller adds its own flags.
+OPENFILENAMEW fileDialog(HWND owner, bool anyFilter, FileDialogTexts& texts) {
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = ownerWindow(request.owner);
-    dialog.lpstrFilter = request.filters.empty() ? nullptr : filters.c_str();
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = anyFilter ? texts.filters.c_str() : nullptr;
     dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer.data();
+    dialog.lpstrFile = texts.buffer.data();
     dialog.nMaxFile = kChoiceBufferLength;
-    dialog.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
-    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    dialog.lpstrInitialDir = texts.directory.empty() ? nullptr : texts.directory.c_str();
+    dialog.lpstrDefExt = texts.extension.empty() ? nullptr : texts.extension.c_str();
+    dialog.lpstrTitle = texts.title.empty() ? nullptr : texts.title.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    return dialog;
+}
+
+}  // namespace
+
+FileChoice Win32Platform::chooseFilesToOpen(const OpenFileRequest& request) {
+    FileDialogTexts texts{win32FilterList(request.filters), toUtf16(request.initialDirectory),
+                          toUtf16(request.defaultExtension), toUtf16(request.title)};
+    OPENFILENAMEW dialog = fileDialog(ownerWindow(request.owner), !request.filters.empty(), texts);
     if (request.multipleSelection) dialog.Flags |= OFN_ALLOWMULTISELECT;
     if (request.fileMustExist) dialog.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     if (request.promptToCreate) dialog.Flags |= OFN_CREATEPROMPT;
     const BOOL confirmed = GetOpenFileNameW(&dialog);
-    return dialogOutcome(confirmed, buffer, dialog.nFileOffset);
+    return dialogOutcome(confirmed, texts.buffer, dialog.nFileOffset);
 }
 
 FileChoice Win32Platform::chooseFileToSave(const SaveFileRequest& request) {
-    const std::wstring filters = win32FilterList(request.filters);
-    const std::wstring directory = toUtf16(request.initialDirectory);
-    const std::wstring extension = toUtf16(request.defaultExtension);
-    const std::wstring title = toUtf16(request.title);
-    std::wstring buffer(kChoiceBufferLength, L'\0');
+    FileDialogTexts texts{win32FilterList(request.filters), toUtf16(request.initialDirectory),
+                          toUtf16(request.defaultExtension), toUtf16(request.title)};
     const std::wstring name = toUtf16(request.initialName);
-    buffer.replace(0, std::min<std::size_t>(name.size(), kChoiceBufferLength - 1), name);
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = ownerWindow(request.owner);
-    dialog.lpstrFilter = request.filters.empty() ? nullptr : filters.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer.data();
-    dialog.nMaxFile = kChoiceBufferLength;
-    dialog.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
-    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST;
+    texts.buffer.replace(0, std::min<std::size_t>(name.size(), kChoiceBufferLength - 1), name);
+    OPENFILENAMEW dialog = fileDialog(ownerWindow(request.owner), !request.filters.empty(), texts);
+    dialog.Flags |= OFN_PATHMUSTEXIST;
     if (request.overwritePrompt) dialog.Flags |= OFN_OVERWRITEPROMPT;
     const BOOL confirmed = GetSaveFileNameW(&dialog);
-    return dialogOutcome(confirmed, buffer, dialog.nFileOffset);
+    return dialogOutcome(confirmed, texts.buffer, dialog.nFileOffset);
 }
 
 WindowHandle Win32Platform::createTopWindow(std::string_view title) {
