@@ -44,7 +44,9 @@ struct OsBackend {
                           std::int64_t& newPosition);
     std::uint32_t (*size)(OsHandle handle, std::int64_t& size);
     std::uint32_t (*truncate)(OsHandle handle, std::int64_t end);
-    std::uint32_t (*flush)(OsHandle handle);  // to the disk, for a file that must survive a crash
+    // To the disk, for a file that must survive a crash. May run on another thread while the
+    // file is being written.
+    std::uint32_t (*flush)(OsHandle handle);
     // Asks the system to start writing a range of the file to the disk, without waiting for it;
     // a no-op where there is no such call. Only a hint: the flush still makes it durable.
     void (*startWriteBack)(OsHandle handle, std::int64_t offset, std::int64_t length);

@@ -44,6 +44,7 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
         behindAt = std::exchange(other.behindAt, -1);
         writeBackUnit = std::exchange(other.writeBackUnit, 0);
         writeBackFrom = std::exchange(other.writeBackFrom, 0);
+        flusher = std::move(other.flusher);
         other.behind.clear();
         other.behindEnds.clear();
         other.osPath[0] = '\0';
@@ -97,6 +98,7 @@ int makeTempPath(const char* prefix, char* pathOut) {
 int OsFile::close() {
     // Records appended and not yet written reach the file as far as they can.
     int result = flushAppends();
+    if (!endWriteBack()) result = 0;
     behind.clear();
     behind.shrink_to_fit();
     behindEnds.clear();
@@ -435,8 +437,20 @@ int OsFile::flushAppends() {
 }
 
 void OsFile::setWriteBack(std::size_t unit) {
+    endWriteBack();
     writeBackUnit = unit;
     writeBackFrom = 0;
+    if (unit > 0 && handle != kInvalidHandle)
+        flusher = std::make_unique<BackgroundFlush>(os(), handle);
+}
+
+int OsFile::endWriteBack() {
+    if (!flusher) return 1;
+    const std::uint32_t error = flusher->finish();
+    flusher.reset();
+    if (error == 0) return 1;
+    lastOsError = error;
+    return 0;
 }
 
 void OsFile::appendedUpTo(std::int64_t end) {
@@ -446,6 +460,7 @@ void OsFile::appendedUpTo(std::int64_t end) {
     if (end - writeBackFrom < static_cast<std::int64_t>(writeBackUnit)) return;
     os().startWriteBack(handle, writeBackFrom, end - writeBackFrom);
     writeBackFrom = end;
+    if (flusher) flusher->request();
 }
 
 int OsFile::cutAppendsBack(std::int64_t end) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "abf/io_faults.h"
+#include "background_flush.h"
 #include "os_backend.h"
 
 constexpr std::size_t kMaxPath = 260;  // path buffers, terminator included
@@ -70,6 +71,7 @@ struct OsFile {
     // Write-back: appended bytes before writeBackFrom were handed to the system to write.
     std::size_t writeBackUnit = 0;  // 0: off
     std::int64_t writeBackFrom = 0;
+    std::unique_ptr<BackgroundFlush> flusher;  // with write-back, where the backend allows
 
     OsFile() = default;
     ~OsFile();
@@ -123,10 +125,14 @@ struct OsFile {
     int cutAppendsBack(std::int64_t end);
     std::size_t pendingBytes() const { return behind.size(); }
     // Asks the system to start writing the appended bytes to the disk each time `unit` more of
-    // them are in the file (0: off), so that a final flush waits only for the tail.
+    // them are in the file, and flushes them on a thread of their own (BackgroundFlush), so that
+    // a final flush waits only for the tail. 0: off.
     void setWriteBack(std::size_t unit);
     // The appended bytes now end at `end`: starts writing them back once a unit has gathered.
     void appendedUpTo(std::int64_t end);
+    // Stops the flushes of setWriteBack. 0 with lastOsError when one of them failed: bytes written
+    // may then not be on the disk, whatever a later flush says. Also done by close.
+    int endWriteBack();
 
     // Copies byteCount bytes of `source` from `from` to `to` in this file without passing them
     // through user memory where the system can (osCopyRange); where it refuses, or a copy

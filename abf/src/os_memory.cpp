@@ -28,6 +28,8 @@ struct MemoryState {
     std::uint64_t unique = 0;
     MemoryFiles::Calls calls;
     std::vector<MemoryFiles::Range> writeBacks;
+    std::uint32_t flushFailures = 0;
+    int flushError = 0;
 };
 
 // Never destroyed: files the file table still holds at exit are closed after other statics go.
@@ -219,7 +221,10 @@ std::uint32_t memTruncate(OsHandle handle, std::int64_t end) {
 std::uint32_t memFlush(OsHandle handle) {
     MemoryState& s = state();
     std::lock_guard lock(s.mutex);
-    return find(s, handle) != nullptr ? 0 : EBADF;
+    if (find(s, handle) == nullptr) return EBADF;
+    if (s.flushFailures == 0) return 0;
+    --s.flushFailures;
+    return static_cast<std::uint32_t>(s.flushError);
 }
 
 void memStartWriteBack(OsHandle handle, std::int64_t offset, std::int64_t length) {
@@ -305,7 +310,11 @@ std::uint32_t memReplaceTarget(const char* path, std::string& target, bool& exis
     return 0;
 }
 
-std::uint32_t memCopyPermissions(const char*, OsHandle to) { return memFlush(to); }
+std::uint32_t memCopyPermissions(const char*, OsHandle to) {
+    MemoryState& s = state();
+    std::lock_guard lock(s.mutex);
+    return find(s, to) != nullptr ? 0 : EBADF;
+}
 
 }  // namespace
 
@@ -356,6 +365,7 @@ MemoryFiles::~MemoryFiles() {
     s.handles.clear();
     s.calls = {};
     s.writeBacks.clear();
+    s.flushFailures = 0;
 }
 
 void MemoryFiles::put(const std::string& name, std::span<const std::uint8_t> bytes) {
@@ -407,4 +417,11 @@ std::vector<MemoryFiles::Range> MemoryFiles::writeBacks() const {
     MemoryState& s = state();
     std::lock_guard lock(s.mutex);
     return s.writeBacks;
+}
+
+void MemoryFiles::failFlushes(std::uint32_t count, int error) {
+    MemoryState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.flushFailures = count;
+    s.flushError = error;
 }

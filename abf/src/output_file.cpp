@@ -39,8 +39,13 @@ int abfReplaceFile(const std::string& partialPath, const std::string& finalPath,
     // on a file without them.
     OsHandle handle = kInvalidHandle;
     if (os().open(partialPath.c_str(), true, false, handle) == 0) {
-        os().flush(handle);
+        const std::uint32_t flushed = os().flush(handle);
         os().close(handle);
+        if (flushed != 0) {
+            if (error != nullptr) *error = kAbfDiskFull;
+            if (reason != nullptr) *reason = os().errorText(flushed);
+            return 0;
+        }
     }
     if (const std::uint32_t e = os().replace(partialPath.c_str(), finalPath.c_str()); e != 0)
         return failed(error, reason, e);

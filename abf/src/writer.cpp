@@ -4,6 +4,7 @@
 
 #include "abf/output_file.h"
 #include "abf_file.h"
+#include "os_backend.h"
 
 AbfWriter::AbfWriter(const std::string& path, const AbfHeader& header, std::uint32_t flags,
                      AbfWriteMode mode)
@@ -53,7 +54,15 @@ int AbfWriter::commitHeader(AbfErrorCode* error) {
 
 int AbfWriter::finish(AbfErrorCode* error, std::string* reason) {
     if (!isOpen()) return failWith(error, kAbfBadFileIndex);
-    if (!abfCloseFile(std::exchange(number_, -1), error)) return 0;
+    const int number = std::exchange(number_, -1);
+    // A flush of the file during the writing that failed: its bytes may not be on the disk.
+    AbfFile* file = nullptr;
+    if (lookupFile(number, &file, nullptr) && !file->file.endWriteBack()) {
+        if (reason != nullptr) *reason = os().errorText(file->file.lastOsError);
+        abfCloseFile(number, nullptr);
+        return failWith(error, kAbfDiskFull);
+    }
+    if (!abfCloseFile(number, error)) return 0;
     if (partial_.empty()) return 1;
     if (!abfReplaceFile(partial_, path_, error, reason)) return 0;
     partial_.clear();

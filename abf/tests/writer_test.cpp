@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "abf/memory_files.h"
 #include "abf/output_file.h"
 #include "abf/reader.h"
 #include "testsupport/abf_fixture.h"
@@ -96,6 +99,34 @@ TEST(AbfWriter, AFailedOpenKeepsTheLibrarysCodeAndTheSystemsWords) {
         EXPECT_EQ(out.number(), -1);
         EXPECT_EQ(out.reason().empty(), mode == WriteInPlace) << mode;
         EXPECT_EQ(out.finish(), 0);
+    }
+}
+
+// A flush that fails, the final one or one made while the file was being written (of more than
+// the write-back unit), keeps the old file under the name and says why; the system reports such
+// an error once, so the final flush alone could miss it.
+TEST(AbfWriter, AFailedFlushKeepsTheOldFile) {
+    for (const std::uint32_t samples : {16u, 5u << 20}) {
+        MemoryFiles files;
+        files.put("model.abf", AbfFixture().samplesPerSweep(16).build().data());
+        const AbfHeader header = AbfReader("model.abf").header();
+        const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+        files.put("out.abf", old);
+        files.failFlushes(1, EIO);
+        {
+            AbfWriter out("out.abf", header, BufferedWrites, WriteWholeOrAbsent);
+            ASSERT_TRUE(out.isOpen());
+            ASSERT_EQ(appendAll(out, {{0, samples}}), 1);
+            ASSERT_EQ(out.commitHeader(), 1);
+            AbfErrorCode code = 0;
+            std::string reason;
+            EXPECT_EQ(out.finish(&code, &reason), 0) << samples;
+            EXPECT_EQ(code, kAbfDiskFull);
+            EXPECT_EQ(reason, std::strerror(EIO));
+        }
+        EXPECT_EQ(files.bytes("out.abf"), old);
+        EXPECT_EQ(files.names(), (std::vector<std::string>{"model.abf", "out.abf"}));
+        EXPECT_EQ(files.openHandles(), 0u);
     }
 }
 

@@ -48,4 +48,7 @@ class MemoryFiles {
     };
     Calls calls() const;
     std::vector<Range> writeBacks() const;  // in order
+    // The next `count` flushes to the disk, of any file, fail with `error` (an errno), as on a
+    // device that cannot write back.
+    void failFlushes(std::uint32_t count, int error);
 };

@@ -16,7 +16,8 @@ inline constexpr char kPartialOutputMark[] = ".partial-";
 int abfCreatePartialFile(const std::string& finalPath, std::string& partialPath,
                          AbfErrorCode* error = nullptr, std::string* reason = nullptr);
 // Writes the finished file through to the disk and gives it finalPath in one step, replacing any
-// file of that name. 0 with 1004 when the name cannot be given; the partial file then stays.
+// file of that name. 0 with 1015 when the bytes cannot be flushed to the disk, 1004 when the name
+// cannot be given; the partial file then stays.
 int abfReplaceFile(const std::string& partialPath, const std::string& finalPath,
                    AbfErrorCode* error = nullptr, std::string* reason = nullptr);
 // The system's words for the last failure of an open file's reads or writes ("No space left on

@@ -46,8 +46,8 @@ class AbfWriter {
     // will find in the file.
     int commitHeader(AbfErrorCode* error = nullptr);
     // Closes the file and, written whole or absent, gives it its final name (replacing a file of
-    // that name). 0 with the library's code, and for a failed rename the system's words; a
-    // partial file is then removed when the handle goes.
+    // that name). 0 with the library's code, and for a failed flush or rename the system's words;
+    // a partial file is then removed when the handle goes.
     int finish(AbfErrorCode* error = nullptr, std::string* reason = nullptr);
     // Closes now without naming: the code of a failed close, 0 otherwise.
     AbfErrorCode close();
