@@ -159,6 +159,10 @@ int runCombineCommand(const CombineArguments& arguments) {
     }
     request.invert = arguments.invert;
     request.suffix = arguments.suffix;
+    // A run makes the checks itself and says its refusals as they come, in the same words; the
+    // plan makes them only where its own order of lines is needed: a dry run, and the sources a
+    // method passes over, said before the checks' warnings.
+    request.checkInPlan = arguments.dryRun || method.passedOverText != nullptr;
 
     const CombinePlan plan = planCombine(request);
     CommandLineHost host(arguments.force);

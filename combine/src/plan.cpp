@@ -263,7 +263,7 @@ CombinePlan planCombine(const CombineRequest& request) {
         return plan;
     }
     if (!outputsAreNew(plan)) return plan;
-    checkSources(*row, plan);
+    if (request.checkInPlan) checkSources(*row, plan);
     return plan;
 }
 

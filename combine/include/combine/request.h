@@ -38,6 +38,11 @@ struct CombineRequest {
     // is not "every sweep"; a method taking every sweep ignores the lists), keeps the baseline
     // sweep as given and leaves the method's fit, its outputs and its checks to the run.
     bool desktopRules = false;
+    // Whether the plan makes the method's checks of the sources, so that it holds their refusal
+    // (a dry run needs it). Every method makes them again when it runs, before it names or writes
+    // anything: a caller that runs the plan at once and says the run's messages as they come can
+    // leave them to the run, which then opens and walks the sources once instead of twice.
+    bool checkInPlan = true;
 };
 
 // What the plan decides with the request, opening each source once to read its header. A
