@@ -14,6 +14,9 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+// Beyond this a file is full, as a disk would be: a corrupt header may ask for any size.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+
 struct Handle {
     std::shared_ptr<Bytes> file;  // null: a free slot
     std::int64_t position = 0;
@@ -30,6 +33,7 @@ struct MemoryState {
     std::vector<MemoryFiles::Range> writeBacks;
     std::uint32_t flushFailures = 0;
     int flushError = 0;
+    std::size_t fileBytes = kMaxFileBytes;  // no file grows beyond
 };
 
 // Never destroyed: files the file table still holds at exit are closed after other statics go.
@@ -62,9 +66,6 @@ std::shared_ptr<Bytes> named(MemoryState& s, std::string_view name) {
 }
 
 constexpr const char* kTempDirectory = "temp/";
-// Beyond this a file is full, as a disk would be: a corrupt header may ask for any size.
-constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
-
 std::uint32_t memOpen(const char* path, bool forReading, bool deleteOnClose, OsHandle& handle) {
     MemoryState& s = state();
     std::lock_guard lock(s.mutex);
@@ -142,11 +143,15 @@ std::uint32_t memWriteAt(OsHandle handle, std::int64_t position, const void* buf
     if (position < 0) return EINVAL;
     Bytes& bytes = *h->file;
     const auto at = static_cast<std::size_t>(position);
-    if (at > kMaxFileBytes || byteCount > kMaxFileBytes - at) return ENOSPC;
-    if (bytes.size() < at + byteCount) bytes.resize(at + byteCount);
-    if (byteCount > 0) std::memcpy(bytes.data() + at, buffer, byteCount);
-    done = byteCount;
-    return 0;
+    // A full disk takes what fits, as a system's write does.
+    const std::size_t room = at < s.fileBytes ? s.fileBytes - at : 0;
+    const std::size_t n = std::min(byteCount, room);
+    if (n > 0) {
+        if (bytes.size() < at + n) bytes.resize(at + n);
+        std::memcpy(bytes.data() + at, buffer, n);
+    }
+    done = n;
+    return n < byteCount ? ENOSPC : 0;
 }
 
 // The sequential calls: at the handle's position, which they move on.
@@ -366,6 +371,7 @@ MemoryFiles::~MemoryFiles() {
     s.calls = {};
     s.writeBacks.clear();
     s.flushFailures = 0;
+    s.fileBytes = kMaxFileBytes;
 }
 
 void MemoryFiles::put(const std::string& name, std::span<const std::uint8_t> bytes) {
@@ -424,4 +430,10 @@ void MemoryFiles::failFlushes(std::uint32_t count, int error) {
     std::lock_guard lock(s.mutex);
     s.flushFailures = count;
     s.flushError = error;
+}
+
+void MemoryFiles::limitFileBytes(std::size_t bytes) {
+    MemoryState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.fileBytes = std::min(bytes, kMaxFileBytes);
 }

@@ -10,6 +10,7 @@
 
 #include "abf/abf.h"
 #include "abf/io_faults.h"
+#include "abf/memory_files.h"
 #include "opened_file.h"
 #include "testsupport/abf_fixture.h"
 #include "testsupport/scratch.h"
@@ -136,6 +137,35 @@ TEST_F(IoBuffers, AFailedFlushAtCommitCanBeRetried) {
     ASSERT_EQ(abfCommitHeader(number, &h, nullptr), 1);
     abfCloseFile(number);
     EXPECT_EQ(testsupport::readFileBytes(path), testsupport::readFileBytes(reference));
+}
+
+// A disk that fills below the fault seam, in the middle of a buffer being written: an append or
+// the commit after it fails, the file keeps the whole sweeps that reached it, and once there is
+// room again the sweeps that did not are written in their place, as if nothing had failed.
+TEST(IoBuffersOnAFullDisk, SweepsAWriteLeftOutAreWrittenOnceThereIsRoom) {
+    MemoryFiles files;
+    const std::vector<std::int32_t> lengths(60, kShortSweep);
+    ASSERT_EQ(writeRun("reference.abf", 0, lengths), 0u);
+    const auto reference = files.bytes("reference.abf");
+
+    const std::size_t sweepBytes = kShortSweep * 2u;
+    files.limitFileBytes(6144 + 20 * sweepBytes + sweepBytes / 3);
+    AbfHeader h = newHeader(ModeEpisodic, 0, 1, kLongSweep);
+    int number = -1;
+    ASSERT_EQ(abfOpenForWriting("out.abf", &number, BufferedWrites, &h, nullptr), 1);
+    int s = 0;
+    AbfErrorCode error = 0;
+    while (s < static_cast<int>(lengths.size()) && appendOne(number, h, s, kShortSweep, &error))
+        ++s;
+    EXPECT_EQ(error, kAbfDiskFull);
+    EXPECT_EQ(files.bytes("out.abf").size(), 6144 + 20 * sweepBytes) << "whole sweeps only";
+
+    files.limitFileBytes(std::size_t{1} << 30);
+    for (; s < static_cast<int>(lengths.size()); ++s)
+        ASSERT_EQ(appendOne(number, h, s, kShortSweep, nullptr), 1);
+    ASSERT_EQ(abfCommitHeader(number, &h, nullptr), 1);
+    abfCloseFile(number);
+    EXPECT_EQ(files.bytes("out.abf"), reference);
 }
 
 // Closing without commit writes what was gathered: the output is kept as far as appended.

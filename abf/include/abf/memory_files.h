@@ -51,4 +51,7 @@ class MemoryFiles {
     // The next `count` flushes to the disk, of any file, fail with `error` (an errno), as on a
     // device that cannot write back.
     void failFlushes(std::uint32_t count, int error);
+    // No file grows beyond `bytes` from now on: a write stores what fits and fails with ENOSPC,
+    // as on a full disk, below the fault seam.
+    void limitFileBytes(std::size_t bytes);
 };
