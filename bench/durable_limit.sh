@@ -11,8 +11,9 @@
 #   their figures come from one run of the machine.
 # Environment: SWEEPMIX_BENCH_DIR (default /tmp/perf-bench), REPS (default 5), SHAPES (default
 #   "large many pair"), METHODS (default "average subtract baseline concat"; reduce runs on pair).
-# Every command is timed bare with bash's clock; outputs are removed before every run; peak RSS
-# is the largest of the method's timed runs (/usr/bin/time -f %M). Medians of REPS.
+# Every command is timed bare with bash's clock; outputs are removed before every run. Peak RSS
+# comes from one more run of each build and method under /usr/bin/time -f %M, not timed: the
+# wrapper's own start costs milliseconds. Medians of REPS.
 set -euo pipefail
 
 (($# > 0)) || { sed -n '2,17p' "$0" >&2; exit 2; }
@@ -66,15 +67,21 @@ run() {
   shift
   local -A times rss
   local limit=() copy=() size=0 t0 name
-  for name in "${names[@]}"; do times[$name]=""; rss[$name]=0; done
+  for name in "${names[@]}"; do
+    times[$name]=""
+    rm -f "$output"
+    /usr/bin/time -f %M -o "$dir/rss" "${batchOf[$name]}" "$@" --force >/dev/null
+    rss[$name]=$(tail -n 1 "$dir/rss")
+    rm -f "$output"
+    sync -f "$dir"
+  done
   for ((r = 0; r < reps; r++)); do
     for name in "${names[@]}"; do
       rm -f "$output"
       t0=$(now)
-      /usr/bin/time -f %M -o "$dir/rss" "${batchOf[$name]}" "$@" --force >/dev/null
+      "${batchOf[$name]}" "$@" --force >/dev/null
       times[$name]+=" $(($(now) - t0))"
       size=$(stat -c %s "$output")
-      rss[$name]=$(awk -v a="${rss[$name]}" -v b="$(tail -n 1 "$dir/rss")" 'BEGIN {print (b > a ? b : a)}')
       rm -f "$output"
     done
     rm -f "$dir/limit.out"

@@ -3,6 +3,7 @@
 #include "abf_file.h"
 #include "os_backend.h"
 #include "os_file.h"
+#include "write.h"
 
 namespace {
 
@@ -41,12 +42,19 @@ int abfReplaceFile(const std::string& partialPath, const std::string& finalPath,
     if (os().open(partialPath.c_str(), true, false, handle) == 0) {
         const std::uint32_t flushed = os().flush(handle);
         os().close(handle);
-        if (flushed != 0) {
-            if (error != nullptr) *error = kAbfDiskFull;
-            if (reason != nullptr) *reason = os().errorText(flushed);
-            return 0;
-        }
+        if (flushed != 0) return flushFailed(error, reason, flushed);
     }
+    return giveFinalName(partialPath, finalPath, error, reason);
+}
+
+int flushFailed(AbfErrorCode* error, std::string* reason, std::uint32_t osError) {
+    if (error != nullptr) *error = kAbfDiskFull;
+    if (reason != nullptr) *reason = os().errorText(osError);
+    return 0;
+}
+
+int giveFinalName(const std::string& partialPath, const std::string& finalPath, AbfErrorCode* error,
+                  std::string* reason) {
     if (const std::uint32_t e = os().replace(partialPath.c_str(), finalPath.c_str()); e != 0)
         return failed(error, reason, e);
     return 1;

@@ -1,6 +1,8 @@
 #pragma once
 // Internal pieces of writing a file.
 
+#include <string>
+
 #include "abf_file.h"
 
 // Stamps `record` as a current ABF header (signature, version 1.65, ABF kind) and writes it at
@@ -18,3 +20,9 @@ bool fitsTheFormat(std::uint64_t samples, std::uint32_t bytesPerSample);
 // when the table could not grow; the caller then cuts the samples back.
 int recordSweep(AbfFile& file, AbfHeader& header, std::uint32_t flags, std::uint32_t start,
                 std::uint32_t sampleCount);
+
+// A failed flush of an output: 1015 and the system's words. Returns 0.
+int flushFailed(AbfErrorCode* error, std::string* reason, std::uint32_t osError);
+// The rename half of abfReplaceFile, for a caller that has flushed the file itself.
+int giveFinalName(const std::string& partialPath, const std::string& finalPath, AbfErrorCode* error,
+                  std::string* reason);

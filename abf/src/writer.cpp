@@ -5,6 +5,7 @@
 #include "abf/output_file.h"
 #include "abf_file.h"
 #include "os_backend.h"
+#include "write.h"
 
 AbfWriter::AbfWriter(const std::string& path, const AbfHeader& header, std::uint32_t flags,
                      AbfWriteMode mode)
@@ -55,16 +56,18 @@ int AbfWriter::commitHeader(AbfErrorCode* error) {
 int AbfWriter::finish(AbfErrorCode* error, std::string* reason) {
     if (!isOpen()) return failWith(error, kAbfBadFileIndex);
     const int number = std::exchange(number_, -1);
-    // A flush of the file during the writing that failed: its bytes may not be on the disk.
     AbfFile* file = nullptr;
-    if (lookupFile(number, &file, nullptr) && !file->file.endWriteBack()) {
-        if (reason != nullptr) *reason = os().errorText(file->file.lastOsError);
-        abfCloseFile(number, nullptr);
-        return failWith(error, kAbfDiskFull);
-    }
-    if (!abfCloseFile(number, error)) return 0;
+    if (!lookupFile(number, &file, error)) return 0;
+    // The bytes reach the disk before the name does. Flushed beside a flush of the writing that
+    // may still be under way, so that the two overlap; a failure of that one counts as well, as
+    // the system reports a failed write-back only once.
+    std::uint32_t failure = file->file.flushAppends() ? 0 : file->file.lastOsError;
+    if (failure == 0 && !partial_.empty()) failure = os().flush(file->file.handle);
+    if (!file->file.endWriteBack() && failure == 0) failure = file->file.lastOsError;
+    abfCloseFile(number, nullptr);
+    if (failure != 0) return flushFailed(error, reason, failure);
     if (partial_.empty()) return 1;
-    if (!abfReplaceFile(partial_, path_, error, reason)) return 0;
+    if (!giveFinalName(partial_, path_, error, reason)) return 0;
     partial_.clear();
     return 1;
 }
