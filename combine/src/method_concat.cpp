@@ -103,7 +103,15 @@ int concatenateFiles(std::span<const PlannedSource> records, RunSession& run,
     std::vector<std::vector<std::int32_t>> tagTimes(sources.size());
     std::vector<SweepList> lists;
     std::vector<std::uint64_t> held(sources.size());
-    std::vector<std::uint32_t> starts;  // of every output sweep, shifted
+    // The starts of every output sweep, shifted, in one allocation: with many short sweeps each
+    // fresh page of them costs more than the sweep's own work.
+    std::size_t total = 0;
+    for (const OpenSource& source : sources) {
+        lists.push_back(selectedSweeps(source));
+        total += lists.back().size();
+    }
+    std::vector<std::uint32_t> starts(total);
+    std::size_t filled = 0;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         // Sources stay in the order given: one recorded before the first is refused, not moved.
         auto refused = [&](ShiftedTime why) {
@@ -119,23 +127,22 @@ int concatenateFiles(std::span<const PlannedSource> records, RunSession& run,
                     : recordingStart(&sources[i].header()) < recordingStart(&sources[0].header());
             return refused(before ? ShiftedBeforeStart : ShiftedTooLate);
         }
-        lists.push_back(selectedSweeps(sources[i]));
-        std::vector<std::uint32_t> unshiftedStarts;
-        if (!sweepStarts(sources[i], lists.back(), unshiftedStarts)) return kMethodStopped;
-        starts.reserve(starts.size() + unshiftedStarts.size());
-        for (std::uint32_t unshifted : unshiftedStarts) {
-            std::int64_t start = unshifted;
-            if (shift.moves()) {
-                if (ShiftedTime fit = shift.fit<shiftedSweepStart>(unshifted, &start);
+        const std::span<std::uint32_t> mine(starts.data() + filled, lists[i].size());
+        filled += mine.size();
+        if (!sweepStarts(sources[i], lists[i], mine)) return kMethodStopped;
+        if (shift.moves()) {
+            for (std::uint32_t& start : mine) {
+                std::int64_t shifted = start;
+                if (ShiftedTime fit = shift.fit<shiftedSweepStart>(start, &shifted);
                     fit != ShiftedFits)
                     return refused(fit);
+                start = static_cast<std::uint32_t>(shifted);
             }
-            starts.push_back(static_cast<std::uint32_t>(start));
         }
         ShiftedTime tagsFit = ShiftedFits;
         if (!shiftedTagTimes(sources[i], shift, tagTimes[i], &tagsFit)) return kMethodStopped;
         if (tagsFit != ShiftedFits) return refused(tagsFit);
-        if (!heldSamples(sources[i], lists.back(), held[i])) return kMethodStopped;
+        if (!heldSamples(sources[i], lists[i], held[i])) return kMethodStopped;
     }
     if (!anySweepSelected(run, starts.size())) return kMethodRefused;
     std::uint64_t samples = 0;

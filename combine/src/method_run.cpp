@@ -241,6 +241,11 @@ int readChannel(OpenSource& source, int channel, std::uint32_t sweep, void* buff
 int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
                 std::vector<std::uint32_t>& starts) {
     starts.assign(sweeps.size(), 0);
+    return sweepStarts(source, sweeps, std::span<std::uint32_t>(starts));
+}
+
+int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
+                std::span<std::uint32_t> starts) {
     AbfErrorCode code = 0;
     if (!abfSweepStarts(source.file.number(), &source.header(), sweeps.data(),
                         static_cast<std::uint32_t>(sweeps.size()), starts.data(), &code))

@@ -149,6 +149,9 @@ int readTag(OpenSource& source, std::int32_t index, AbfTag& tag);
 // section failed: a start taken as 0 would be written, or refused as out of order, in its place).
 int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
                 std::vector<std::uint32_t>& starts);
+// The same into starts[0 .. sweeps.size()).
+int sweepStarts(OpenSource& source, std::span<const std::uint32_t> sweeps,
+                std::span<std::uint32_t> starts);
 
 // The method's output: its name, its file number and its header.
 class MethodOutput {
