@@ -47,6 +47,8 @@ struct OsBackend {
     // To the disk, for a file that must survive a crash. May run on another thread while the
     // file is being written.
     std::uint32_t (*flush)(OsHandle handle);
+    // Flushes the closed file of that name to the disk.
+    std::uint32_t (*flushNamed)(const char* path);
     // Asks the system to start writing a range of the file to the disk, without waiting for it;
     // a no-op where there is no such call. Only a hint: the flush still makes it durable.
     void (*startWriteBack)(OsHandle handle, std::int64_t offset, std::int64_t length);

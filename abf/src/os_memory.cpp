@@ -223,13 +223,25 @@ std::uint32_t memTruncate(OsHandle handle, std::int64_t end) {
     return 0;
 }
 
+// A flush of an existing file: fails while MemoryFiles::failFlushes says so.
+std::uint32_t flushOutcome(MemoryState& s) {
+    if (s.flushFailures == 0) return 0;
+    --s.flushFailures;
+    return static_cast<std::uint32_t>(s.flushError);
+}
+
 std::uint32_t memFlush(OsHandle handle) {
     MemoryState& s = state();
     std::lock_guard lock(s.mutex);
     if (find(s, handle) == nullptr) return EBADF;
-    if (s.flushFailures == 0) return 0;
-    --s.flushFailures;
-    return static_cast<std::uint32_t>(s.flushError);
+    return flushOutcome(s);
+}
+
+std::uint32_t memFlushNamed(const char* path) {
+    MemoryState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (named(s, path != nullptr ? path : "") == nullptr) return ENOENT;
+    return flushOutcome(s);
 }
 
 void memStartWriteBack(OsHandle handle, std::int64_t offset, std::int64_t length) {
@@ -337,6 +349,7 @@ const OsBackend& memoryBackend() {
         .size = memSize,
         .truncate = memTruncate,
         .flush = memFlush,
+        .flushNamed = memFlushNamed,
         .startWriteBack = memStartWriteBack,
         .adviseSequential = memAdviseSequential,
         .copyRange = memCopyRange,

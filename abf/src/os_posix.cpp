@@ -164,6 +164,14 @@ std::uint32_t osTruncate(OsHandle handle, std::int64_t end) {
 
 std::uint32_t osFlush(OsHandle handle) { return ::fsync(fd(handle)) != 0 ? osError(errno) : 0; }
 
+std::uint32_t osFlushNamed(const char* path) {
+    const int d = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (d < 0) return osError(errno);
+    const std::uint32_t error = ::fsync(d) != 0 ? osError(errno) : 0;
+    ::close(d);
+    return error;
+}
+
 void osStartWriteBack(OsHandle handle, std::int64_t offset, std::int64_t length) {
 #ifdef __linux__
     ::sync_file_range(fd(handle), static_cast<off_t>(offset), static_cast<off_t>(length),

@@ -16,6 +16,7 @@ const OsBackend& systemBackend() {
         .size = osSize,
         .truncate = osTruncate,
         .flush = osFlush,
+        .flushNamed = osFlushNamed,
         .startWriteBack = osStartWriteBack,
         .adviseSequential = osAdviseSequential,
         .copyRange = osCopyRange,

@@ -21,6 +21,7 @@ std::uint32_t osSeek(OsHandle handle, std::int64_t offset, int origin, std::int6
 std::uint32_t osSize(OsHandle handle, std::int64_t& size);
 std::uint32_t osTruncate(OsHandle handle, std::int64_t end);
 std::uint32_t osFlush(OsHandle handle);
+std::uint32_t osFlushNamed(const char* path);
 void osStartWriteBack(OsHandle handle, std::int64_t offset, std::int64_t length);
 void osAdviseSequential(OsHandle handle);
 void osCopyRange(OsHandle source, std::int64_t from, OsHandle target, std::int64_t to,

@@ -227,6 +227,17 @@ std::uint32_t osTruncate(OsHandle handle, std::int64_t end) {
 
 std::uint32_t osFlush(OsHandle handle) { return FlushFileBuffers(win(handle)) ? 0 : lastError(); }
 
+std::uint32_t osFlushNamed(const char* path) {
+    // Flushing needs a handle that may write.
+    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    const std::uint32_t error = FlushFileBuffers(h) ? 0 : lastError();
+    CloseHandle(h);
+    return error;
+}
+
 // Windows writes back on its own schedule; the final flush waits for the rest.
 void osStartWriteBack(OsHandle, std::int64_t, std::int64_t) {}
 

@@ -38,12 +38,8 @@ int abfReplaceFile(const std::string& partialPath, const std::string& finalPath,
                    AbfErrorCode* error, std::string* reason) {
     // The bytes reach the disk before the name does, so that a crash cannot leave the final name
     // on a file without them.
-    OsHandle handle = kInvalidHandle;
-    if (os().open(partialPath.c_str(), true, false, handle) == 0) {
-        const std::uint32_t flushed = os().flush(handle);
-        os().close(handle);
-        if (flushed != 0) return flushFailed(error, reason, flushed);
-    }
+    if (const std::uint32_t flushed = os().flushNamed(partialPath.c_str()); flushed != 0)
+        return flushFailed(error, reason, flushed);
     return giveFinalName(partialPath, finalPath, error, reason);
 }
 

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "abf/memory_files.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -31,6 +34,22 @@ TEST(OutputFile, APartialFileTakesTheFinalNameOverAnOldFile) {
     EXPECT_EQ(testsupport::regularFilesIn(dir.path()),
               std::vector<std::string>{"cell1-combined.abf"});
     EXPECT_EQ(abfRemoveFile(second), 0);
+}
+
+// The name goes to the new bytes only once they are on the disk.
+TEST(OutputFile, AFailedFlushKeepsTheOldFileAndSaysWhy) {
+    MemoryFiles files;
+    files.put("out.abf", std::vector<std::uint8_t>{'o', 'l', 'd'});
+    files.put("out.abf.partial-1", std::vector<std::uint8_t>{'n', 'e', 'w'});
+    files.failFlushes(1, EIO);
+    AbfErrorCode code = 0;
+    std::string reason;
+    EXPECT_EQ(abfReplaceFile("out.abf.partial-1", "out.abf", &code, &reason), 0);
+    EXPECT_EQ(code, kAbfDiskFull);
+    EXPECT_EQ(reason, std::strerror(EIO));
+    EXPECT_EQ(files.bytes("out.abf"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(abfReplaceFile("out.abf.partial-1", "out.abf"), 1);
+    EXPECT_EQ(files.names(), std::vector<std::string>{"out.abf"});
 }
 
 TEST(OutputFile, AFolderThatIsNotThereSaysWhy) {
