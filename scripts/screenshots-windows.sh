@@ -13,14 +13,7 @@ if [[ -z ${SWEEPMIX_SCREENSHOTS_ON_DISPLAY:-} ]]; then
   cmake --build "${SWEEPMIX_LINUX_BUILD:-build}" --target sweepmix-batch >&2
   SWEEPMIX_SCREENSHOTS_ON_DISPLAY=1 exec scripts/with-xvfb.sh "$0" "$@"
 fi
-# Wine's menu builder would copy entries into this machine's desktop menus.
-export WINEPREFIX=${WINEPREFIX:-$PWD/$build/wine} WINEDEBUG=-all
-export WINEDLLOVERRIDES=winemenubuilder.exe=d
-wine=/usr/lib/wine/wine64
-[[ -x $wine ]] || wine=wine
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p 2>/dev/null || true  # one already running serves as well
+source scripts/wine-env.sh "$build"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot --init >/dev/null 2>&1 || true
 out=$build/screenshots

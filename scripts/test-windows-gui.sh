@@ -17,13 +17,7 @@ if [[ -z ${SWEEPMIX_GUI_TEST_ON_DISPLAY:-} ]]; then
 fi
 program=$(realpath "$build/app/win32/sweepmix.exe")
 batch=$(realpath "$batch")
-export WINEPREFIX=${WINEPREFIX:-$PWD/$build/wine} WINEDEBUG=-all
-export WINEDLLOVERRIDES=winemenubuilder.exe=d
-wine=/usr/lib/wine/wine64
-[[ -x $wine ]] || wine=wine
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p 2>/dev/null || true  # already running: kept for the whole pass
+source scripts/wine-env.sh "$build"
 work=$(mktemp -d "${TMPDIR:-/tmp}/gui-test.XXXXXX")
 cleanup() {
   [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null
